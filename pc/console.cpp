@@ -1,0 +1,189 @@
+#include "pc/console.h"
+
+#include "pc/exit_chain.h"
+#include "pc/keyboard.h"
+#include "pc/video_memory.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+
+Machine& M() { return Machine::Current(); }
+
+// Cursor in 1-based screen coordinates.
+int ScreenX() { return M().bios.cursorColumn + 1; }
+int ScreenY() { return M().bios.cursorRow + 1; }
+void PlaceCursor(int x, int y) {
+  M().bios.cursorColumn = static_cast<std::uint8_t>(x - 1);
+  M().bios.cursorRow = static_cast<std::uint8_t>(y - 1);
+}
+
+void BlankRow(int row, int left, int right, std::uint8_t attribute) {
+  for (int x = left; x <= right; ++x) StoreCell(x, row, ' ', attribute);
+}
+
+void ScrollWindowUp() {
+  const ConsoleState& c = M().console;
+  for (int y = c.windowTop; y < c.windowBottom; ++y) {
+    for (int x = c.windowLeft; x <= c.windowRight; ++x) {
+      StoreCell(x, y, CellCharacter(x, y + 1), CellAttribute(x, y + 1));
+    }
+  }
+  BlankRow(c.windowBottom, c.windowLeft, c.windowRight, c.textAttribute);
+}
+
+void LineFeed() {
+  int y = ScreenY() + 1;
+  if (y > M().console.windowBottom) {
+    ScrollWindowUp();
+    y = M().console.windowBottom;
+  }
+  PlaceCursor(ScreenX(), y);
+}
+
+void NoteReportWrite(int x, int y) {
+  ExitChainState& e = M().exit;
+  if (!e.ending || !e.runTimeError) return;
+  auto& extent = e.reportExtent[static_cast<std::size_t>(y - 1)];
+  if (x > extent) extent = static_cast<std::uint8_t>(x);
+}
+
+}  // namespace
+
+void SetWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows) return;
+  if (left > right || top > bottom) return;
+  ConsoleState& c = M().console;
+  c.windowLeft = left;
+  c.windowTop = top;
+  c.windowRight = right;
+  c.windowBottom = bottom;
+  PlaceCursor(left, top);
+}
+
+int WindowLeft() { return M().console.windowLeft; }
+int WindowTop() { return M().console.windowTop; }
+int WindowRight() { return M().console.windowRight; }
+int WindowBottom() { return M().console.windowBottom; }
+
+void MoveCursor(int column, int row) {
+  const ConsoleState& c = M().console;
+  int x = c.windowLeft + column - 1;
+  int y = c.windowTop + row - 1;
+  if (column < 1 || row < 1 || x > c.windowRight || y > c.windowBottom) return;
+  PlaceCursor(x, y);
+}
+
+int WhereColumn() { return ScreenX() - M().console.windowLeft + 1; }
+int WhereRow() { return ScreenY() - M().console.windowTop + 1; }
+
+void SetTextColour(int colour) {
+  std::uint8_t& a = M().console.textAttribute;
+  a = static_cast<std::uint8_t>((a & 0x70) | (colour & 0x8F));
+}
+
+void SetTextBackground(int colour) {
+  std::uint8_t& a = M().console.textAttribute;
+  a = static_cast<std::uint8_t>((a & 0x8F) | ((colour & 0x07) << 4));
+}
+
+std::uint8_t TextAttribute() { return M().console.textAttribute; }
+void SetTextAttribute(std::uint8_t attribute) { M().console.textAttribute = attribute; }
+
+void WriteChar(std::uint8_t character) {
+  const ConsoleState& c = M().console;
+  switch (character) {
+    case '\r':
+      PlaceCursor(c.windowLeft, ScreenY());
+      return;
+    case '\n':
+      LineFeed();
+      return;
+    case '\b':
+      if (ScreenX() > c.windowLeft) PlaceCursor(ScreenX() - 1, ScreenY());
+      return;
+    case '\a':
+      M().ToneOn(800);
+      M().Sleep(Milliseconds(100));
+      M().ToneOff();
+      return;
+    default:
+      break;
+  }
+  int x = ScreenX();
+  int y = ScreenY();
+  StoreCell(x, y, character, c.textAttribute);
+  NoteReportWrite(x, y);
+  if (x + 1 > c.windowRight) {
+    PlaceCursor(c.windowLeft, y);
+    LineFeed();
+  } else {
+    PlaceCursor(x + 1, y);
+  }
+}
+
+void WriteText(std::string_view text) {
+  for (char ch : text) WriteChar(static_cast<std::uint8_t>(ch));
+}
+
+void EndLine() {
+  WriteChar('\r');
+  WriteChar('\n');
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  EndLine();
+}
+
+void ClearWindow() {
+  const ConsoleState& c = M().console;
+  for (int y = c.windowTop; y <= c.windowBottom; ++y) {
+    BlankRow(y, c.windowLeft, c.windowRight, c.textAttribute);
+  }
+  PlaceCursor(c.windowLeft, c.windowTop);
+}
+
+void ClearToEndOfRow() {
+  const ConsoleState& c = M().console;
+  BlankRow(ScreenY(), ScreenX(), c.windowRight, c.textAttribute);
+}
+
+bool KeyWaiting() {
+  KeyboardState& k = M().keyboard;
+  if (k.secondCodePending || KeyStrokeWaiting()) return true;
+  if (k.justRead) {
+    // One keystroke per read: the test right after a read does not fetch the next one.
+    k.justRead = false;
+    return false;
+  }
+  M().PumpInput();
+  return KeyStrokeWaiting();
+}
+
+std::uint8_t ReadKey() {
+  KeyboardState& k = M().keyboard;
+  if (k.secondCodePending) {
+    k.secondCodePending = false;
+    k.justRead = true;
+    return k.pendingScan;
+  }
+  while (!KeyWaiting()) {
+  }
+  KeyStroke key = TakeKeyStroke();
+  k.justRead = true;
+  if (key.character == 0) {
+    k.secondCodePending = true;
+    k.pendingScan = key.scan;
+    return 0;
+  }
+  if (key.character == kCtrlC && M().console.breakCheck) Halt(255);
+  return key.character;
+}
+
+void SetBreakCheck(bool on) { M().console.breakCheck = on; }
+bool BreakCheck() { return M().console.breakCheck; }
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+// The exit chain and the end of the program.
+//
+// There is one current exit hook. A service installs its own and keeps the one it replaced;
+// at the end of the program the current hook runs, and each hook makes the one it saved
+// current again before it returns, until none is left. Hooks can read the exit code and
+// whether the end is a fatal run-time error. After the chain, a run-time error writes the
+// run-time's own line "Runtime error N." at the console cursor.
+//
+// The program body runs inside RunProgram; Halt and RunTimeError leave it from anywhere by
+// unwinding to RunProgram, so a test sees the end without its process ending.
+#pragma once
+
+#include <functional>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+ExitHook CurrentExitHook();
+void SetExitHook(ExitHook hook);
+
+int ExitCode();
+bool EndedByRunTimeError();
+
+// A normal end with the given exit code.
+[[noreturn]] void Halt(int exitCode = 0);
+// A fatal run-time error with its error number.
+[[noreturn]] void RunTimeError(int code);
+// An end asked for by a signal (terminal machine): the chain runs as for a normal end.
+[[noreturn]] void EndBySignal(int signal);
+
+struct ProgramOutcome {
+  int exitCode = 0;
+  bool runTimeError = false;
+  int signal = 0;  // non-zero when a signal ended the program
+};
+
+// Runs the program body, then the exit chain, and tells how the program ended.
+ProgramOutcome RunProgram(const std::function<void()>& body);
+
+// Thrown by Halt, RunTimeError and EndBySignal; only RunProgram catches it.
+struct ProgramEnd {
+  int exitCode;
+  bool runTimeError;
+  int signal;
+};
+
+}  // namespace pc

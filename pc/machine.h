@@ -1,0 +1,150 @@
+// The machine the programs believe they run on: an IBM PC with a colour text screen, the
+// BIOS, a keyboard, a mouse driver, a speaker and a clock. The state of that hardware lives
+// here in plain records; the services in the other files of this folder (video memory, BIOS
+// video, console, keyboard, mouse driver, speaker, clock, exit chain) work on the current
+// machine. A backend derives from Machine and supplies what real hardware would: the
+// simulated machine for tests (simulated_machine.h), the terminal machine for users
+// (terminal/terminal_machine.h).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+namespace pc {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr std::size_t kVideoMemorySize = 2 * kScreenColumns * kScreenRows;
+
+using Milliseconds = std::chrono::milliseconds;
+
+// A register set for the BIOS and driver calls, with the byte halves as the old code saw them.
+struct Registers {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+
+  std::uint8_t al() const { return ax & 0xFF; }
+  std::uint8_t ah() const { return ax >> 8; }
+  std::uint8_t bl() const { return bx & 0xFF; }
+  std::uint8_t bh() const { return bx >> 8; }
+  std::uint8_t cl() const { return cx & 0xFF; }
+  std::uint8_t ch() const { return cx >> 8; }
+  std::uint8_t dl() const { return dx & 0xFF; }
+  std::uint8_t dh() const { return dx >> 8; }
+  void set_al(std::uint8_t v) { ax = (ax & 0xFF00) | v; }
+  void set_ah(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0x00FF) | (v << 8)); }
+  void set_bl(std::uint8_t v) { bx = (bx & 0xFF00) | v; }
+  void set_bh(std::uint8_t v) { bx = static_cast<std::uint16_t>((bx & 0x00FF) | (v << 8)); }
+  void set_cl(std::uint8_t v) { cx = (cx & 0xFF00) | v; }
+  void set_ch(std::uint8_t v) { cx = static_cast<std::uint16_t>((cx & 0x00FF) | (v << 8)); }
+  void set_dl(std::uint8_t v) { dx = (dx & 0xFF00) | v; }
+  void set_dh(std::uint8_t v) { dx = static_cast<std::uint16_t>((dx & 0x00FF) | (v << 8)); }
+};
+
+// What the video BIOS and the equipment word answer. A VGA colour adapter in an 80-column
+// text mode with a 16-line font unless a backend or a test says otherwise.
+struct BiosAnswers {
+  std::uint8_t columns = 80;          // int 10h AH=0Fh: AH
+  std::uint8_t fontHeight = 16;       // int 10h AX=1130h: CL
+  bool egaPresent = true;             // int 10h AH=12h BL=10h answers at all
+  std::uint8_t egaDisplay = 0;        // ... BH: 0 colour, 1 monochrome
+  bool combinationSupported = true;   // int 10h AX=1A00h: AL = 1Ah
+  std::uint8_t activeDisplay = 0x08;  // ... BL
+  std::uint16_t equipment = 0x0020;   // int 11h: AX (bits 4-5: initial video mode)
+};
+
+// The BIOS side of the video adapter: cursor and blink switch.
+struct BiosVideoState {
+  std::uint16_t cursorType = 0x0607;  // start line in the high byte, end line in the low byte
+  std::uint8_t cursorColumn = 0;      // 0-based screen column of the hardware cursor
+  std::uint8_t cursorRow = 0;         // 0-based screen row
+  bool blink = true;                  // attribute bit 7 blinks (true) or selects bright backgrounds
+  BiosAnswers answers;
+};
+
+// The old run-time's text console. The window is in 1-based screen coordinates; the cursor
+// is the BIOS cursor.
+struct ConsoleState {
+  int windowLeft = 1, windowTop = 1, windowRight = kScreenColumns, windowBottom = kScreenRows;
+  std::uint8_t textAttribute = 0x07;
+  bool breakCheck = true;
+};
+
+struct KeyStroke {
+  std::uint8_t character = 0;  // 0 for a special key
+  std::uint8_t scan = 0;       // BIOS scan code
+};
+
+struct KeyboardState {
+  std::deque<KeyStroke> buffer;     // the BIOS keyboard buffer
+  bool secondCodePending = false;   // the console has handed out the 0 of a special key
+  std::uint8_t pendingScan = 0;
+  bool justRead = false;            // the last console call read a code (see keyboard.cpp)
+};
+
+// The mouse driver's own state, as interrupt 33h keeps it.
+struct MouseDriverState {
+  bool installed = false;  // an interrupt 33h vector leads to a driver
+  bool active = false;     // a reset has answered "present"
+  int showCounter = -1;    // the pointer is visible while this is 0
+  std::uint16_t x = 0, y = 0;
+  std::uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  unsigned calls = 0;         // driver calls made; a test checks that none reach a missing driver
+};
+
+using ExitHook = void (*)();
+
+// The program's end: the exit chain and what its hooks may read.
+struct ExitChainState {
+  ExitHook hook = nullptr;    // the current exit hook
+  int exitCode = 0;
+  bool runTimeError = false;  // the end is a fatal run-time error (the old "error address")
+  bool ending = false;        // the exit chain is running
+  int signal = 0;             // the end was asked for by this signal (terminal machine)
+  // Rightmost column (1-based, 0 = none) that console output reached on each row while the
+  // chain ran after a run-time error, so that a backend can repeat the report elsewhere.
+  std::array<std::uint8_t, kScreenRows> reportExtent{};
+};
+
+class Machine {
+ public:
+  Machine();
+  virtual ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine that the services work on. Exactly one exists at a time.
+  static Machine& Current();
+  static bool Exists();
+
+  // --- What a backend supplies ---
+  // Called by the key-waiting test when the BIOS keyboard buffer is empty: the backend may
+  // put keystrokes into the buffer (PutKeyStroke) and update the mouse state. It is also the
+  // backend's moment to bring the screen up to date while the program idles.
+  virtual void PumpInput() = 0;
+  // Bring what the user sees up to date with the video memory, cursor and pointer.
+  virtual void Refresh() = 0;
+  // Wait; the simulated machine only moves its clock.
+  virtual void Sleep(Milliseconds duration) = 0;
+  virtual Milliseconds Now() const = 0;
+  virtual void ToneOn(unsigned frequency) = 0;
+  virtual void ToneOff() = 0;
+  // A mouse driver reset: the backend switches its pointing device on and says whether a
+  // mouse is there. Called only when MouseDriverState::installed is true.
+  virtual bool ResetPointingDevice() = 0;
+
+  // --- The hardware ---
+  std::array<std::uint8_t, kVideoMemorySize> video{};
+  BiosVideoState bios;
+  ConsoleState console;
+  KeyboardState keyboard;
+  MouseDriverState mouse;
+  ExitChainState exit;
+
+ private:
+  Machine* previous_ = nullptr;
+};
+
+}  // namespace pc

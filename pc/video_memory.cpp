@@ -1,0 +1,28 @@
+#include "pc/video_memory.h"
+
+namespace pc {
+
+namespace {
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+}  // namespace
+
+std::uint8_t* VideoMemoryStart() { return Machine::Current().video.data(); }
+
+std::uint8_t CellCharacter(int column, int row) {
+  return OnScreen(column, row) ? Machine::Current().video[CellOffset(column, row)] : 0;
+}
+
+std::uint8_t CellAttribute(int column, int row) {
+  return OnScreen(column, row) ? Machine::Current().video[CellOffset(column, row) + 1] : 0;
+}
+
+void StoreCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
+  if (!OnScreen(column, row)) return;
+  auto& video = Machine::Current().video;
+  video[CellOffset(column, row)] = character;
+  video[CellOffset(column, row) + 1] = attribute;
+}
+
+}  // namespace pc

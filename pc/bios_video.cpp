@@ -54,6 +54,8 @@ void VideoInterrupt(Registers& regs) {
   }
 }
 
-std::uint16_t EquipmentInterrupt() { return Machine::Current().bios.answers.equipment; }
+std::uint16_t EquipmentInterrupt() {
+  return Machine::Current().bios.answers.equipment;
+}
 
 }  // namespace pc

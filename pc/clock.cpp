@@ -8,6 +8,8 @@ void Pause(unsigned milliseconds) {
   machine.Sleep(Milliseconds(milliseconds));
 }
 
-Milliseconds Now() { return Machine::Current().Now(); }
+Milliseconds Now() {
+  return Machine::Current().Now();
+}
 
 }  // namespace pc

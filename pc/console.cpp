@@ -10,11 +10,17 @@ namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 
-Machine& M() { return Machine::Current(); }
+Machine& M() {
+  return Machine::Current();
+}
 
 // Cursor in 1-based screen coordinates.
-int ScreenX() { return M().bios.cursorColumn + 1; }
-int ScreenY() { return M().bios.cursorRow + 1; }
+int ScreenX() {
+  return M().bios.cursorColumn + 1;
+}
+int ScreenY() {
+  return M().bios.cursorRow + 1;
+}
 void PlaceCursor(int x, int y) {
   M().bios.cursorColumn = static_cast<std::uint8_t>(x - 1);
   M().bios.cursorRow = static_cast<std::uint8_t>(y - 1);
@@ -63,10 +69,18 @@ void SetWindow(int left, int top, int right, int bottom) {
   PlaceCursor(left, top);
 }
 
-int WindowLeft() { return M().console.windowLeft; }
-int WindowTop() { return M().console.windowTop; }
-int WindowRight() { return M().console.windowRight; }
-int WindowBottom() { return M().console.windowBottom; }
+int WindowLeft() {
+  return M().console.windowLeft;
+}
+int WindowTop() {
+  return M().console.windowTop;
+}
+int WindowRight() {
+  return M().console.windowRight;
+}
+int WindowBottom() {
+  return M().console.windowBottom;
+}
 
 void MoveCursor(int column, int row) {
   const ConsoleState& c = M().console;
@@ -76,8 +90,12 @@ void MoveCursor(int column, int row) {
   PlaceCursor(x, y);
 }
 
-int WhereColumn() { return ScreenX() - M().console.windowLeft + 1; }
-int WhereRow() { return ScreenY() - M().console.windowTop + 1; }
+int WhereColumn() {
+  return ScreenX() - M().console.windowLeft + 1;
+}
+int WhereRow() {
+  return ScreenY() - M().console.windowTop + 1;
+}
 
 void SetTextColour(int colour) {
   std::uint8_t& a = M().console.textAttribute;
@@ -89,8 +107,12 @@ void SetTextBackground(int colour) {
   a = static_cast<std::uint8_t>((a & 0x8F) | ((colour & 0x07) << 4));
 }
 
-std::uint8_t TextAttribute() { return M().console.textAttribute; }
-void SetTextAttribute(std::uint8_t attribute) { M().console.textAttribute = attribute; }
+std::uint8_t TextAttribute() {
+  return M().console.textAttribute;
+}
+void SetTextAttribute(std::uint8_t attribute) {
+  M().console.textAttribute = attribute;
+}
 
 void WriteChar(std::uint8_t character) {
   const ConsoleState& c = M().console;
@@ -183,7 +205,11 @@ std::uint8_t ReadKey() {
   return key.character;
 }
 
-void SetBreakCheck(bool on) { M().console.breakCheck = on; }
-bool BreakCheck() { return M().console.breakCheck; }
+void SetBreakCheck(bool on) {
+  M().console.breakCheck = on;
+}
+bool BreakCheck() {
+  return M().console.breakCheck;
+}
 
 }  // namespace pc

@@ -7,18 +7,34 @@
 namespace pc {
 
 namespace {
-ExitChainState& E() { return Machine::Current().exit; }
+ExitChainState& E() {
+  return Machine::Current().exit;
+}
 }  // namespace
 
-ExitHook CurrentExitHook() { return E().hook; }
-void SetExitHook(ExitHook hook) { E().hook = hook; }
+ExitHook CurrentExitHook() {
+  return E().hook;
+}
+void SetExitHook(ExitHook hook) {
+  E().hook = hook;
+}
 
-int ExitCode() { return E().exitCode; }
-bool EndedByRunTimeError() { return E().runTimeError; }
+int ExitCode() {
+  return E().exitCode;
+}
+bool EndedByRunTimeError() {
+  return E().runTimeError;
+}
 
-void Halt(int exitCode) { throw ProgramEnd{exitCode, false, 0}; }
-void RunTimeError(int code) { throw ProgramEnd{code, true, 0}; }
-void EndBySignal(int signal) { throw ProgramEnd{0, false, signal}; }
+void Halt(int exitCode) {
+  throw ProgramEnd{exitCode, false, 0};
+}
+void RunTimeError(int code) {
+  throw ProgramEnd{code, true, 0};
+}
+void EndBySignal(int signal) {
+  throw ProgramEnd{0, false, signal};
+}
 
 ProgramOutcome RunProgram(const std::function<void()>& body) {
   ProgramEnd end{0, false, 0};

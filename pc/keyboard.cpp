@@ -2,9 +2,13 @@
 
 namespace pc {
 
-void PutKeyStroke(KeyStroke key) { Machine::Current().keyboard.buffer.push_back(key); }
+void PutKeyStroke(KeyStroke key) {
+  Machine::Current().keyboard.buffer.push_back(key);
+}
 
-bool KeyStrokeWaiting() { return !Machine::Current().keyboard.buffer.empty(); }
+bool KeyStrokeWaiting() {
+  return !Machine::Current().keyboard.buffer.empty();
+}
 
 KeyStroke TakeKeyStroke() {
   auto& buffer = Machine::Current().keyboard.buffer;

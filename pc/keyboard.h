@@ -12,7 +12,7 @@
 namespace pc {
 
 void PutKeyStroke(KeyStroke key);
-bool KeyStrokeWaiting();  // the buffer holds a keystroke (does not ask the backend)
+bool KeyStrokeWaiting();    // the buffer holds a keystroke (does not ask the backend)
 KeyStroke TakeKeyStroke();  // the caller has checked that one is waiting
 
 }  // namespace pc

@@ -18,7 +18,9 @@ Machine::Machine() : previous_(current) {
   current = this;
 }
 
-Machine::~Machine() { current = previous_; }
+Machine::~Machine() {
+  current = previous_;
+}
 
 Machine& Machine::Current() {
   if (current == nullptr) {
@@ -28,6 +30,8 @@ Machine& Machine::Current() {
   return *current;
 }
 
-bool Machine::Exists() { return current != nullptr; }
+bool Machine::Exists() {
+  return current != nullptr;
+}
 
 }  // namespace pc

@@ -77,10 +77,10 @@ struct KeyStroke {
 };
 
 struct KeyboardState {
-  std::deque<KeyStroke> buffer;     // the BIOS keyboard buffer
-  bool secondCodePending = false;   // the console has handed out the 0 of a special key
+  std::deque<KeyStroke> buffer;    // the BIOS keyboard buffer
+  bool secondCodePending = false;  // the console has handed out the 0 of a special key
   std::uint8_t pendingScan = 0;
-  bool justRead = false;            // the last console call read a code (see keyboard.cpp)
+  bool justRead = false;  // the last console call read a code (see keyboard.cpp)
 };
 
 // The mouse driver's own state, as interrupt 33h keeps it.
@@ -98,7 +98,7 @@ using ExitHook = void (*)();
 
 // The program's end: the exit chain and what its hooks may read.
 struct ExitChainState {
-  ExitHook hook = nullptr;    // the current exit hook
+  ExitHook hook = nullptr;  // the current exit hook
   int exitCode = 0;
   bool runTimeError = false;  // the end is a fatal run-time error (the old "error address")
   bool ending = false;        // the exit chain is running

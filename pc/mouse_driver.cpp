@@ -6,7 +6,9 @@ namespace pc {
 
 namespace {
 
-MouseDriverState& D() { return Machine::Current().mouse; }
+MouseDriverState& D() {
+  return Machine::Current().mouse;
+}
 
 void KeepInRange() {
   MouseDriverState& d = D();
@@ -21,7 +23,9 @@ void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uin
 
 }  // namespace
 
-bool MouseDriverInstalled() { return D().installed; }
+bool MouseDriverInstalled() {
+  return D().installed;
+}
 
 void MouseInterrupt(Registers& regs) {
   MouseDriverState& d = D();
@@ -73,11 +77,15 @@ void MouseInterrupt(Registers& regs) {
 
 void MoveMousePointer(int x, int y) {
   MouseDriverState& d = D();
-  d.x = static_cast<std::uint16_t>(std::clamp(x, static_cast<int>(d.minX), static_cast<int>(d.maxX)));
-  d.y = static_cast<std::uint16_t>(std::clamp(y, static_cast<int>(d.minY), static_cast<int>(d.maxY)));
+  d.x =
+      static_cast<std::uint16_t>(std::clamp(x, static_cast<int>(d.minX), static_cast<int>(d.maxX)));
+  d.y =
+      static_cast<std::uint16_t>(std::clamp(y, static_cast<int>(d.minY), static_cast<int>(d.maxY)));
 }
 
-void SetMouseButtons(std::uint16_t buttons) { D().buttons = buttons & 7; }
+void SetMouseButtons(std::uint16_t buttons) {
+  D().buttons = buttons & 7;
+}
 
 bool MousePointerVisible() {
   const MouseDriverState& d = D();

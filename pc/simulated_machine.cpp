@@ -7,7 +7,9 @@
 
 namespace pc {
 
-SimulatedMachine::SimulatedMachine() { mouse.installed = true; }
+SimulatedMachine::SimulatedMachine() {
+  mouse.installed = true;
+}
 
 SimulatedMachine::~SimulatedMachine() = default;
 
@@ -16,7 +18,9 @@ SimulatedMachine& SimulatedMachine::Key(std::uint8_t character, std::uint8_t sca
   return *this;
 }
 
-SimulatedMachine& SimulatedMachine::Extended(std::uint8_t scan) { return Key(0, scan); }
+SimulatedMachine& SimulatedMachine::Extended(std::uint8_t scan) {
+  return Key(0, scan);
+}
 
 SimulatedMachine& SimulatedMachine::Type(std::string_view characters) {
   for (char c : characters) Key(static_cast<std::uint8_t>(c));

@@ -38,8 +38,8 @@ class SimulatedMachine final : public Machine {
 
   // --- Script: each call appends steps ---
   SimulatedMachine& Key(std::uint8_t character, std::uint8_t scan = 0);  // one keystroke
-  SimulatedMachine& Extended(std::uint8_t scan);                          // a special key (0, scan)
-  SimulatedMachine& Type(std::string_view characters);                    // one keystroke each
+  SimulatedMachine& Extended(std::uint8_t scan);                         // a special key (0, scan)
+  SimulatedMachine& Type(std::string_view characters);                   // one keystroke each
   // Several keystrokes that arrive together, all waiting at once.
   SimulatedMachine& Burst(const std::vector<KeyStroke>& keys);
   // The key-waiting test answers "no key" this many times.

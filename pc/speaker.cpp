@@ -4,7 +4,11 @@
 
 namespace pc {
 
-void StartTone(unsigned frequency) { Machine::Current().ToneOn(frequency); }
-void StopTone() { Machine::Current().ToneOff(); }
+void StartTone(unsigned frequency) {
+  Machine::Current().ToneOn(frequency);
+}
+void StopTone() {
+  Machine::Current().ToneOff();
+}
 
 }  // namespace pc

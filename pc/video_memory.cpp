@@ -8,7 +8,9 @@ bool OnScreen(int column, int row) {
 }
 }  // namespace
 
-std::uint8_t* VideoMemoryStart() { return Machine::Current().video.data(); }
+std::uint8_t* VideoMemoryStart() {
+  return Machine::Current().video.data();
+}
 
 std::uint8_t CellCharacter(int column, int row) {
   return OnScreen(column, row) ? Machine::Current().video[CellOffset(column, row)] : 0;

@@ -1,0 +1,225 @@
+// The BIOS answers, the mouse driver, the speaker and clock, and the exit chain of the
+// simulated machine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/bios_video.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/exit_chain.h"
+#include "pc/mouse_driver.h"
+#include "pc/simulated_machine.h"
+#include "pc/speaker.h"
+#include "pc/video_memory.h"
+
+namespace {
+
+pc::Registers Call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                   std::uint16_t dx = 0) {
+  pc::Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  pc::VideoInterrupt(r);
+  return r;
+}
+
+TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
+  pc::SimulatedMachine sim;
+  sim.Bios().columns = 40;
+  sim.Bios().fontHeight = 14;
+  sim.Bios().activeDisplay = 0x04;
+  sim.Bios().egaDisplay = 1;
+  sim.Bios().equipment = 0x0030;
+
+  EXPECT_EQ(Call(0x0F00).ah(), 40);
+  EXPECT_EQ(Call(0x1130).cl(), 14);
+  pc::Registers dcc = Call(0x1A00);
+  EXPECT_EQ(dcc.al(), 0x1A);
+  EXPECT_EQ(dcc.bl(), 0x04);
+  EXPECT_EQ(Call(0x1200, 0x0010).bh(), 1);
+  EXPECT_EQ(pc::EquipmentInterrupt(), 0x0030);
+
+  sim.Bios().combinationSupported = false;
+  sim.Bios().egaPresent = false;
+  EXPECT_EQ(Call(0x1A00).al(), 0x00);
+  EXPECT_EQ(Call(0x1200, 0x0010).bx, 0x0010);  // no EGA: BX comes back unchanged
+}
+
+TEST(BiosVideo, CursorTypeAndBlinkSwitch) {
+  pc::SimulatedMachine sim;
+  Call(0x0100, 0, 0x2000);
+  EXPECT_EQ(sim.bios.cursorType, 0x2000);
+  Call(0x0100, 0, 0x0A0B);
+  EXPECT_EQ(Call(0x0300).cx, 0x0A0B);
+  Call(0x1003, 0x0000);
+  EXPECT_FALSE(sim.bios.blink);
+  Call(0x1003, 0x0001);
+  EXPECT_TRUE(sim.bios.blink);
+}
+
+TEST(VideoMemory, CellsOffTheScreenAreNeitherReadNorWritten) {
+  pc::SimulatedMachine sim;
+  pc::StoreCell(80, 25, 'Z', 0x1F);
+  EXPECT_EQ(sim.video[pc::kVideoMemorySize - 2], 'Z');
+  EXPECT_EQ(pc::CellOffset(80, 25), pc::kVideoMemorySize - 2);
+  pc::StoreCell(81, 25, 'Q', 0x1F);
+  pc::StoreCell(1, 26, 'Q', 0x1F);
+  pc::StoreCell(0, 1, 'Q', 0x1F);
+  EXPECT_EQ(sim.ScreenText().find('Q'), std::string::npos);
+  EXPECT_EQ(pc::CellCharacter(1, 26), 0);
+}
+
+pc::Registers Mouse(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+  pc::Registers r;
+  r.ax = ax;
+  r.cx = cx;
+  r.dx = dx;
+  pc::MouseInterrupt(r);
+  return r;
+}
+
+TEST(MouseDriver, ResetShowCounterRangeAndButtons) {
+  pc::SimulatedMachine sim;
+  EXPECT_EQ(Mouse(0).ax, 0xFFFF);
+  EXPECT_FALSE(pc::MousePointerVisible());  // hidden after a reset
+  Mouse(1);
+  EXPECT_TRUE(pc::MousePointerVisible());
+  Mouse(1);  // a second show does not make the counter positive
+  Mouse(2);
+  EXPECT_FALSE(pc::MousePointerVisible());
+  Mouse(2);
+  Mouse(1);
+  EXPECT_FALSE(pc::MousePointerVisible());  // each hide needs its show
+  Mouse(1);
+  EXPECT_TRUE(pc::MousePointerVisible());
+
+  Mouse(7, 100, 20);  // the driver orders the limits
+  Mouse(8, 10, 50);
+  Mouse(4, 5, 300);
+  pc::Registers r = Mouse(3);
+  EXPECT_EQ(r.cx, 20);
+  EXPECT_EQ(r.dx, 50);
+  pc::MoveMousePointer(1000, -4);
+  r = Mouse(3);
+  EXPECT_EQ(r.cx, 100);
+  EXPECT_EQ(r.dx, 10);
+
+  pc::SetMouseButtons(4);
+  EXPECT_EQ(Mouse(3).bx, 4);
+  pc::SetMouseButtons(0);
+  EXPECT_EQ(Mouse(3).bx, 0);
+}
+
+TEST(MouseDriver, NoDriverMeansNoCallAndNoMouseMeansResetAnswersZero) {
+  pc::SimulatedMachine sim;
+  sim.SetMouseDriverInstalled(false);
+  EXPECT_FALSE(pc::MouseDriverInstalled());
+  Mouse(0);
+  EXPECT_EQ(sim.mouse.calls, 0u);
+
+  pc::SimulatedMachine other;
+  other.SetMousePresent(false);
+  EXPECT_EQ(Mouse(0).ax, 0);
+  EXPECT_EQ(other.mouse.calls, 1u);
+}
+
+TEST(MouseDriver, ScriptedClickPressesOverTheCell) {
+  pc::SimulatedMachine sim;
+  Mouse(0);
+  sim.ClickCell(10, 5);
+  std::vector<std::uint16_t> seen;
+  while (!sim.ScriptDone()) {
+    EXPECT_FALSE(pc::KeyWaiting());
+    pc::Registers r = Mouse(3);
+    seen.push_back(r.bx);
+    EXPECT_EQ(r.cx, 72);
+    EXPECT_EQ(r.dx, 32);
+  }
+  EXPECT_EQ(seen, (std::vector<std::uint16_t>{0, 1, 1, 0}));
+}
+
+TEST(SpeakerAndClock, TonesAreRecordedOnTheVirtualClock) {
+  pc::SimulatedMachine sim;
+  pc::Pause(30);
+  pc::StartTone(1000);
+  pc::Pause(100);
+  pc::StopTone();
+  pc::StopTone();  // stopping twice records nothing more
+  ASSERT_EQ(sim.Tones().size(), 1u);
+  EXPECT_EQ(sim.Tones()[0].frequency, 1000u);
+  EXPECT_EQ(sim.Tones()[0].start.count(), 30);
+  EXPECT_EQ(sim.Tones()[0].duration.count(), 100);
+  EXPECT_EQ(pc::Now().count(), 130);
+  EXPECT_GE(sim.Refreshes(), 2u);  // every pause brings the screen up to date first
+}
+
+// Hooks that record their order and hand on to the hook they replaced.
+std::vector<std::string> order;
+pc::ExitHook savedByFirst = nullptr;
+pc::ExitHook savedBySecond = nullptr;
+void FirstHook() {
+  order.push_back("first code=" + std::to_string(pc::ExitCode()) +
+                  (pc::EndedByRunTimeError() ? " error" : " normal"));
+  pc::SetExitHook(savedByFirst);
+}
+void SecondHook() {
+  order.push_back("second");
+  pc::SetExitHook(savedBySecond);
+}
+void InstallBoth() {
+  savedByFirst = pc::CurrentExitHook();
+  pc::SetExitHook(FirstHook);
+  savedBySecond = pc::CurrentExitHook();
+  pc::SetExitHook(SecondHook);
+}
+
+TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
+  struct Case {
+    const char* name;
+    void (*body)();
+    int code;
+    bool error;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"falls off the end", [] {}, 0, false, "first code=0 normal"},
+      {"halt", [] { pc::Halt(3); }, 3, false, "first code=3 normal"},
+      {"run-time error", [] { pc::RunTimeError(101); }, 101, true, "first code=101 error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::SimulatedMachine sim;
+    order.clear();
+    pc::ProgramOutcome outcome = pc::RunProgram([&] {
+      InstallBoth();
+      c.body();
+      order.push_back("not reached after an end");
+    });
+    if (c.code == 0) order.erase(order.begin());  // the body ran to its end
+    EXPECT_EQ(order, (std::vector<std::string>{"second", c.first}));
+    EXPECT_EQ(outcome.exitCode, c.code);
+    EXPECT_EQ(outcome.runTimeError, c.error);
+    EXPECT_EQ(pc::CurrentExitHook(), nullptr);
+  }
+}
+
+TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
+  pc::SimulatedMachine sim;
+  pc::RunProgram([] {
+    pc::MoveCursor(1, 10);
+    pc::RunTimeError(2);
+  });
+  EXPECT_EQ(sim.RowText(10).substr(0, 17), "Runtime error 2. ");
+  EXPECT_EQ(sim.exit.reportExtent[9], 16);
+  EXPECT_EQ(sim.exit.reportExtent[8], 0);
+
+  pc::SimulatedMachine normal;
+  pc::RunProgram([] { pc::MoveCursor(1, 10); });
+  EXPECT_EQ(normal.RowText(10).find("Runtime"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// A machine for tests that look at the screen while an operation is under way: every wait
+// takes a snapshot of the video memory, the cursor type and the speaker, then moves a virtual
+// clock. It has no input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace screen_test {
+
+class RecordingMachine final : public pc::Machine {
+ public:
+  struct Frame {
+    pc::Milliseconds at{0};
+    pc::Milliseconds wait{0};
+    std::array<std::uint8_t, pc::kVideoMemorySize> video{};
+    std::uint16_t cursorType = 0;
+    unsigned tone = 0;  // frequency sounding during the wait, 0 for none
+    std::uint8_t Char(int column, int row) const { return video[Offset(column, row)]; }
+    std::uint8_t Attr(int column, int row) const { return video[Offset(column, row) + 1]; }
+  };
+
+  std::vector<Frame> frames;
+
+  void PumpInput() override {}
+  void Refresh() override {}
+  void Sleep(pc::Milliseconds duration) override {
+    frames.push_back(Frame{now_, duration, video, bios.cursorType, tone_});
+    now_ += duration;
+  }
+  pc::Milliseconds Now() const override { return now_; }
+  void ToneOn(unsigned frequency) override { tone_ = frequency; }
+  void ToneOff() override { tone_ = 0; }
+  bool ResetPointingDevice() override { return false; }
+
+ private:
+  static std::size_t Offset(int column, int row) {
+    return static_cast<std::size_t>(2 * (pc::kScreenColumns * (row - 1) + (column - 1)));
+  }
+  pc::Milliseconds now_{0};
+  unsigned tone_ = 0;
+};
+
+}  // namespace screen_test

@@ -1,0 +1,172 @@
+#include "setup/config_file.h"
+
+#include <cstdint>
+
+#include "forms/window_box.h"
+#include "pc/clock.h"
+#include "pc/dos_errors.h"
+#include "pc/dos_files.h"
+#include "pc/exit_chain.h"
+#include "screen/direct_video.h"
+#include "setup/main_flow.h"
+
+namespace setup {
+
+ConfigPageTable ConfigPages;
+
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+constexpr std::uint8_t kCtrlZ = 26;
+
+// The page-4 switches that the file keeps as one character.
+constexpr int kFirstShortSwitch = 24;
+constexpr int kLastShortSwitch = 29;
+
+constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
+    "",
+    // Page 1: general
+    "1", "C:\\WORK", "C:\\BBS\\BANNER.TXT", "C:\\BBS\\COMMENT.TXT", "C:\\BBS\\SCAN.EXE",
+    "/A /NOMEM /NOEXPIRE /SUB", "C:\\BBS\\BAD", "C:\\BBS\\DOOR.SYS",
+    // Page 2: archivers
+    "C:\\BBS\\PKZIP.EXE", "C:\\BBS\\PKUNZIP.EXE", "-m -q -r -p", "C:\\BBS\\ARJ.EXE", "m -r",
+    "C:\\BBS\\LHA.EXE", "m -r",
+    // Page 3: GIF tests
+    "Y", "640", "480", "256", "Y",
+    // Page 4: age and miscellaneous
+    "01", "01", "1993", "Y", "Y", "Y", "N", "Y", "Y", "10",
+    // Page 5: extended features
+    "", "", "", "", "N", ""};
+
+// Large enough that a file of 36 full lines arrives in a few reads.
+constexpr std::size_t kReadChunk = 1024;
+
+}  // namespace
+
+ConfigLinePlace PlaceOfLine(int line) {
+  int page = 1;
+  while (page < kPageCount && line > kPageFieldCount[page]) {
+    line -= kPageFieldCount[page];
+    ++page;
+  }
+  return {page, line};
+}
+
+std::string_view DefaultValue(int line) {
+  return kDefaults[line];
+}
+
+void ClearPages(ConfigPageTable& pages) {
+  for (PageValues& page : pages) {
+    for (forms::Value& value : page) value.clear();
+  }
+}
+
+void AssignDefaults(ConfigPageTable& pages) {
+  ClearPages(pages);
+  for (int line = 1; line <= kConfigLines; ++line) {
+    ConfigLinePlace place = PlaceOfLine(line);
+    pages[place.page][place.field] = kDefaults[line];
+  }
+}
+
+void ConfigReader::EndLine() {
+  if (line_ == kConfigLines) {
+    state_ = State::kEnded;
+    return;
+  }
+  ++line_;
+  state_ = State::kValue;
+}
+
+void ConfigReader::Feed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size() && state_ != State::kEnded; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (state_ == State::kAfterCr) {
+      // One LF directly after the CR belongs to the line end; anything else starts the
+      // next value.
+      EndLine();
+      if (byte == kLf || state_ == State::kEnded) continue;
+    }
+    // Ctrl-Z ends the content wherever it stands, even in the part of a line that is being
+    // skipped: every value after it stays empty.
+    if (byte == kCtrlZ) {
+      state_ = State::kEnded;
+      break;
+    }
+    if (byte == kCr) {
+      state_ = State::kAfterCr;
+      continue;
+    }
+    if (state_ == State::kValue) {
+      ConfigLinePlace place = PlaceOfLine(line_);
+      forms::Value& value = pages_[place.page][place.field];
+      if (value.full()) {
+        // The overflow of a long line is skipped, not carried into the next value.
+        state_ = State::kSkipping;
+      } else {
+        value += static_cast<char>(byte);
+      }
+    }
+  }
+}
+
+void ParseConfig(std::string_view bytes, ConfigPageTable& pages) {
+  ClearPages(pages);
+  ConfigReader reader(pages);
+  reader.Feed(bytes);
+}
+
+ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
+  ConfigFileImage image;
+  auto put = [&image](std::string_view text) {
+    for (char c : text) image.bytes[image.length++] = c;
+  };
+  for (int line = 1; line <= kConfigLines; ++line) {
+    ConfigLinePlace place = PlaceOfLine(line);
+    std::string_view value = pages[place.page][place.field].view();
+    if (line >= kFirstShortSwitch && line <= kLastShortSwitch) value = value.substr(0, 1);
+    put(value);
+    put("\r\n");
+  }
+  return image;
+}
+
+void LoadConfig() {
+  pc::DosFile file;
+  if (pc::OpenForReading(file, ConfigFileName) != pc::kDosOk) {
+    AssignDefaults(ConfigPages);
+    return;
+  }
+  ClearPages(ConfigPages);
+  ConfigReader reader(ConfigPages);
+  char buffer[kReadChunk];
+  while (!reader.Complete()) {
+    std::size_t got = 0;
+    int code = pc::ReadBytes(file, buffer, sizeof buffer, got);
+    if (code != pc::kDosOk) pc::RunTimeError(code);
+    if (got == 0) break;
+    reader.Feed(std::string_view(buffer, got));
+  }
+  int code = pc::CloseFile(file);
+  if (code != pc::kDosOk) pc::RunTimeError(code);
+}
+
+void SaveConfig() {
+  forms::DefineBox(20, 13, 60, 15, 1, 3, 15, 3, 1, 0, "", 0, *SharedBox);
+  forms::OpenBox(*SharedBox);
+  forms::SetBoxWindow(1, *SharedBox);
+  pc::Pause(200);
+  screen::WriteCentred(40, "Configuration Saved");
+
+  const ConfigFileImage image = FormatConfig(ConfigPages);
+  pc::DosFile file;
+  int code = pc::CreateForWriting(file, ConfigFileName);
+  if (code == pc::kDosOk) code = pc::WriteBytes(file, image.bytes.data(), image.length);
+  if (code == pc::kDosOk) code = pc::CloseFile(file);
+  // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
+  if (code != pc::kDosOk) pc::RunTimeError(code);
+}
+
+}  // namespace setup

@@ -1,0 +1,64 @@
+// DOS file access on the host, each failure given as its DOS error code (0 = done).
+//
+// A file created for writing is saved safely: the bytes go to a temporary file in the
+// target's folder, and closing flushes it to the disk and renames it over the target in one
+// step, with the old file's permission bits. Until then, and after any failure, the old
+// file is exactly as it was; a failure removes the temporary file. A target that the user
+// may not write is refused when it is created, before anything is written.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace pc {
+
+// One open file. Owns its descriptors: a record that goes out of scope with a created file
+// still open abandons it (the target stays as it was), so that a fatal error that leaves
+// the writer in the middle never leaves a temporary file behind.
+struct DosFile {
+  int descriptor = -1;
+  bool writing = false;
+  int failure = 0;    // the first failure of a created file: later calls give it again
+  int folder = -1;    // created files: the target's folder, held open until the rename
+  unsigned mode = 0;  // created files: permission bits to give the new file
+  bool keepMode = false;
+  char name[256] = {};      // created files: the target's name in its folder
+  char tempName[256] = {};  // created files: the temporary file's name in the same folder
+
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+
+  bool open() const { return descriptor >= 0; }
+};
+
+// Opens an existing file for reading. A directory is refused with 5.
+int OpenForReading(DosFile& file, std::string_view dosPath);
+
+// Reads up to count bytes; got tells how many arrived (fewer only at the end of the file).
+int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
+
+// Creates the file, or replaces it when it exists (the DOS "create or truncate"), by way
+// of a temporary file; see above.
+int CreateForWriting(DosFile& file, std::string_view dosPath);
+
+// Writes all count bytes; on a failure the created file is abandoned.
+int WriteBytes(DosFile& file, const void* data, std::size_t count);
+
+// Closes the file. A created file is flushed and put in place of the target here; the
+// code tells whether that happened (on a failure the target is untouched).
+int CloseFile(DosFile& file);
+
+// Gives up a created file without touching the target (removes the temporary file); closes
+// a file opened for reading. Harmless on a closed record.
+void AbandonFile(DosFile& file);
+
+// Whether the path names an existing directory entry (a file or a directory).
+bool EntryExists(std::string_view dosPath);
+
+// Creates a directory (0 = made; 5 when it exists already; 3 when the parent is missing
+// or the drive has no mapping).
+int MakeDirectory(std::string_view dosPath);
+
+}  // namespace pc

@@ -1,0 +1,16 @@
+// Plain line output for a program without a screen of its own (the launcher): straight to
+// the controlling terminal when there is one, as the old console output went straight to
+// the display whatever the redirection of standard output; otherwise to standard output.
+#pragma once
+
+#include <string_view>
+
+namespace pc {
+
+void WriteConsoleText(std::string_view text);
+// Ends the line: CR LF on the terminal (which may be in raw mode under a BBS), LF on
+// standard output, which is a file or a pipe.
+void EndConsoleLine();
+void WriteConsoleLine(std::string_view text);
+
+}  // namespace pc

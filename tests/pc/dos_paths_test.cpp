@@ -1,0 +1,111 @@
+#include "pc/dos_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/dos_errors.h"
+#include "tests/pc/temp_folder.h"
+
+namespace {
+
+using pc_test::ScopedCurrentFolder;
+using pc_test::ScopedEnv;
+using pc_test::TempFolder;
+
+// Drive C holds bbs/scan.exe, a folder Data next to DATA (two spellings of one DOS name),
+// and a sub-folder whose name has bytes above 127.
+class DosPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.WriteFile("c/bbs/scan.exe", "x");
+    root.MakeFolder("c/Data");
+    root.MakeFolder("c/DATA");
+    root.WriteFile("c/bbs/\xc3\xa9t\xc3\xa9/file.txt", "x");
+    root.MakeFolder("cwd/Work");
+  }
+  TempFolder root;
+  ScopedEnv driveC{"MOXSETUP_DRIVE_C", (root / "c").c_str()};
+  ScopedEnv driveD{"MOXSETUP_DRIVE_D", nullptr};
+  ScopedEnv driveE{"MOXSETUP_DRIVE_E", ""};
+  ScopedEnv lowerF{"MOXSETUP_DRIVE_f", "/tmp"};  // the name takes the upper-case letter only
+};
+
+TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
+  const std::string c = root / "c";
+  struct Case {
+    std::string dos;
+    std::string host;  // expected; empty when the path names nothing
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"c:\\bbs\\Scan.Exe", c + "/bbs/scan.exe"},
+      {"C:/BBS/SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\\\BBS\\\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      // The first missing component and everything after it stay as written.
+      {"C:\\BBS\\MOXEL.CFG", c + "/bbs/MOXEL.CFG"},
+      {"C:\\NOPE\\BBS\\SCAN.EXE", c + "/NOPE/BBS/SCAN.EXE"},
+      {"C:\\BBS\\SCAN.EXE\\MORE", c + "/bbs/scan.exe/MORE"},
+      // The drive alone is its folder; a trailing separator stays.
+      {"C:", c},
+      {"C:\\", c + "/"},
+      {"C:\\BBS\\", c + "/bbs/"},
+      // An exact spelling wins; otherwise the first in byte order.
+      {"C:\\Data", c + "/Data"},
+      {"C:\\DATA", c + "/DATA"},
+      {"C:\\data", c + "/DATA"},
+      // Only ASCII letters fold; other bytes compare as they are.
+      {"C:\\BBS\\\xc3\xa9T\xc3\xa9\\FILE.TXT", c + "/bbs/\xc3\xa9t\xc3\xa9/file.txt"},
+      {"C:\\BBS\\\xc3\x89T\xc3\x89\\FILE.TXT", c + "/bbs/\xc3\x89T\xc3\x89/FILE.TXT"},
+      // A host path is taken as it stands.
+      {"/etc/Hosts\\X", "/etc/Hosts\\X"},
+      // Drives without a mapping name nothing.
+      {"D:\\BBS", ""},
+      {"E:\\BBS", ""},
+      {"F:\\BBS", ""},
+      {"", ""},
+      {"C:\\" + std::string(5000, 'A'), ""},
+  };
+  for (const Case& k : cases) {
+    pc::HostPath host;
+    int code = pc::MapDosPath(k.dos, host);
+    if (k.host.empty()) {
+      EXPECT_EQ(code, pc::kDosPathNotFound) << k.dos;
+    } else {
+      EXPECT_EQ(code, pc::kDosOk) << k.dos;
+      EXPECT_EQ(host.view(), k.host) << k.dos;
+    }
+  }
+}
+
+TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
+  ScopedCurrentFolder here(root / "cwd");
+  struct Case {
+    std::string dos, host;
+  } const cases[] = {
+      {"WORK", "Work"}, {"work\\NEW", "Work/NEW"},  {"MOXEL.CFG", "MOXEL.CFG"}, {"\\WORK", "Work"},
+      {"\\", "."},      {"..\\C\\BBS", "../c/bbs"},
+  };
+  for (const auto& k : cases) {
+    pc::HostPath host;
+    EXPECT_EQ(pc::MapDosPath(k.dos, host), pc::kDosOk) << k.dos;
+    EXPECT_EQ(host.view(), k.host) << k.dos;
+  }
+}
+
+TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {
+  pc::HostPath folder(root / "c/bbs");
+  EXPECT_TRUE(pc::AppendEntryName(folder, "SCAN.EXE"));
+  EXPECT_EQ(folder.view(), root / "c/bbs/scan.exe");
+
+  pc::HostPath other(root / "c/bbs/");
+  EXPECT_FALSE(pc::AppendEntryName(other, "MOXEL.EXE"));
+  EXPECT_EQ(other.view(), root / "c/bbs/MOXEL.EXE");
+
+  pc::HostPath missingFolder(root / "nowhere");
+  EXPECT_FALSE(pc::AppendEntryName(missingFolder, "X"));
+  EXPECT_EQ(missingFolder.view(), root / "nowhere/X");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,8 +45,15 @@ void WriteConsoleText(std::string_view text) {
 }
 
 void EndConsoleLine() {
-  Output();
-  WriteAll(terminal >= 0 ? std::string_view("\r\n") : std::string_view("\n"));
+  int fd = Output();
+  // A terminal that turns LF into CR LF itself gets LF alone; one in raw mode, as a BBS may
+  // leave it, gets CR LF. A file or a pipe gets LF.
+  bool crlf = false;
+  termios modes{};
+  if (fd == terminal && tcgetattr(fd, &modes) == 0) {
+    crlf = (modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0;
+  }
+  WriteAll(crlf ? std::string_view("\r\n") : std::string_view("\n"));
 }
 
 void WriteConsoleLine(std::string_view text) {

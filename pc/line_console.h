@@ -8,8 +8,8 @@
 namespace pc {
 
 void WriteConsoleText(std::string_view text);
-// Ends the line: CR LF on the terminal (which may be in raw mode under a BBS), LF on
-// standard output, which is a file or a pipe.
+// Ends the line, so that it shows as CR LF on the terminal whether or not the terminal
+// adds the CR itself (a BBS may leave it in raw mode); LF on a file or a pipe.
 void EndConsoleLine();
 void WriteConsoleLine(std::string_view text);
 

@@ -44,30 +44,35 @@ TEST(LineConsole, WithoutATerminalTheLinesGoToStandardOutput) {
 }
 
 TEST(LineConsole, WithATerminalTheLinesGoToItWhateverTheRedirection) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  int status = pc_test::RunInChild([&] {
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 90;
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
+  // Raw, the terminal passes what it gets; cooked, it turns LF into CR LF itself. Either
+  // way a line must end in exactly one CR LF.
+  for (bool raw : {true, false}) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios modes{};
+    tcgetattr(slave, &modes);
+    if (raw) cfmakeraw(&modes);
+    modes.c_oflag = raw ? 0 : (OPOST | ONLCR);
+    tcsetattr(slave, TCSANOW, &modes);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    int status = pc_test::RunInChild([&] {
+      if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 90;
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(master);
+      WriteTheLines();
+      return 0;
+    });
+    close(out[1]);
+    close(slave);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Drain(out[0]), "") << raw;
+    // The child has gone, so the master reads what it wrote and then fails (EIO).
+    EXPECT_EQ(Drain(master), "INTERFACING... Parameters: x\r\n\r\n") << raw;
     close(master);
-    WriteTheLines();
-    return 0;
-  });
-  close(out[1]);
-  close(slave);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(Drain(out[0]), "");
-  // The child has gone, so the master reads what it wrote and then fails (EIO).
-  EXPECT_EQ(Drain(master), "INTERFACING... Parameters: x\r\n\r\n");
-  close(master);
-  close(out[0]);
+    close(out[0]);
+  }
 }
 
 TEST(LineConsole, AReaderThatHasGoneDoesNotEndTheProgram) {

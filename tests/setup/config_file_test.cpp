@@ -1,0 +1,424 @@
+#include "setup/config_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/exit_chain.h"
+#include "setup_test_support.h"
+
+namespace {
+
+using setup::ConfigPages;
+using setup_test::CrLfLines;
+using setup_test::DefaultFileBytes;
+using setup_test::kCrLf;
+
+// The value of file line 1-36 in a page table.
+const forms::Value& Line(const setup::ConfigPageTable& pages, int line) {
+  setup::ConfigLinePlace place = setup::PlaceOfLine(line);
+  return pages[place.page][place.field];
+}
+forms::Value& Line(setup::ConfigPageTable& pages, int line) {
+  setup::ConfigLinePlace place = setup::PlaceOfLine(line);
+  return pages[place.page][place.field];
+}
+
+// All 36 values, one per line, for readable failure messages.
+std::vector<std::string> AllLines(const setup::ConfigPageTable& pages) {
+  std::vector<std::string> lines;
+  for (int line = 1; line <= setup::kConfigLines; ++line) lines.push_back(Line(pages, line).str());
+  return lines;
+}
+
+std::vector<std::string> DefaultLines() {
+  std::vector<std::string> lines;
+  for (int line = 1; line <= setup::kConfigLines; ++line) {
+    lines.emplace_back(setup::DefaultValue(line));
+  }
+  return lines;
+}
+
+// "L1" .. "Ln", each ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += "L" + std::to_string(i) + kCrLf;
+  return s;
+}
+std::vector<std::string> NumberedValues(int count) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= setup::kConfigLines; ++i)
+    v.push_back(i <= count ? "L" + std::to_string(i) : "");
+  return v;
+}
+
+TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
+  struct Case {
+    int line, page, field;
+  };
+  const Case cases[] = {{1, 1, 1},  {8, 1, 8},  {9, 2, 1},   {15, 2, 7}, {16, 3, 1},
+                        {20, 3, 5}, {21, 4, 1}, {30, 4, 10}, {31, 5, 1}, {36, 5, 6}};
+  for (const Case& c : cases) {
+    setup::ConfigLinePlace place = setup::PlaceOfLine(c.line);
+    EXPECT_EQ(place.page, c.page) << "line " << c.line;
+    EXPECT_EQ(place.field, c.field) << "line " << c.line;
+  }
+}
+
+// --- The reader: bytes in, values out ---
+
+struct ParseCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> values;  // lines 1-36
+};
+
+std::vector<ParseCase> ParseCases() {
+  std::vector<ParseCase> cases;
+  cases.push_back({"the defaults' own file", DefaultFileBytes(), DefaultLines()});
+  cases.push_back({"empty file", "", NumberedValues(0)});
+  cases.push_back({"23 lines: the rest empty", NumberedLines(23), NumberedValues(23)});
+  cases.push_back({"40 lines: 37 to 40 ignored", NumberedLines(40), NumberedValues(36)});
+  cases.push_back({"last line without CR LF", NumberedLines(35) + "L36", NumberedValues(36)});
+  {
+    // Line 3 of 100 characters: the first 80, and value 4 from the next line.
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += static_cast<char>('A' + i % 26);
+    std::vector<std::string> v = NumberedValues(36);
+    v[2] = hundred.substr(0, 80);
+    std::string bytes = "L1\r\nL2\r\n" + hundred + kCrLf;
+    for (int i = 4; i <= 36; ++i) bytes += "L" + std::to_string(i) + kCrLf;
+    cases.push_back({"100-character line", bytes, v});
+  }
+  {
+    std::string eighty(80, 'x');
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = eighty;
+    v[1] = "L2";
+    cases.push_back({"exactly 80 characters", eighty + "\r\nL2\r\n", v});
+  }
+  {
+    std::string bytes = NumberedLines(9) + "\x1A" + "L10\r\nL11\r\n";
+    cases.push_back({"Ctrl-Z at the start of line 10", bytes, NumberedValues(9)});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(4);
+    v[4] = "AB";
+    cases.push_back({"Ctrl-Z inside line 5", NumberedLines(4) + "AB\x1A" + "CD\r\nL6\r\n", v});
+  }
+  {
+    // The end of the content counts even in the skipped overflow of a long line.
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = std::string(80, 'y');
+    cases.push_back(
+        {"Ctrl-Z in a long line's overflow", std::string(90, 'y') + "\x1A" + "z\r\nL2\r\n", v});
+  }
+  {
+    std::string bytes;
+    for (int i = 1; i <= 36; ++i) bytes += "line" + std::to_string(i) + "\n";
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = bytes.substr(0, 80);
+    cases.push_back({"LF-only line ends", bytes, v});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = "A";
+    v[1] = "B";
+    v[2] = "\nC";
+    cases.push_back({"CR alone ends a line; only one LF belongs to it", "A\rB\r\n\nC\r\n", v});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = "A";
+    v[1] = "";
+    v[2] = "B";
+    cases.push_back({"CR CR LF: an empty line between", "A\r\r\nB\r\n", v});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = std::string("\0\x01\xE1\xFF\x7F", 5);
+    cases.push_back({"any other byte is a character", std::string("\0\x01\xE1\xFF\x7F\r\n", 7), v});
+  }
+  return cases;
+}
+
+TEST(ParseConfig, FilesInValuesOut) {
+  for (const ParseCase& c : ParseCases()) {
+    setup::ConfigPageTable pages;
+    setup::ParseConfig(c.bytes, pages);
+    EXPECT_EQ(AllLines(pages), c.values) << c.name;
+  }
+}
+
+TEST(ParseConfig, ThePiecesTheBytesArriveInDoNotMatter) {
+  for (const ParseCase& c : ParseCases()) {
+    for (std::size_t piece : {1u, 2u, 3u, 81u}) {
+      setup::ConfigPageTable pages;
+      setup::ClearPages(pages);
+      setup::ConfigReader reader(pages);
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        reader.Feed(std::string_view(c.bytes).substr(at, piece));
+      }
+      EXPECT_EQ(AllLines(pages), c.values) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(ParseConfig, ReaderIsCompleteAfterLine36OrCtrlZ) {
+  setup::ConfigPageTable pages;
+  setup::ClearPages(pages);
+  setup::ConfigReader a(pages);
+  a.Feed(NumberedLines(35));
+  EXPECT_FALSE(a.Complete());
+  a.Feed("L36\r\n");
+  EXPECT_TRUE(a.Complete());
+  a.Feed("more");
+  EXPECT_EQ(Line(pages, 36), "L36");
+
+  setup::ClearPages(pages);
+  setup::ConfigReader b(pages);
+  b.Feed("A\r\n\x1A");
+  EXPECT_TRUE(b.Complete());
+}
+
+TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
+  setup::ConfigPageTable pages;
+  pages[1][9] = "left over";
+  setup::ParseConfig(NumberedLines(36), pages);
+  for (int page = 1; page <= setup::kPageCount; ++page) {
+    for (int k = setup::kPageFieldCount[page] + 1; k <= 25; ++k) {
+      EXPECT_TRUE(pages[page][k].empty()) << "page " << page << " element " << k;
+    }
+  }
+}
+
+// --- The writer: values in, bytes out ---
+
+TEST(FormatConfig, DefaultsGiveTheListedFile) {
+  setup::ConfigPageTable pages;
+  setup::AssignDefaults(pages);
+  EXPECT_EQ(setup::FormatConfig(pages).view(), DefaultFileBytes());
+}
+
+TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
+  struct Case {
+    int line;
+    const char* stored;
+    const char* written;
+  };
+  const Case cases[] = {
+      {24, "YES", "Y"},   {25, "NO", "N"},      {26, "", ""},       {27, "yes", "y"},
+      {28, "N", "N"},     {29, "Maybe", "M"},   {16, "YES", "YES"}, {20, "NO", "NO"},
+      {35, "YES", "YES"}, {23, "1993", "1993"}, {30, "99", "99"},
+  };
+  for (const Case& c : cases) {
+    setup::ConfigPageTable pages;
+    setup::AssignDefaults(pages);
+    Line(pages, c.line) = c.stored;
+    std::vector<std::string> expected = DefaultLines();
+    expected[c.line - 1] = c.written;
+    EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected)) << "line " << c.line;
+  }
+}
+
+TEST(FormatConfig, ShortFileSavedBackHasEmptySwitches) {
+  setup::ConfigPageTable pages;
+  setup::ParseConfig(NumberedLines(23), pages);
+  std::vector<std::string> expected = NumberedValues(23);
+  EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected));
+}
+
+TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
+  setup::ConfigPageTable pages;
+  for (int line = 1; line <= setup::kConfigLines; ++line) {
+    Line(pages, line) = std::string(80, static_cast<char>('!' + line));
+  }
+  Line(pages, 1) = std::string("a\nb\0c", 5);
+  std::string image(setup::FormatConfig(pages).view());
+  std::vector<std::string> expected;
+  for (int line = 1; line <= setup::kConfigLines; ++line) {
+    expected.push_back(line >= 24 && line <= 29 ? std::string(1, static_cast<char>('!' + line))
+                                                : Line(pages, line).str());
+  }
+  EXPECT_EQ(image, CrLfLines(expected));
+}
+
+// --- LoadConfig and SaveConfig on the simulated machine, with real files ---
+
+class ConfigFileTest : public setup_test::SetupTest {};
+
+TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
+  ConfigPages[1][20] = "stale";
+  setup::LoadConfig();
+  EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
+  EXPECT_TRUE(ConfigPages[1][20].empty());
+  EXPECT_TRUE(folder_.List().empty());
+}
+
+TEST_F(ConfigFileTest, AnUnopenableFileGivesTheDefaultsSilently) {
+  folder_.MakeFolder("MOXEL.CFG");  // a folder of that name
+  setup::LoadConfig();
+  EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
+}
+
+TEST_F(ConfigFileTest, LoadsTheFileOfTheCurrentFolder) {
+  std::string hundred(100, 'H');
+  folder_.WriteFile("MOXEL.CFG", "1\r\nD:\\W\r\n" + hundred + "\r\nL4\r\n");
+  setup::LoadConfig();
+  std::vector<std::string> expected = NumberedValues(0);
+  expected[0] = "1";
+  expected[1] = "D:\\W";
+  expected[2] = std::string(80, 'H');
+  expected[3] = "L4";
+  EXPECT_EQ(AllLines(ConfigPages), expected);
+}
+
+TEST_F(ConfigFileTest, ALongFileIsReadOnlyAsFarAsNeeded) {
+  // Megabytes after line 36 change nothing.
+  folder_.WriteFile("MOXEL.CFG", NumberedLines(36) + std::string(4 << 20, 'x'));
+  setup::LoadConfig();
+  EXPECT_EQ(AllLines(ConfigPages), NumberedValues(36));
+}
+
+TEST_F(ConfigFileTest, ReadErrorIsFatal) {
+  // Reading the process's own memory from address 0 fails with an input/output error.
+  if (symlink("/proc/self/mem", (folder_ / "MOXEL.CFG").c_str()) != 0) GTEST_SKIP();
+  pc::ProgramOutcome outcome = pc::RunProgram([] {
+    screen::InitScreenServices();
+    setup::LoadConfig();
+  });
+  EXPECT_TRUE(outcome.runTimeError);
+  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_TRUE(setup_test::RowStartsWith(sim.RowText(2), "Runtime Error 100: Disk read error."))
+      << sim.RowText(2);
+}
+
+TEST_F(ConfigFileTest, SaveWritesTheFileAndShowsTheBox) {
+  StartServices();
+  screen::FillScreen("1F", 176);
+  setup::AssignDefaults(ConfigPages);
+  const auto before = sim.Now();
+  setup::SaveConfig();
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"}) << "no temporary file left";
+  EXPECT_EQ(sim.Now() - before, pc::Milliseconds(200));
+  // Box 20-60 x 13-15: single horizontal and double vertical lines, blue on cyan.
+  EXPECT_EQ(setup_test::Cells(sim, 13, 20, 22), "\xD6\xC4\xC4");
+  EXPECT_EQ(sim.CharAt(60, 13), 0xB7);
+  EXPECT_EQ(sim.AttrAt(20, 13), 0x31);
+  EXPECT_EQ(setup_test::Cells(sim, 14, 20, 61),
+            "\xBA          Configuration Saved          \xBA\xB0");
+  EXPECT_EQ(sim.AttrAt(31, 14), 0x3F);
+  EXPECT_EQ(setup_test::Cells(sim, 15, 20, 21), "\xD3\xC4");
+  EXPECT_EQ(sim.CharAt(60, 15), 0xBD);
+  // The shadow keeps the characters beneath, in grey on black.
+  EXPECT_EQ(sim.CharAt(61, 14), 0xB0);
+  EXPECT_EQ(sim.AttrAt(61, 14), 0x07);
+  EXPECT_EQ(sim.AttrAt(22, 16), 0x07);
+}
+
+TEST_F(ConfigFileTest, SaveReplacesTheOldFileKeepingItsPermissions) {
+  StartServices();
+  folder_.WriteFile("MOXEL.CFG", "old\r\n", 0640);
+  setup::LoadConfig();
+  Line(ConfigPages, 2) = "C:\\NEW";
+  setup::SaveConfig();
+  std::vector<std::string> expected = NumberedValues(0);
+  expected[0] = "old";
+  expected[1] = "C:\\NEW";
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(expected));
+  EXPECT_EQ(folder_.Mode("MOXEL.CFG"), 0640u);
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+// A failed save ends the program through the run-time error report, and the old file is
+// exactly as it was, with no temporary file beside it.
+struct SaveFailure {
+  pc::ProgramOutcome outcome;
+  std::string errorRow;
+};
+
+SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
+  SaveFailure result;
+  result.outcome = pc::RunProgram([] {
+    screen::InitScreenServices();
+    forms::BoxRecord box;
+    setup::SharedBox = &box;
+    setup::LoadConfig();
+    setup::ConfigPages[1][2] = "C:\\CHANGED";
+    setup::SaveConfig();
+  });
+  setup::SharedBox = nullptr;
+  result.errorRow = sim.RowText(2);
+  return result;
+}
+
+TEST_F(ConfigFileTest, SaveOverAFolderIsRefusedWithAccessDenied) {
+  folder_.MakeFolder("MOXEL.CFG");
+  SaveFailure failure = SaveInsideProgram(sim);
+  EXPECT_TRUE(failure.outcome.runTimeError);
+  EXPECT_EQ(failure.outcome.exitCode, 5);
+  EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied."))
+      << failure.errorRow;
+  EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+TEST_F(ConfigFileTest, SaveBeyondTheFileSizeLimitIsAWriteErrorAndKeepsTheOldFile) {
+  const std::string old = NumberedLines(36);
+  folder_.WriteFile("MOXEL.CFG", old);
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;  // the new file has about 400 bytes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SaveFailure failure = SaveInsideProgram(sim);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(failure.outcome.runTimeError);
+  EXPECT_EQ(failure.outcome.exitCode, 101);
+  EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 101: Disk write error."))
+      << failure.errorRow;
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), old);
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+// The user may not write the file: refused with 5 before anything is written, even though
+// the folder would allow the file to be replaced. A superuser may write any file, so the
+// save then runs in a child process with the rights of an ordinary user.
+TEST_F(ConfigFileTest, SaveOverAReadOnlyFileIsRefusedWithAccessDenied) {
+  const std::string old = NumberedLines(36);
+  folder_.WriteFile("MOXEL.CFG", old, 0444);
+  chmod(folder_.path().c_str(), 0777);
+
+  auto save = [this]() {
+    SaveFailure failure = SaveInsideProgram(sim);
+    const bool reported =
+        setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied.");
+    return failure.outcome.runTimeError && failure.outcome.exitCode == 5 && reported;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(save());
+  } else {
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && save();
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save as an ordinary user was not refused with 5";
+  }
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), old);
+  EXPECT_EQ(folder_.Mode("MOXEL.CFG"), 0444u);
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// What the setup program's tests share: a real temporary folder that the test works in, the
+// drive mapping pointed at it, the program's start on a fresh simulated machine, named keys,
+// and readers of the screen and of files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/window_box.h"
+#include "pc/exit_chain.h"
+#include "pc/simulated_machine.h"
+#include "screen/direct_video.h"
+#include "setup/config_file.h"
+#include "setup/main_flow.h"
+
+namespace setup_test {
+
+// Key codes as the BIOS gives them.
+inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kScanPgDn = 81;
+inline constexpr std::uint8_t kScanPgUp = 73;
+inline constexpr std::uint8_t kScanAltS = 31;
+inline constexpr std::uint8_t kScanDown = 80;
+inline constexpr std::uint8_t kScanUp = 72;
+inline constexpr std::uint8_t kScanLeft = 75;
+inline constexpr std::uint8_t kScanRight = 77;
+inline constexpr std::uint8_t kScanF1 = 59;
+inline constexpr std::uint8_t kScanShiftF6 = 89;  // reads as 0, 89: 89 is "Y"
+inline constexpr std::uint8_t kScanAltF7 = 110;   // 110 is "n"
+
+inline const std::string kCrLf = "\r\n";
+
+// A folder of its own for each test, the current folder while the test runs, removed with
+// everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/moxsetup-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+  void MakeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(*this / relative);
+  }
+  void WriteFile(const std::string& relative, const std::string& content,
+                 mode_t mode = 0644) const {
+    const std::string p = *this / relative;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    chmod(p.c_str(), mode);
+  }
+  std::string ReadFile(const std::string& relative) const {
+    std::ifstream in(*this / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(*this / relative);
+  }
+  bool IsFolder(const std::string& relative) const {
+    return std::filesystem::is_directory(*this / relative);
+  }
+  mode_t Mode(const std::string& relative) const {
+    struct stat st {};
+    stat((*this / relative).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  // Names in a folder, sorted.
+  std::vector<std::string> List(const std::string& relative = "") const {
+    std::vector<std::string> names;
+    for (const auto& e :
+         std::filesystem::directory_iterator(relative.empty() ? path_ : *this / relative)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedCurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(old_, ignored);
+  }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+// The file that the untouched defaults give, line by line.
+inline std::string DefaultFileBytes() {
+  static const char* const kLines[] = {"1",
+                                       "C:\\WORK",
+                                       "C:\\BBS\\BANNER.TXT",
+                                       "C:\\BBS\\COMMENT.TXT",
+                                       "C:\\BBS\\SCAN.EXE",
+                                       "/A /NOMEM /NOEXPIRE /SUB",
+                                       "C:\\BBS\\BAD",
+                                       "C:\\BBS\\DOOR.SYS",
+                                       "C:\\BBS\\PKZIP.EXE",
+                                       "C:\\BBS\\PKUNZIP.EXE",
+                                       "-m -q -r -p",
+                                       "C:\\BBS\\ARJ.EXE",
+                                       "m -r",
+                                       "C:\\BBS\\LHA.EXE",
+                                       "m -r",
+                                       "Y",
+                                       "640",
+                                       "480",
+                                       "256",
+                                       "Y",
+                                       "01",
+                                       "01",
+                                       "1993",
+                                       "Y",
+                                       "Y",
+                                       "Y",
+                                       "N",
+                                       "Y",
+                                       "Y",
+                                       "10",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "N",
+                                       ""};
+  std::string s;
+  for (const char* line : kLines) s += std::string(line) + kCrLf;
+  return s;
+}
+
+// Joins lines, each ended by CR LF.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) s += line + kCrLf;
+  return s;
+}
+
+// Text of columns first..last of one row of the simulated screen.
+inline std::string Cells(const pc::SimulatedMachine& sim, int row, int first, int last) {
+  return sim.RowText(row).substr(first - 1, last - first + 1);
+}
+
+inline bool RowStartsWith(const std::string& row, const std::string& text) {
+  return row.compare(0, text.size(), text) == 0;
+}
+
+// Every test of the setup program: a fresh simulated machine without a mouse unless a test
+// adds one, a temporary current folder with no drive mapping, the pages and globals back at
+// their start.
+class SetupTest : public ::testing::Test {
+ protected:
+  SetupTest()
+      : here_(folder_.path()), driveC_(std::make_unique<ScopedEnv>("MOXSETUP_DRIVE_C", nullptr)) {
+    sim.stallLimit = 2000;
+    sim.SetMouseDriverInstalled(false);
+    setup::ClearPages(setup::ConfigPages);
+    setup::CurrentPage = 1;
+    setup::PagesDone = false;
+    setup::SaveRequested = false;
+  }
+
+  // The services started and the box record in place, as the program has them when it
+  // loads the configuration: for tests of one step of the program.
+  void StartServices() {
+    screen::InitScreenServices();
+    box_ = std::make_unique<forms::BoxRecord>();
+    setup::SharedBox = box_.get();
+  }
+  ~SetupTest() override { setup::SharedBox = nullptr; }
+
+  // Runs the whole program on the simulated machine.
+  pc::ProgramOutcome RunWholeProgram() { return pc::RunProgram(setup::RunSetupProgram); }
+
+  // The folder that drive C: maps to.
+  void MapDriveC(const std::string& relative) {
+    folder_.MakeFolder(relative);
+    driveC_.reset();  // puts the old value back before the new one is set
+    driveC_ = std::make_unique<ScopedEnv>("MOXSETUP_DRIVE_C", (folder_ / relative).c_str());
+  }
+
+  pc::SimulatedMachine sim;
+  TempFolder folder_;
+
+ private:
+  ScopedCurrentFolder here_;
+  std::unique_ptr<ScopedEnv> driveC_;
+  std::unique_ptr<forms::BoxRecord> box_;
+};
+
+}  // namespace setup_test

@@ -1,0 +1,97 @@
+// The terminal machine: the PC the programs believe they run on, shown in the user's real
+// terminal. The video memory and the BIOS cursor appear on the terminal; the terminal's keys
+// and mouse reports arrive as BIOS keystrokes and in the mouse driver's state.
+//
+// A program's main() starts it, runs the program and hands the outcome back:
+//
+//   int main() {
+//     auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+//     pc::ProgramOutcome outcome = pc::RunProgram(Body);
+//     return machine->Finish(outcome);
+//   }
+//
+// Nothing above pc/ sees any of this; the services of pc/ work on it as on any machine.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/exit_chain.h"
+#include "pc/machine.h"
+#include "pc/terminal/key_decoder.h"
+#include "pc/terminal/terminal_screen.h"
+
+namespace pc::terminal {
+
+class TerminalMachine;
+
+// Takes over the terminal: alternate screen, raw keys (Ctrl-C, Ctrl-Z and Ctrl-\ are keys,
+// not signals), the PC screen drawn at the top-left. When standard input and output are not
+// a terminal, TERM names no terminal that terminfo knows, or the terminal is smaller than
+// 80 x 25, it writes one line to standard error, beginning with the program's name, and
+// ends the process with exit code 1, having changed nothing.
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+
+class TerminalMachine final : public Machine {
+ public:
+  ~TerminalMachine() override;
+
+  // Hands the terminal back as it was found and tells the process's exit status. After a
+  // fatal run-time error the report that the exit chain wrote on the screen is written
+  // again to standard error, where it stays readable. When a signal ended the program, the
+  // process ends here by that signal, with its default action.
+  int Finish(const ProgramOutcome& outcome);
+  // Hands the terminal back without ending anything (also at exit() and destruction);
+  // doing it twice does nothing.
+  void Restore();
+
+  // --- Machine ---
+  void PumpInput() override;
+  void Refresh() override;
+  void Sleep(Milliseconds duration) override;
+  Milliseconds Now() const override;
+  void ToneOn(unsigned frequency) override;
+  void ToneOff() override;
+  bool ResetPointingDevice() override;
+
+  // Figures for the benchmark.
+  struct Counters {
+    unsigned long long pumps = 0;  // key-waiting tests that asked the machine
+    unsigned long long waits = 0;  // of those, the ones that waited for the terminal
+  };
+  const Counters& Count() const { return counters_; }
+
+ private:
+  friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+  using Clock = std::chrono::steady_clock;
+
+  TerminalMachine(std::string programName, Duration escapeDelay);
+  void Open(bool unicodeLocale);
+  void ActOnSignal();
+  bool DeliverEvent();
+  void WaitForInput();
+  void ReadInput(int firstTimeoutMilliseconds);
+  void RepeatReport() const;
+
+  std::string programName_;
+  KeyDecoder decoder_;
+  TerminalScreen screen_;
+  bool unicode_ = false;
+  bool open_ = false;
+  bool xterm_ = false;
+  bool mouseCapable_ = false;
+  bool mouseSgr_ = false;
+  bool mouseOn_ = false;
+  Clock::time_point start_;
+  Clock::time_point deadline_;
+  Clock::time_point lastRead_;
+  bool lastReadWasEscape_ = false;
+  unsigned passesSinceWait_ = 0;
+  bool toneOn_ = false;
+  Clock::time_point toneStart_;
+  Counters counters_;
+};
+
+}  // namespace pc::terminal

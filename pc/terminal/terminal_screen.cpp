@@ -1,0 +1,191 @@
+#include "pc/terminal/terminal_screen.h"
+
+#include <curses.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "pc/terminal/code_page.h"
+
+namespace pc::terminal {
+
+namespace {
+
+constexpr int kCells = kScreenColumns * kScreenRows;
+
+// DECSCUSR through terminfo's Ss: 2 is the steady block, 0 the terminal's own cursor.
+const char* CursorStyleCapability() {
+  char* ss = tigetstr(const_cast<char*>("Ss"));
+  return (ss == nullptr || ss == reinterpret_cast<char*>(-1)) ? nullptr : ss;
+}
+
+void SendCursorStyle(int style) {
+  if (const char* ss = CursorStyleCapability()) putp(tiparm(ss, style));
+}
+
+int CursorColumn(const Machine& m) {
+  return m.bios.cursorColumn < kScreenColumns ? m.bios.cursorColumn : kScreenColumns - 1;
+}
+int CursorRow(const Machine& m) {
+  return m.bios.cursorRow < kScreenRows ? m.bios.cursorRow : kScreenRows - 1;
+}
+
+}  // namespace
+
+void TerminalScreen::Start(bool unicodeLocale) {
+  if (has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 256) {
+      depth_ = ColourDepth::kSixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      depth_ = ColourDepth::kEight;
+    }
+  }
+  if (depth_ != ColourDepth::kNone) {
+    const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
+    for (int bg = 0; bg < colours; ++bg) {
+      for (int fg = 0; fg < colours; ++fg) {
+        short pair = PairOfColours(fg, bg, depth_);
+        if (pair != 0) init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
+      }
+    }
+  }
+  for (int c = 0; c < 256; ++c) {
+    Glyph& g = glyphs_[static_cast<std::size_t>(c)];
+    char32_t u = UnicodeOfCp437(static_cast<std::uint8_t>(c));
+    if (unicodeLocale || (u >= 0x20 && u < 0x7F)) {
+      g.character = static_cast<wchar_t>(u);
+      continue;
+    }
+    // Another locale may still hold the character (Latin-1 has the accented letters).
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (u >= 0xA0 &&
+        std::wcrtomb(bytes, static_cast<wchar_t>(u), &state) != static_cast<std::size_t>(-1)) {
+      g.character = static_cast<wchar_t>(u);
+      continue;
+    }
+    GlyphStandIn standIn = StandInOfCp437(static_cast<std::uint8_t>(c));
+    g.lineDrawing = standIn.lineDrawing != 0;
+    g.character = static_cast<wchar_t>(g.lineDrawing ? standIn.lineDrawing : standIn.ascii);
+  }
+  valid_ = false;
+}
+
+void TerminalScreen::DrawCell(int index, std::uint8_t character, std::uint8_t attribute,
+                              bool blink) {
+  CellStyle style = StyleOfAttribute(attribute, blink, depth_);
+  const Glyph& glyph = glyphs_[character];
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.blink) attrs |= A_BLINK;
+  if (style.reverse) attrs |= A_REVERSE;
+  if (glyph.lineDrawing) attrs |= A_ALTCHARSET;
+  wchar_t text[2] = {glyph.character, L'\0'};
+  cchar_t cell;
+  // The pair goes as the short argument: COLOR_PAIR() in the attributes keeps 8 bits only.
+  setcchar(&cell, text, attrs, style.pair, nullptr);
+  // One cell, no wrapping and no cursor move, so the last cell of the screen is safe too.
+  mvadd_wchnstr(index / kScreenColumns, index % kScreenColumns, &cell, 1);
+}
+
+void TerminalScreen::ShowNotice(int width, int height) {
+  if (noticeShown_ && width == noticeColumns_ && height == noticeRows_) return;
+  noticeShown_ = true;
+  noticeColumns_ = width;
+  noticeRows_ = height;
+  std::string notice =
+      "Please enlarge the terminal to at least 80 columns and 25 rows; this one has " +
+      std::to_string(width) + " x " + std::to_string(height) + ".";
+  if (static_cast<int>(notice.size()) > width) notice.resize(static_cast<std::size_t>(width));
+  attrset(A_NORMAL);
+  erase();
+  mvaddnstr(0, 0, notice.c_str(), static_cast<int>(notice.size()));
+  curs_set(0);
+  shapeKnown_ = false;
+  refresh();
+}
+
+void TerminalScreen::PlaceCursor(const Machine& machine) {
+  CursorShape shape = CursorShapeOf(machine.bios.cursorType);
+  if (!shapeKnown_ || shape != shape_) {
+    if (shape == CursorShape::kHidden) {
+      curs_set(0);
+    } else if (CursorStyleCapability() != nullptr) {
+      SendCursorStyle(shape == CursorShape::kBlock ? 2 : 0);
+      shapeChanged_ = true;
+      curs_set(1);
+    } else {
+      curs_set(shape == CursorShape::kBlock ? 2 : 1);
+    }
+    shape_ = shape;
+    shapeKnown_ = true;
+  }
+  move(CursorRow(machine), CursorColumn(machine));
+  cursorColumn_ = CursorColumn(machine);
+  cursorRow_ = CursorRow(machine);
+}
+
+bool TerminalScreen::Update(const Machine& machine) {
+  if (COLS < kScreenColumns || LINES < kScreenRows) {
+    ShowNotice(COLS, LINES);
+    valid_ = false;
+    return true;
+  }
+  if (noticeShown_) {
+    noticeShown_ = false;
+    valid_ = false;
+  }
+  std::array<std::uint16_t, kCells> wanted;
+  for (int i = 0; i < kCells; ++i) {
+    wanted[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(machine.video[2 * i] | (machine.video[2 * i + 1] << 8));
+  }
+  // The driver's text pointer: the cell's attribute XOR 77h, its character kept. It lives
+  // only here, never in the video memory.
+  const MouseDriverState& mouse = machine.mouse;
+  if (mouse.installed && mouse.active && mouse.showCounter == 0) {
+    int column = mouse.x / 8 < kScreenColumns ? mouse.x / 8 : kScreenColumns - 1;
+    int row = mouse.y / 8 < kScreenRows ? mouse.y / 8 : kScreenRows - 1;
+    wanted[static_cast<std::size_t>(row * kScreenColumns + column)] ^= 0x7700;
+  }
+  const bool blink = machine.bios.blink;
+  bool drawn = false;
+  if (!valid_ || blink != frontBlink_) {
+    attrset(A_NORMAL);
+    erase();
+    clearok(curscr, TRUE);
+    for (int i = 0; i < kCells; ++i) {
+      std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
+      DrawCell(i, cell & 0xFF, cell >> 8, blink);
+    }
+    front_ = wanted;
+    frontBlink_ = blink;
+    valid_ = true;
+    shapeKnown_ = false;
+    drawn = true;
+  } else if (wanted != front_) {
+    for (int i = 0; i < kCells; ++i) {
+      std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
+      if (cell != front_[static_cast<std::size_t>(i)]) {
+        DrawCell(i, cell & 0xFF, cell >> 8, blink);
+        front_[static_cast<std::size_t>(i)] = cell;
+      }
+    }
+    drawn = true;
+  }
+  bool cursorMoved = CursorColumn(machine) != cursorColumn_ || CursorRow(machine) != cursorRow_ ||
+                     !shapeKnown_ || CursorShapeOf(machine.bios.cursorType) != shape_;
+  if (!drawn && !cursorMoved) return false;
+  PlaceCursor(machine);
+  refresh();
+  return true;
+}
+
+void TerminalScreen::RestoreCursor() {
+  if (shapeChanged_) SendCursorStyle(0);
+  curs_set(1);
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,88 @@
+#include "pc/terminal/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace pc::terminal {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+volatile std::sig_atomic_t endSignal = 0;
+
+// Filled before the crash handlers go in and never changed while they are in.
+int restoreFd = -1;
+char restoreText[512];
+std::size_t restoreLength = 0;
+termios restoreModes;
+bool restoreModesValid = false;
+
+extern "C" void NoteEndSignal(int sig) {
+  if (endSignal == 0) endSignal = sig;
+}
+
+extern "C" void DieOfCrash(int sig) {
+  RestoreAfterCrash();
+  // SA_RESETHAND has put the default back; raising again ends the process with the signal's
+  // own status (and core dump) once this handler returns.
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void CatchEndSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = NoteEndSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a wait ends at once and the machine sees the note
+  for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+}
+
+int TakeEndSignal() {
+  int sig = endSignal;
+  endSignal = 0;
+  return sig;
+}
+
+void PrepareCrashRestore(int fd, std::string_view text, const termios& savedModes) {
+  restoreFd = fd;
+  restoreLength = std::min(text.size(), sizeof restoreText);
+  std::copy_n(text.data(), restoreLength, restoreText);
+  restoreModes = savedModes;
+  restoreModesValid = true;
+}
+
+void CatchCrashSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = DieOfCrash;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
+}
+
+void RestoreAfterCrash() {
+  if (restoreFd >= 0) {
+    std::size_t done = 0;
+    while (done < restoreLength) {
+      ssize_t n = write(restoreFd, restoreText + done, restoreLength - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (restoreModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
+}
+
+void ReleaseSignals() {
+  for (int sig : kEndSignals) signal(sig, SIG_DFL);
+  for (int sig : kCrashSignals) signal(sig, SIG_DFL);
+  restoreFd = -1;
+  restoreModesValid = false;
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,24 @@
+#include "pc/terminal/terminal_type.h"
+
+#include <curses.h>
+#include <term.h>
+// The record's fields share these capability names.
+#undef columns
+#undef lines
+
+namespace pc::terminal {
+
+TerminalType LookUpTerminalType(int fd) {
+  TerminalType type;
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) return type;
+  type.known = true;
+  // setupterm has put the size it found into the size capabilities.
+  type.columns = tigetnum(const_cast<char*>("cols"));
+  type.rows = tigetnum(const_cast<char*>("lines"));
+  del_curterm(cur_term);
+  cur_term = nullptr;
+  return type;
+}
+
+}  // namespace pc::terminal

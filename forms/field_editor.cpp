@@ -369,7 +369,9 @@ Next FieldEdit::Type(char ch) {
     }
     return Next::kStay;
   }
-  if (offset_ < Length() && !form_.InsertMode) {
+  // Overwriting needs a cell under the cursor: past the last cell of a field whose value is
+  // longer than the field, the character would land beyond the field on the screen.
+  if (offset_ < Length() && offset_ < Width() && !form_.InsertMode) {
     if (!Allowed(ch)) return Reject();
     ch = Accept(ch);
     V()[offset_] = ch;

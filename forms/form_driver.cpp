@@ -86,10 +86,14 @@ void RunForm(PageValues& values, FormRecord& form) {
   if (form.MouseActive) devices::ShowMousePointer();
   if (count == 0) {
     // Nothing to edit and no field to wait in: the form ends as if a key had ended it, with
-    // no command word, and leaves the pointer and the cursor as every run does.
+    // no command word. The pointer is shown and hidden as around the wait for that key, so
+    // that it ends hidden with the driver's counter where every run leaves it.
     form.Done = true;
     form.Result.clear();
-    if (form.MouseActive) devices::HideMousePointer();
+    if (form.MouseActive) {
+      devices::ShowMousePointer();
+      devices::HideMousePointer();
+    }
     screen::SetCursorShape(10, 11);
     return;
   }

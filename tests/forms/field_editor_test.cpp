@@ -1,0 +1,626 @@
+#include "forms/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "form_test_support.h"
+#include "forms/form_driver.h"
+#include "pc/console.h"
+#include "pc/mouse_driver.h"
+#include "screen/ticker.h"
+
+namespace {
+
+using namespace formtest;  // NOLINT: the key names read best unqualified
+
+using TextField = FormBench::TextField;
+
+// --- Editing one text field ---
+//
+// The field is "Num:" at (10, 5): its left bracket is column 14 and its value starts in
+// column 15. Every script ends with Esc, which ends the form where the editing left it.
+
+struct EditCase {
+  const char* name;
+  TextField field;
+  bool insert;
+  Script keys;
+  std::string value;
+  int cursor;         // screen column of the cursor at the end
+  std::string cells;  // columns 14 .. 15 + width: brackets and value cells
+  int beeps;
+};
+
+TextField Digits(std::string value) {
+  return TextField().Wide(3).Holding(std::move(value)).Allowing("0123456789");
+}
+
+TextField Any(int width, std::string value) {
+  return TextField().Wide(width).Holding(std::move(value));
+}
+
+const EditCase kEditCases[] = {
+    // Room test and allowed characters.
+    {"a letter into a digit field", Digits("12"), false, {"a"}, "12", 17, "[12_]", 1},
+    {"a digit into the last free cell", Digits("12"), false, {"3"}, "123", 18, "[123]", 0},
+    {"a digit into a full field", Digits("123"), false, {"4"}, "123", 18, "[123]", 1},
+    {"overwrite inside a full field",
+     Digits("123"),
+     false,
+     {kLeft, kLeft, "9"},
+     "193",
+     17,
+     "[193]",
+     0},
+    {"a letter over a full field's digit",
+     Digits("123"),
+     false,
+     {kLeft, kLeft, "x"},
+     "123",
+     18,
+     "[123]",
+     1},
+    {"insert before the last digit", Digits("12"), true, {kLeft, "9"}, "192", 17, "[192]", 0},
+    {"insert into a full field", Digits("123"), true, {kLeft, "9"}, "123", 17, "[123]", 1},
+    // Delete and Backspace redraw what follows the cursor.
+    {"Delete the last character", Digits("123"), false, {kLeft, kDelete}, "12", 17, "[12_]", 0},
+    {"Delete after the end", Digits("123"), false, {kDelete}, "123", 18, "[123]", 0},
+    {"Delete the first character", Digits("123"), false, {kHome, kDelete}, "23", 15, "[23_]", 0},
+    {"Backspace inside the text", Digits("123"), false, {kLeft, kBackspace}, "13", 16, "[13_]", 0},
+    {"Backspace at the end", Digits("12"), false, {kBackspace}, "1", 16, "[1__]", 0},
+    {"Backspace in the first cell of the first field",
+     Digits("12"),
+     false,
+     {kHome, kBackspace},
+     "12",
+     15,
+     "[12_]",
+     1},
+    {"Backspace everything, then type",
+     Digits("12"),
+     false,
+     {kBackspace, kBackspace, "7"},
+     "7",
+     16,
+     "[7__]",
+     0},
+    // Cursor keys.
+    {"Right stops after the text",
+     Digits("12"),
+     false,
+     {kHome, kRight, kRight, kRight, kRight},
+     "12",
+     17,
+     "[12_]",
+     0},
+    {"Left stops at the first cell",
+     Digits("12"),
+     false,
+     {kLeft, kLeft, kLeft, kLeft},
+     "12",
+     15,
+     "[12_]",
+     0},
+    {"End after Home", Digits("12"), false, {kHome, kEnd}, "12", 17, "[12_]", 0},
+    {"F1 types nothing", Any(8, ""), false, {"a", kF1, "b"}, "ab", 17, "[ab______]", 0},
+    {"Insert then type at the start",
+     Any(8, "bc"),
+     false,
+     {kInsert, kHome, "a"},
+     "abc",
+     16,
+     "[abc_____]",
+     0},
+    // Ctrl-Z would end the configuration file's content at the next start.
+    {"Ctrl-Z is refused", Any(8, ""), false, {"a", kCtrlZ, "b"}, "ab", 17, "[ab______]", 1},
+    {"Ctrl-Z is refused quietly without BeepOnReject",
+     Any(8, "").Quiet(),
+     false,
+     {"a", kCtrlZ, "b"},
+     "ab",
+     17,
+     "[ab______]",
+     0},
+    {"Ctrl-Z over a full field's character",
+     Any(3, "abc"),
+     false,
+     {kLeft, kCtrlZ},
+     "abc",
+     18,
+     "[abc]",
+     1},
+    {"Ctrl-Z inserted", Any(8, "ab"), true, {kHome, kCtrlZ}, "ab", 15, "[ab______]", 1},
+    // Case rules and the echo mask.
+    {"UpperCase path",
+     Any(12, "").Upper(),
+     false,
+     {"c:\\work\\x1"},
+     "C:\\WORK\\X1",
+     25,
+     "[C:\\WORK\\X1__]",
+     0},
+    {"CapitaliseWords",
+     Any(12, "").Capitalised(),
+     false,
+     {"john smith"},
+     "John Smith",
+     25,
+     "[John Smith__]",
+     0},
+    {"echo mask", Any(5, "").Masked("*"), false, {"ab"}, "ab", 17, "[**___]", 0},
+    {"echo mask kept by the insert redraw",
+     Any(5, "ab").Masked("*"),
+     true,
+     {kHome, "x"},
+     "xab",
+     16,
+     "[***__]",
+     0},
+    {"echo mask kept by the Delete redraw",
+     Any(5, "abc").Masked("*"),
+     false,
+     {kHome, kDelete},
+     "bc",
+     15,
+     "[**___]",
+     0},
+    // A value longer than its field (from a hand-edited file): drawn in the field's cells,
+    // the cursor kept on them, the value whole until edited.
+    {"overlong value untouched", Any(3, "ABCDEF"), false, {}, "ABCDEF", 18, "[ABC]", 0},
+    {"overlong value, End", Any(3, "ABCDEF"), false, {kHome, kEnd}, "ABCDEF", 18, "[ABC]", 0},
+    {"overlong value, Right to the end",
+     Any(3, "ABCDEF"),
+     false,
+     {kHome, kRight, kRight, kRight, kRight, kRight},
+     "ABCDEF",
+     18,
+     "[ABC]",
+     0},
+    {"overlong value, overwrite the first",
+     Any(3, "ABCDEF"),
+     false,
+     {kHome, "x"},
+     "xBCDEF",
+     16,
+     "[xBC]",
+     0},
+    {"overlong value, typing after the last cell",
+     Any(3, "ABCDEF"),
+     false,
+     {"x"},
+     "ABCDEF",
+     18,
+     "[ABC]",
+     1},
+    {"overlong value, Delete the first",
+     Any(3, "ABCDEF"),
+     false,
+     {kHome, kDelete},
+     "BCDEF",
+     15,
+     "[BCD]",
+     0},
+    {"overlong value, Backspace at the last cell",
+     Any(3, "ABCDEF"),
+     false,
+     {kBackspace},
+     "ABDEF",
+     17,
+     "[ABD]",
+     0},
+    {"overlong value, insert", Any(3, "ABCDEF"), true, {kHome, "x"}, "ABCDEF", 15, "[ABC]", 1},
+};
+
+TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
+  for (const EditCase& c : kEditCases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(c.field);
+    b.form.InsertMode = c.insert;
+    Play(b.sim, c.keys);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+
+    const std::string context =
+        std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 5);
+    EXPECT_EQ(b.form.Result, "QUIT") << context;
+    EXPECT_EQ(b.values[1], c.value) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+    EXPECT_EQ(pc::WhereRow(), 5) << context;
+    EXPECT_EQ(Cells(b.sim, 5, 14, 15 + c.field.width), c.cells) << context;
+    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
+    EXPECT_TRUE(b.sim.ScriptDone()) << context;
+  }
+}
+
+TEST(EditField, ValueCellsTakeTheirColours) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(Digits("123"));
+  Play(b.sim, {kLeft, kBackspace, kEsc});
+  forms::RunForm(b.values, b.form);
+  // Label active, bracket "F", value "F", the fill cell "E".
+  EXPECT_EQ(b.sim.RowAttributes(5).substr(27, 9 * 3 - 1), "1D 1D 1D 1D 0F 0F 0F 0E 0F")
+      << Dump(b.sim, 5, 5);
+}
+
+TEST(EditField, BeepAndClickSoundTheirTones) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(Digits("1").Clicking());
+  Play(b.sim, {"2", kBackspace, "x", kEsc});
+  forms::RunForm(b.values, b.form);
+  ASSERT_EQ(b.sim.Tones().size(), 3u);
+  EXPECT_EQ(b.sim.Tones()[0].frequency, 100u);
+  EXPECT_EQ(b.sim.Tones()[0].duration, pc::Milliseconds(5));
+  EXPECT_EQ(b.sim.Tones()[1].frequency, 100u);
+  EXPECT_EQ(b.sim.Tones()[2].frequency, 1000u);
+  EXPECT_EQ(b.sim.Tones()[2].duration, pc::Milliseconds(100));
+  EXPECT_FALSE(b.sim.ToneSounding());
+}
+
+// --- When one call of EditField returns ---
+
+struct ReturnCase {
+  const char* name;
+  Script keys;  // the last key decides
+  bool returns;
+};
+
+TEST(EditField, ReturnsAfterFieldChangesAndStaysForEditing) {
+  const ReturnCase cases[] = {
+      {"Home", {kHome}, true},
+      {"End", {kEnd}, true},
+      {"Insert", {kInsert}, true},
+      {"Delete after the end", {kDelete}, true},
+      {"Down", {kDown}, true},
+      {"Up", {kUp}, true},
+      {"Shift Tab", {kShiftTab}, true},
+      {"Tab", {kTab}, true},
+      {"Enter", {kEnter}, true},
+      {"a refused character", {"a"}, true},
+      {"a hot key", {kPgDn}, true},
+      {"an accepted character", {"5"}, false},
+      {"Left", {kLeft}, false},
+      {"Right", {kHome, kRight}, false},
+      {"Backspace within the text", {kBackspace}, false},
+      {"a character for a full field", {"5", "6", "7"}, false},
+      {"F1", {kF1}, false},
+      {"Alt+X", {pc::KeyStroke{0, 45}}, false},
+  };
+  for (const ReturnCase& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(Digits("12"));
+    b.Add(Digits("34"));
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    b.form.Done = false;
+
+    // The keys before the last one may return on their own (Home does); run the field again
+    // until the script is used up, then see whether the last key made it return.
+    b.sim.stallLimit = 50;
+    Play(b.sim, c.keys);
+    bool returned = true;
+    try {
+      while (!b.sim.ScriptDone()) forms::EditField(b.values, b.form);
+    } catch (const pc::SimulationStalled&) {
+      returned = false;
+    }
+    EXPECT_EQ(returned, c.returns) << c.name;
+  }
+}
+
+TEST(EditField, TheCursorShapeFollowsInsertMode) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(Any(8, "ab"));
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+
+  b.sim.Extended(kInsert.scan);
+  forms::EditField(b.values, b.form);
+  EXPECT_TRUE(b.form.InsertMode);
+  EXPECT_EQ(b.sim.bios.cursorType, 0x000B);
+  b.sim.Extended(kHome.scan);
+  forms::EditField(b.values, b.form);
+  EXPECT_EQ(b.sim.bios.cursorType, 0x000B) << "entry sets the shape of the mode";
+  b.sim.Extended(kInsert.scan);
+  forms::EditField(b.values, b.form);
+  EXPECT_FALSE(b.form.InsertMode);
+  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+}
+
+// --- Moving between fields ---
+//
+// Three text fields "F1:", "F2:", "F3:" at column 10 of rows 5, 6 and 7, values from column 14.
+
+struct ThreeFields : FormBench {
+  explicit ThreeFields(bool hotKeys = true, std::string second = "two") {
+    if (hotKeys) AddPageHotKeys();
+    Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("one"));
+    Add(TextField().At(10, 6).Wide(8).Labelled("F2:").Holding(second));
+    Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("three"));
+  }
+  std::string LabelColours() const {
+    std::string s;
+    for (int row = 5; row <= 7; ++row)
+      s += (s.empty() ? "" : " ") + sim.RowAttributes(row).substr(27, 2);
+    return s;
+  }
+};
+
+struct MoveCase {
+  const char* name;
+  Script keys;
+  int field;
+  int cursor;
+};
+
+TEST(EditField, NavigationKeysChangeTheCurrentField) {
+  const MoveCase cases[] = {
+      {"Tab", {kTab}, 2, 17},
+      {"Tab from the last field to the first", {kTab, kTab, kTab}, 1, 17},
+      {"Enter with hot keys moves on", {kEnter}, 2, 17},
+      {"Enter from the last field to the first", {kEnter, kEnter, kEnter}, 1, 17},
+      {"Down", {kDown}, 2, 17},
+      {"Down from the last field", {kDown, kDown, kDown}, 1, 17},
+      {"Up from the first field to the last", {kUp}, 3, 19},
+      {"Shift Tab", {kTab, kShiftTab}, 1, 17},
+      {"a hot key does not leave the field", {kTab, kPgUp}, 2, 17},
+  };
+  for (const MoveCase& c : cases) {
+    ThreeFields b;
+    Play(b.sim, c.keys);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
+    EXPECT_EQ(pc::WhereColumn(), c.cursor) << c.name;
+    EXPECT_EQ(pc::WhereRow(), 4 + c.field) << c.name;
+    std::string expected;
+    for (int f = 1; f <= 3; ++f)
+      expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");
+    EXPECT_EQ(b.LabelColours(), expected) << c.name << "\n" << Dump(b.sim, 5, 7);
+  }
+}
+
+TEST(EditField, HotKeysEndTheFormWithTheirCommandWords) {
+  const struct {
+    pc::KeyStroke key;
+    const char* result;
+  } cases[] = {{kEsc, "QUIT"}, {kPgDn, "NEXT"}, {kPgUp, "PREVIOUS"}, {kAltS, "SAVE"}};
+  for (const auto& c : cases) {
+    ThreeFields b;
+    Play(b.sim, {kTab, "!", c.key});
+    forms::RunForm(b.values, b.form);
+    EXPECT_TRUE(b.form.Done) << c.result;
+    EXPECT_EQ(b.form.Result, c.result);
+    EXPECT_EQ(b.values[2], "two!") << c.result;
+    EXPECT_EQ(b.LabelColours(), "1A 1D 1A") << c.result;
+  }
+}
+
+TEST(EditField, EnterEndsAFormWithoutHotKeys) {
+  ThreeFields b(/*hotKeys=*/false);
+  Play(b.sim, {kTab, "!", kEnter});
+  forms::RunForm(b.values, b.form);
+  EXPECT_TRUE(b.form.Done);
+  EXPECT_EQ(b.form.Result, "ENTER");
+  EXPECT_EQ(b.form.CurrentField, 2);
+  EXPECT_EQ(b.values[2], "two!");
+}
+
+TEST(EditField, DownEntersATouchedFieldAtItsRememberedColumn) {
+  // Field 1 holds "one"; the cursor goes to offset 3 of it and then down.
+  {
+    ThreeFields b(true, "ab");  // shorter than the offset
+    Play(b.sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(b.form.CurrentField, 2);
+    EXPECT_EQ(pc::WhereColumn(), 15) << "remembered column, not offset 3";
+  }
+  {
+    ThreeFields b(true, "abcd");  // at least as long as the offset
+    Play(b.sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(pc::WhereColumn(), 17) << "the offset carried down";
+  }
+  {
+    ThreeFields b(true, "abcdef");  // untouched: entered at the end of its text
+    Play(b.sim, {kHome, kRight, kDown, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(pc::WhereColumn(), 20);
+  }
+}
+
+TEST(EditField, AClickMakesAnotherFieldCurrent) {
+  const struct {
+    const char* name;
+    int column, row;
+    int field;
+  } cases[] = {
+      {"value cells of field 3", 16, 7, 3},   {"label of field 3", 10, 7, 3},
+      {"right bracket of field 2", 22, 6, 2}, {"one cell beyond the bracket", 23, 6, 1},
+      {"left of the label", 9, 6, 1},         {"the current field's line", 16, 5, 1},
+      {"outside every field", 40, 20, 1},
+  };
+  for (const auto& c : cases) {
+    ThreeFields b;
+    b.form.MouseActive = true;
+    b.sim.ClickCell(c.column, c.row);
+    Play(b.sim, {"!", kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
+    // An untouched field is entered at the end of its text.
+    int length = static_cast<int>(forms::Value(c.field == 1   ? "one"
+                                               : c.field == 2 ? "two"
+                                                              : "three")
+                                      .size());
+    EXPECT_EQ(pc::WhereColumn(), 14 + length + 1) << c.name;
+    EXPECT_EQ(b.values[c.field].view().back(), '!') << c.name;
+    std::string expected;
+    for (int f = 1; f <= 3; ++f)
+      expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");
+    EXPECT_EQ(b.LabelColours(), expected) << c.name;
+  }
+}
+
+TEST(EditField, AClickKeepsTheRememberedColumnOfTheFieldLeft) {
+  ThreeFields b;
+  b.form.MouseActive = true;
+  Play(b.sim, {kHome, kRight});  // field 1 remembers column 14; the cursor is on 15
+  b.sim.ClickCell(16, 6);
+  b.sim.ClickCell(16, 5);
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.form.CurrentField, 1);
+  EXPECT_EQ(pc::WhereColumn(), 14);
+  EXPECT_FALSE(pc::MousePointerVisible());
+}
+
+// --- Yes/no fields ---
+//
+// "Ok?" at (10, 5): "YES" in columns 14-16, "/" in 17, "NO" in 18-19.
+
+struct YesNoCase {
+  const char* name;
+  const char* value;
+  Script keys;
+  const char* result;
+  const char* colours;  // attributes of columns 14-19
+  int cursor;
+};
+
+TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
+  const YesNoCase cases[] = {
+      {"N, Right does nothing", "N", {kRight}, "N", "0E 0E 0E 0F 9F 9F", 18},
+      {"N, Left selects YES", "N", {kLeft}, "YES", "9F 9F 9F 0F 0E 0E", 14},
+      {"N, Left then Right", "N", {kLeft, kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
+      {"lower-case y shows YES", "y", {}, "y", "9F 9F 9F 0F 0E 0E", 14},
+      {"lower-case y, Right selects NO", "y", {kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
+      {"other keys change nothing",
+       "Y",
+       {"n", kHome, kDelete, kBackspace},
+       "Y",
+       "9F 9F 9F 0F 0E 0E",
+       14},
+      // A value that is neither (from a hand-edited file) can still be chosen.
+      {"neither, nothing pressed", "maybe", {}, "maybe", "0E 0E 0E 0F 0E 0E", 14},
+      {"neither, Right selects NO", "maybe", {kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
+      {"neither, Left selects YES", "", {kLeft}, "YES", "9F 9F 9F 0F 0E 0E", 14},
+  };
+  for (const YesNoCase& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.AddYesNo(10, 5, "Ok?", c.value);
+    Play(b.sim, c.keys);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 5);
+    EXPECT_EQ(b.values[1], c.result) << context;
+    EXPECT_EQ(Cells(b.sim, 5, 13, 20), " YES/NO ") << context;
+    EXPECT_EQ(b.sim.RowAttributes(5).substr(39, 17), c.colours) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+  }
+}
+
+TEST(EditField, YesNoFieldsAreLeftLikeTextFields) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.AddYesNo(10, 5, "Ok?", "Y");
+  b.Add(TextField().At(10, 6).Wide(8).Labelled("F2:").Holding("two"));
+  Play(b.sim, {kRight, kTab, "!", kUp, kEsc});
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.values[1], "NO");
+  EXPECT_EQ(b.values[2], "two!");
+  EXPECT_EQ(b.form.CurrentField, 1);
+  EXPECT_TRUE(b.form.Touched[1]);
+}
+
+// --- Explanations, the ticker, carrying words on ---
+
+TEST(EditField, TheExplanationShowsWhileItsFieldIsCurrent) {
+  // Field 3's explanation, centred in 80 columns: 23 characters from column 29.
+  const std::string text = "Where the work files go";
+  {
+    ThreeFields b;
+    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.form);
+    Play(b.sim, {kUp, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(Cells(b.sim, 22, 29, 51), text) << Dump(b.sim, 22, 22);
+    EXPECT_EQ(b.sim.AttrAt(29, 22), 0x1E);
+    EXPECT_NE(b.sim.AttrAt(28, 22), 0x1E);
+  }
+  {
+    ThreeFields b;
+    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.form);
+    Play(b.sim, {kUp, kDown, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(Cells(b.sim, 22, 29, 51), std::string(23, ' ')) << Dump(b.sim, 22, 22);
+    EXPECT_EQ(b.sim.AttrAt(51, 22), 0x1E);
+  }
+  {
+    ThreeFields b;
+    forms::SetFieldExplanation(5, 23, 0, 80, "E", text, b.form);
+    Play(b.sim, {kUp, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(Cells(b.sim, 23, 5, 27), text) << Dump(b.sim, 23, 23);
+  }
+}
+
+TEST(EditField, TheIdleLoopDrivesTheTickerWhenTickerOn) {
+  for (bool on : {true, false}) {
+    ThreeFields b;
+    b.form.TickerOn = on;
+    screen::SetTicker(1, "1F", "AB");
+    b.sim.Idle(6);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    std::string row = b.sim.RowText(1);
+    if (on) {
+      EXPECT_NE(row.find("AB"), std::string::npos) << row;
+    } else {
+      EXPECT_EQ(row.find("AB"), std::string::npos) << row;
+    }
+  }
+}
+
+TEST(EditField, AFullWrappingFieldCarriesItsLastWordOn) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(TextField().At(10, 5).Wide(10).Labelled("L1:").Holding("").Wrapping());
+  b.Add(TextField().At(10, 6).Wide(10).Labelled("L2:").Holding("old").Wrapping());
+  Play(b.sim, {"hello worl", "d", "!", kEsc});
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.values[1], "hello ");
+  EXPECT_EQ(b.values[2], "world!");
+  EXPECT_EQ(b.form.InitialValue[2], "world");
+  EXPECT_EQ(b.form.CurrentField, 2);
+  EXPECT_EQ(Cells(b.sim, 5, 13, 24), "[hello ____]") << Dump(b.sim, 5, 6);
+  EXPECT_EQ(Cells(b.sim, 6, 13, 24), "[world!____]") << Dump(b.sim, 5, 6);
+
+  // Backspace in the first cell of the second field goes back to the end of the first.
+  // (RunForm would start again at field 1: go on with the editing loop instead.)
+  Play(b.sim, {kHome, kBackspace, "x", kEsc});
+  forms::EditFields(b.values, b.form);
+  EXPECT_EQ(b.values[1], "hello x");
+  EXPECT_EQ(b.form.CurrentField, 1);
+}
+
+TEST(EditField, AWordWithoutABlankCarriesOnlyTheNewCharacter) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(TextField().At(10, 5).Wide(4).Labelled("L1:").Holding("abcd").Wrapping());
+  b.Add(TextField().At(10, 6).Wide(4).Labelled("L2:").Holding("").Wrapping());
+  // Ctrl-Z is not carried on either; then "e" is, and Ctrl-Z is refused in the new field.
+  Play(b.sim, {kCtrlZ, "e", kCtrlZ, kEsc});
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.values[1], "abcd");
+  EXPECT_EQ(b.values[2], "e");
+  EXPECT_EQ(b.form.CurrentField, 2);
+  EXPECT_EQ(TonesOf(b.sim, 1000), 2);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Helpers shared by the form engine's tests: named keystrokes, scripts written as typed text
+// and named keys, readable screen dumps, and a fixture with a started mouse and the setup
+// program's four hot keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/display.h"
+#include "devices/mouse.h"
+#include "forms/form_definition.h"
+#include "pc/machine.h"
+#include "pc/simulated_machine.h"
+#include "screen/key_codes.h"
+#include "screen/ticker.h"
+
+namespace formtest {
+
+inline constexpr pc::KeyStroke kEsc{27, 0};
+inline constexpr pc::KeyStroke kEnter{13, 0};
+inline constexpr pc::KeyStroke kTab{9, 0};
+inline constexpr pc::KeyStroke kBackspace{8, 0};
+inline constexpr pc::KeyStroke kCtrlZ{26, 0};
+inline constexpr pc::KeyStroke kHome{0, 71};
+inline constexpr pc::KeyStroke kEnd{0, 79};
+inline constexpr pc::KeyStroke kLeft{0, 75};
+inline constexpr pc::KeyStroke kRight{0, 77};
+inline constexpr pc::KeyStroke kUp{0, 72};
+inline constexpr pc::KeyStroke kDown{0, 80};
+inline constexpr pc::KeyStroke kInsert{0, 82};
+inline constexpr pc::KeyStroke kDelete{0, 83};
+inline constexpr pc::KeyStroke kF1{0, 59};
+inline constexpr pc::KeyStroke kPgDn{0, 81};
+inline constexpr pc::KeyStroke kPgUp{0, 73};
+inline constexpr pc::KeyStroke kAltS{0, 31};
+inline constexpr pc::KeyStroke kShiftTab{0, 15};
+
+// One piece of a script: a run of typed characters or one named keystroke.
+struct Piece {
+  Piece(const char* typed) : text(typed), isText(true) {}  // NOLINT: reads like a script
+  Piece(pc::KeyStroke k) : key(k) {}                       // NOLINT
+  std::string text;
+  pc::KeyStroke key{};
+  bool isText = false;
+};
+using Script = std::vector<Piece>;
+
+inline void Play(pc::SimulatedMachine& sim, const Script& script) {
+  for (const Piece& p : script) {
+    if (p.isText) {
+      sim.Type(p.text);
+    } else {
+      sim.Key(p.key.character, p.key.scan);
+    }
+  }
+}
+
+inline std::string KeyName(pc::KeyStroke k) {
+  switch (k.character) {
+    case 0: {
+      std::string_view name = screen::SpecialKeyName(k.scan);
+      if (k.scan != 0 && !name.empty()) return std::string(name);
+      return "<0," + std::to_string(k.scan) + ">";
+    }
+    case 8:
+      return "BACKSPACE";
+    case 9:
+      return "TAB";
+    case 13:
+      return "ENTER";
+    case 26:
+      return "CTRL-Z";
+    case 27:
+      return "ESC";
+    default:
+      return std::string(1, static_cast<char>(k.character));
+  }
+}
+
+inline std::string Describe(const Script& script) {
+  std::string s;
+  for (const Piece& p : script) {
+    if (!s.empty()) s += ' ';
+    s += p.isText ? "\"" + p.text + "\"" : KeyName(p.key);
+  }
+  return s;
+}
+
+// Rows first..last as text, each followed by its attributes, for failure messages.
+inline std::string Dump(const pc::SimulatedMachine& sim, int first, int last) {
+  std::string s;
+  for (int row = first; row <= last; ++row) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d: ", row);
+    s += label + sim.RowText(row) + "\n    " + sim.RowAttributes(row) + "\n";
+  }
+  return s;
+}
+
+// Text of the cells from column first to last of one row.
+inline std::string Cells(const pc::SimulatedMachine& sim, int row, int first, int last) {
+  return sim.RowText(row).substr(static_cast<std::size_t>(first - 1),
+                                 static_cast<std::size_t>(last - first + 1));
+}
+
+// Counts the tones of one frequency, e.g. 1000 Hz for the beep, 100 Hz for the click.
+inline int TonesOf(const pc::SimulatedMachine& sim, unsigned frequency) {
+  int n = 0;
+  for (const pc::ToneRecord& t : sim.Tones()) n += t.frequency == frequency ? 1 : 0;
+  return n;
+}
+
+// Key codes of the setup program's hot keys, stored as character code then scan code.
+inline constexpr std::string_view kEscCode = "\x1b";
+inline constexpr std::string_view kPgDnCode{"\0\x51", 2};
+inline constexpr std::string_view kPgUpCode{"\0\x49", 2};
+inline constexpr std::string_view kAltSCode{"\0\x1f", 2};
+
+// A started machine (display, mouse, fresh ticker) and a cleared form, with the setup
+// program's four hot keys on request. Text fields take the pages' colours: fill "E", value
+// "F", label "1A", active label "1D", bracket "F". One bench per case: a bench owns the
+// machine, and only one machine exists at a time.
+struct FormBench {
+  FormBench() {
+    devices::StartDisplay();
+    devices::StartMouse();
+    screen::ResetTicker();
+    forms::ClearForm(form);
+  }
+
+  void AddPageHotKeys() {
+    forms::AddHotKey(kEscCode, "QUIT", form);
+    forms::AddHotKey(kPgDnCode, "NEXT", form);
+    forms::AddHotKey(kPgUpCode, "PREVIOUS", form);
+    forms::AddHotKey(kAltSCode, "SAVE", form);
+  }
+
+  // A text field of the setup program's pages, changed a setting at a time:
+  // TextField().At(7, 12).Wide(30).Labelled("Path:").Holding("C:\\").Upper().
+  struct TextField {
+    int column = 10;
+    int row = 5;
+    int width = 3;
+    std::string label = "Num:";
+    std::string value;
+    std::string allowed;
+    std::string fill = "_[]";
+    std::string echo = "NUL";
+    bool upper = false;
+    bool capitalise = false;
+    bool wrap = false;
+    bool beep = true;
+    bool click = false;
+
+    TextField& At(int c, int r) { return column = c, row = r, *this; }
+    TextField& Wide(int w) { return width = w, *this; }
+    TextField& Labelled(std::string s) { return label = std::move(s), *this; }
+    TextField& Holding(std::string s) { return value = std::move(s), *this; }
+    TextField& Allowing(std::string s) { return allowed = std::move(s), *this; }
+    TextField& Filled(std::string s) { return fill = std::move(s), *this; }
+    TextField& Masked(std::string s) { return echo = std::move(s), *this; }
+    TextField& Upper() { return upper = true, *this; }
+    TextField& Capitalised() { return capitalise = true, *this; }
+    TextField& Wrapping() { return wrap = true, *this; }
+    TextField& Quiet() { return beep = false, *this; }
+    TextField& Clicking() { return click = true, *this; }
+  };
+
+  // Adds a text field holding value, declared with that value as its initial value, as the
+  // setup program's pages do.
+  void Add(const TextField& f) {
+    forms::AddField(forms::kTextField, f.column, f.row, f.width, "E", "F", "1A", "1D", "F", f.fill,
+                    f.echo, f.allowed, f.value, f.label, f.beep, f.click, f.upper, f.capitalise,
+                    f.wrap, form);
+    values[form.FieldCount] = f.value;
+  }
+
+  void AddYesNo(int column, int row, std::string_view label, std::string_view value) {
+    forms::AddField(forms::kYesNoField, column, row, 1, "E", "9F", "1A", "1D", "F", "_  ", "NUL",
+                    "", value, label, true, false, true, false, false, form);
+    values[form.FieldCount] = value;
+  }
+
+  pc::SimulatedMachine sim;
+  forms::FormRecord form;
+  forms::PageValues values{};
+};
+
+class FormFixture : public ::testing::Test, public FormBench {};
+
+}  // namespace formtest

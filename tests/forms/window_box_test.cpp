@@ -1,0 +1,351 @@
+#include "forms/window_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "form_test_support.h"
+#include "pc/console.h"
+#include "pc/simulated_machine.h"
+#include "pc/video_memory.h"
+#include "screen/direct_video.h"
+
+namespace {
+
+using formtest::Cells;
+using formtest::Dump;
+
+// Every cell different from its neighbours, character and attribute, none of them 0.
+void Pattern() {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      auto character = static_cast<std::uint8_t>('A' + (column + 2 * row) % 26);
+      auto attribute = static_cast<std::uint8_t>(1 + (column * 7 + row * 13) % 254);
+      pc::StoreCell(column, row, character, attribute);
+    }
+  }
+}
+
+// The cells in which two screens differ, for failure messages.
+std::string Differences(const std::array<std::uint8_t, pc::kVideoMemorySize>& before,
+                        const std::array<std::uint8_t, pc::kVideoMemorySize>& after) {
+  std::string s;
+  int shown = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      std::size_t at = pc::CellOffset(column, row);
+      if (before[at] == after[at] && before[at + 1] == after[at + 1]) continue;
+      if (++shown > 20) return s + " ...";
+      char line[80];
+      std::snprintf(line, sizeof line, " (%d,%d) %02X/%02X -> %02X/%02X", column, row, before[at],
+                    before[at + 1], after[at], after[at + 1]);
+      s += line;
+    }
+  }
+  return s;
+}
+
+std::string Repeat(std::uint8_t c, int n) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(c));
+}
+
+struct BoxCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  int style, shadow, title;
+};
+
+TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
+  const BoxCase cases[] = {
+      {"page frame, shadow right and bottom", 5, 8, 75, 20, 2, 1, 0},
+      {"shadow left and bottom", 10, 5, 30, 12, 1, 2, 1},
+      {"shadow right and top", 10, 5, 30, 12, 3, 3, 2},
+      {"shadow left and top", 10, 5, 30, 12, 4, 4, 3},
+      {"corner at (80, 25), shadow off the screen", 61, 20, 80, 25, 2, 1, 4},
+      {"whole screen with a bottom title", 1, 1, 80, 25, 1, 0, 3},
+      {"styles, sides and positions out of range", 20, 10, 50, 15, 7, 9, 6},
+      {"smallest box", 40, 12, 41, 13, 1, 1, 0},
+  };
+  for (const BoxCase& c : cases) {
+    pc::SimulatedMachine sim;
+    Pattern();
+    pc::MoveCursor(33, 3);
+    auto before = sim.video;
+    forms::BoxRecord box;
+    forms::DefineBox(c.x1, c.y1, c.x2, c.y2, 15, 3, 15, c.style, c.shadow, 0, "Checking Paths...",
+                     c.title, box);
+    forms::OpenBox(box);
+    EXPECT_TRUE(sim.video != before) << c.name << ": the box was not drawn";
+    forms::CloseBox(box);
+    EXPECT_TRUE(sim.video == before) << c.name << ":" << Differences(before, sim.video);
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_TRUE(box.SavedRows[row].empty()) << c.name << ", row " << row;
+    }
+    forms::BoxRecord empty;
+    EXPECT_EQ(box.SavedAttributes, empty.SavedAttributes) << c.name;
+  }
+}
+
+TEST(WindowBox, SavesTheBorderRectangleWithTheShadowCells) {
+  pc::SimulatedMachine sim;
+  Pattern();
+  forms::BoxRecord box;
+  forms::DefineBox(5, 8, 75, 20, 14, 1, 15, 2, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+  for (int row = 1; row <= 25; ++row) {
+    std::size_t expected = row >= 8 && row <= 21 ? 73 : 0;  // columns 5 .. 77
+    EXPECT_EQ(box.SavedRows[row].size(), expected) << "row " << row;
+  }
+  // The row below the box is saved as it was before the shadow fell on it.
+  EXPECT_EQ(box.SavedRows[21][0], 'A' + (5 + 42) % 26);
+  EXPECT_EQ(box.SavedAttributes[77][21], 1 + (77 * 7 + 21 * 13) % 254);
+  EXPECT_EQ(box.SavedAttributes[78][21], 0);
+  EXPECT_EQ(box.SavedAttributes[4][8], 0);
+}
+
+TEST(WindowBox, DrawsTheTitleBoxOverTheMainScreen) {
+  pc::SimulatedMachine sim;
+  screen::FillScreen("1F", 176);
+  pc::MoveCursor(5, 7);
+  forms::BoxRecord box;
+  forms::DefineBox(20, 2, 60, 6, 15, 1, 15, 1, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+
+  const std::string shade = Repeat(176, 80);
+  const std::string top = Repeat(0xDA, 1) + Repeat(0xC4, 39) + Repeat(0xBF, 1);
+  const std::string middle = Repeat(0xB3, 1) + std::string(39, ' ') + Repeat(0xB3, 1);
+  const std::string bottom = Repeat(0xC0, 1) + Repeat(0xC4, 39) + Repeat(0xD9, 1);
+  EXPECT_EQ(sim.RowText(1), shade);
+  EXPECT_EQ(sim.RowText(2), shade.substr(0, 19) + top + shade.substr(0, 20)) << Dump(sim, 1, 8);
+  for (int row = 3; row <= 5; ++row) {
+    EXPECT_EQ(sim.RowText(row), shade.substr(0, 19) + middle + shade.substr(0, 20))
+        << Dump(sim, 1, 8);
+  }
+  EXPECT_EQ(sim.RowText(6), shade.substr(0, 19) + bottom + shade.substr(0, 20)) << Dump(sim, 1, 8);
+  EXPECT_EQ(sim.RowText(7), shade);
+
+  for (int row = 1; row <= 8; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      bool inBox = column >= 20 && column <= 60 && row >= 2 && row <= 6;
+      bool shadowRow = row == 7 && column >= 22 && column <= 62;
+      bool shadowColumns = (column == 61 || column == 62) && row >= 3 && row <= 6;
+      std::uint8_t expected = inBox ? 0x1F : shadowRow || shadowColumns ? 0x07 : 0x1F;
+      ASSERT_EQ(sim.AttrAt(column, row), expected) << "cell (" << column << ", " << row << ")\n"
+                                                   << Dump(sim, 1, 8);
+    }
+  }
+  // The cursor is back and the console is left on the whole screen in the shadow's colours.
+  EXPECT_EQ(pc::WhereColumn(), 5);
+  EXPECT_EQ(pc::WhereRow(), 7);
+  EXPECT_EQ(pc::WindowLeft(), 1);
+  EXPECT_EQ(pc::WindowBottom(), 25);
+  EXPECT_EQ(pc::TextAttribute(), 0x07);
+}
+
+struct StyleCase {
+  int style;
+  std::uint8_t h, v, tl, bl, tr, br;
+};
+
+TEST(WindowBox, BorderStyles) {
+  const StyleCase cases[] = {
+      {0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},   {1, 0xC4, 0xB3, 0xDA, 0xC0, 0xBF, 0xD9},
+      {2, 0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC},   {3, 0xC4, 0xBA, 0xD6, 0xD3, 0xB7, 0xBD},
+      {4, 0xCD, 0xB3, 0xD5, 0xD4, 0xB8, 0xBE},   {5, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {200, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+  };
+  for (const StyleCase& c : cases) {
+    pc::SimulatedMachine sim;
+    Pattern();
+    forms::BoxRecord box;
+    forms::DefineBox(2, 2, 10, 5, 14, 1, 15, c.style, 0, 0, "", 0, box);
+    forms::OpenBox(box);
+    std::string expected = Repeat(c.tl, 1) + Repeat(c.h, 7) + Repeat(c.tr, 1);
+    EXPECT_EQ(Cells(sim, 2, 2, 10), expected) << "style " << c.style;
+    EXPECT_EQ(Cells(sim, 3, 2, 10), Repeat(c.v, 1) + std::string(7, ' ') + Repeat(c.v, 1))
+        << "style " << c.style;
+    EXPECT_EQ(Cells(sim, 5, 2, 10), Repeat(c.bl, 1) + Repeat(c.h, 7) + Repeat(c.br, 1))
+        << "style " << c.style;
+    EXPECT_EQ(sim.AttrAt(10, 5), 0x1E) << "style " << c.style;
+  }
+}
+
+struct TitleCase {
+  int style;
+  int position;
+  int x1, x2;
+  const char* title;
+  int row;  // 0: no title anywhere
+  int column;
+  std::string text;
+};
+
+TEST(WindowBox, TitlesAreCentredOnTheBorder) {
+  const TitleCase cases[] = {
+      {1, 1, 10, 70, "Checking Paths...", 9, 31,
+       "\xB4"
+       "Checking Paths..."
+       "\xC3"},
+      {1, 2, 10, 70, "Checking Paths...", 9, 31, " Checking Paths... "},
+      {2, 3, 10, 70, "Save", 21, 38,
+       "\xB5"
+       "Save"
+       "\xC6"},
+      {3, 4, 10, 70, "Save", 21, 38, " Save "},
+      {0, 1, 10, 70, "Save", 9, 38, " Save "},
+      // Longer than the border: centred all the same, over both corners.
+      {1, 2, 30, 40, "A title of twenty ch", 9, 25, " A title of twenty ch "},
+      {1, 5, 10, 70, "Save", 0, 0, ""},
+  };
+  for (const TitleCase& c : cases) {
+    pc::SimulatedMachine sim;
+    Pattern();
+    forms::BoxRecord box;
+    forms::DefineBox(c.x1, 9, c.x2, 21, 15, 3, 15, c.style, 0, 0, c.title, c.position, box);
+    forms::OpenBox(box);
+    if (c.row == 0) {
+      EXPECT_EQ(Cells(sim, 9, c.x1 + 1, c.x2 - 1), std::string(59, '\xC4')) << Dump(sim, 9, 9);
+      EXPECT_EQ(Cells(sim, 21, c.x1 + 1, c.x2 - 1), std::string(59, '\xC4')) << Dump(sim, 21, 21);
+      continue;
+    }
+    int last = c.column + static_cast<int>(c.text.size()) - 1;
+    EXPECT_EQ(Cells(sim, c.row, c.column, last), c.text)
+        << "style " << c.style << ", position " << c.position << "\n"
+        << Dump(sim, c.row, c.row);
+    for (int column = c.column; column <= last; ++column) {
+      EXPECT_EQ(sim.AttrAt(column, c.row), 0x3F) << "column " << column;
+    }
+  }
+}
+
+TEST(WindowBox, ABoxEndingInTheLastCellDoesNotScroll) {
+  pc::SimulatedMachine sim;
+  Pattern();
+  std::string firstRow = sim.RowText(1);
+  forms::BoxRecord box;
+  forms::DefineBox(60, 20, 80, 25, 14, 1, 15, 2, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+  EXPECT_EQ(sim.RowText(1), firstRow) << Dump(sim, 1, 2);
+  EXPECT_EQ(sim.CharAt(80, 25), 0xBC);
+  EXPECT_EQ(sim.AttrAt(80, 25), 0x1E);
+  EXPECT_EQ(sim.CharAt(80, 24), 0xBA);
+  EXPECT_EQ(sim.CharAt(59, 20), 'A' + (59 + 40) % 26) << "a shadow off the screen is not drawn";
+
+  // Nor does a bottom title as wide as the box, whose last character is that cell.
+  forms::CloseBox(box);
+  forms::DefineBox(60, 20, 80, 25, 14, 1, 15, 2, 0, 0, "Nineteen characters", 3, box);
+  forms::OpenBox(box);
+  EXPECT_EQ(sim.RowText(1), firstRow) << Dump(sim, 1, 2);
+  EXPECT_EQ(Cells(sim, 25, 60, 80),
+            "\xB5"
+            "Nineteen characters"
+            "\xC6")
+      << Dump(sim, 24, 25);
+  EXPECT_EQ(sim.AttrAt(80, 25), 0x1E);
+}
+
+TEST(WindowBox, ShadowColoursFollowTheShadowBackground) {
+  struct {
+    int background;
+    std::uint8_t attribute;
+  } const cases[] = {{0, 0x07}, {1, 0x17}, {7, 0x78}, {15, 0x78}};
+  for (const auto& c : cases) {
+    pc::SimulatedMachine sim;
+    Pattern();
+    forms::BoxRecord box;
+    forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, c.background, "", 0, box);
+    forms::OpenBox(box);
+    EXPECT_EQ(sim.AttrAt(12, 13), c.attribute) << "background " << c.background;
+    EXPECT_EQ(sim.AttrAt(32, 6), c.attribute) << "background " << c.background;
+    EXPECT_EQ(sim.CharAt(12, 13), 'A' + (12 + 26) % 26) << "the shadow keeps the character";
+  }
+}
+
+TEST(WindowBox, ShadowCellsShowControlCharactersAsTheyAre) {
+  pc::SimulatedMachine sim;
+  Pattern();
+  // CR, LF, BS and BEL under the shadow would move the cursor or sound if written through
+  // the console.
+  pc::StoreCell(12, 13, '\r', 0x4E);
+  pc::StoreCell(13, 13, '\n', 0x4E);
+  pc::StoreCell(31, 6, '\b', 0x4E);
+  pc::StoreCell(32, 6, '\a', 0x4E);
+  auto before = sim.video;
+  forms::BoxRecord box;
+  forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+  EXPECT_EQ(sim.CharAt(12, 13), '\r');
+  EXPECT_EQ(sim.CharAt(13, 13), '\n');
+  EXPECT_EQ(sim.CharAt(31, 6), '\b');
+  EXPECT_EQ(sim.CharAt(32, 6), '\a');
+  EXPECT_EQ(sim.AttrAt(12, 13), 0x07);
+  EXPECT_TRUE(sim.Tones().empty());
+  forms::CloseBox(box);
+  EXPECT_TRUE(sim.video == before) << Differences(before, sim.video);
+}
+
+TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
+  pc::SimulatedMachine sim;
+  Pattern();
+  auto before = sim.video;
+  forms::BoxRecord box;
+  forms::DefineBox(2, 1, 30, 12, 15, 1, 15, 1, 4, 0, "", 0, box);  // left and top
+  forms::OpenBox(box);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(box.SavedRows[row].size(), row <= 12 ? 29u : 0u) << "row " << row;
+  }
+  for (int row = 1; row <= 12; ++row) {
+    EXPECT_EQ(sim.CharAt(1, row), before[pc::CellOffset(1, row)]) << "row " << row;
+    EXPECT_EQ(sim.AttrAt(1, row), before[pc::CellOffset(1, row) + 1]) << "row " << row;
+  }
+}
+
+TEST(WindowBox, SetBoxWindowModes) {
+  pc::SimulatedMachine sim;
+  forms::BoxRecord box;
+  forms::DefineBox(20, 10, 60, 14, 15, 3, 14, 3, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+
+  forms::SetBoxWindow(1, box);
+  EXPECT_EQ(pc::WindowLeft(), 21);
+  EXPECT_EQ(pc::WindowTop(), 11);
+  EXPECT_EQ(pc::WindowRight(), 59);
+  EXPECT_EQ(pc::WindowBottom(), 13);
+  EXPECT_EQ(pc::TextAttribute(), 0x3E);
+
+  forms::SetBoxWindow(2, box);
+  EXPECT_EQ(pc::WindowLeft(), 20);
+  EXPECT_EQ(pc::WindowTop(), 10);
+  EXPECT_EQ(pc::WindowRight(), 60);
+  EXPECT_EQ(pc::WindowBottom(), 14);
+
+  pc::SetWindow(3, 4, 30, 20);
+  pc::SetTextAttribute(0x07);
+  forms::SetBoxWindow(0, box);
+  EXPECT_EQ(pc::WindowLeft(), 3);
+  EXPECT_EQ(pc::WindowTop(), 4);
+  EXPECT_EQ(pc::WindowRight(), 30);
+  EXPECT_EQ(pc::WindowBottom(), 20);
+  EXPECT_EQ(pc::TextAttribute(), 0x3E);
+}
+
+TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
+  pc::SimulatedMachine sim;
+  Pattern();
+  auto before = sim.video;
+  forms::BoxRecord box;
+  forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
+  forms::OpenBox(box);
+  forms::DefineBox(40, 5, 60, 12, 15, 1, 15, 1, 0, 0, "", 0, box);
+  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(box.SavedRows[row].empty()) << "row " << row;
+  EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xDA);
+  EXPECT_EQ(box.BorderChars[forms::kTitleLeft], 0xB4);
+  // Closing the new, unopened box puts nothing back.
+  auto drawn = sim.video;
+  forms::CloseBox(box);
+  EXPECT_TRUE(sim.video == drawn) << Differences(drawn, sim.video);
+  EXPECT_TRUE(sim.video != before);
+}
+
+}  // namespace

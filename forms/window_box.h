@@ -3,8 +3,9 @@
 // that the box and its shadow cover is saved before the box is drawn, so that closing it
 // puts the screen back exactly as it was.
 //
-// Frames and titles go through the console (window, cursor, colours, text output); the cells
-// are read, the last corner is written and the screen is put back with direct video output.
+// Frames and titles go through the console (window, cursor, colours, text output). The cells
+// are read, the last corner and the shadow are written and the screen is put back with
+// direct video output, so that nothing scrolls and saved control characters stay characters.
 // Columns 1-80 and rows 1-25 count on the whole screen.
 #pragma once
 

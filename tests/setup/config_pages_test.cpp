@@ -215,4 +215,188 @@ TEST_P(PageDrawingTest, IsDrawnWhereAndAsPlaced) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageDrawingTest, ::testing::Range(1, 6));
 
+// --- Editing on the pages, through the whole program ---
+
+using setup_test::kBackspace;
+using setup_test::kScanAltS;
+using setup_test::kScanDown;
+using setup_test::kScanPgUp;
+using setup_test::kScanRight;
+using setup_test::kTab;
+
+// Moves down from field 1 to field k.
+void ToField(pc::SimulatedMachine& sim, int k) {
+  for (int i = 1; i < k; ++i) sim.Extended(kScanDown);
+}
+
+// Leaves without saving: Esc, then "n" to the save question.
+void QuitWithoutSaving(pc::SimulatedMachine& sim) {
+  sim.Key(kEsc).Type("n");
+}
+
+TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
+  ToField(sim, 2);
+  sim.Type("x");
+  ToField(sim, 5);  // from field 2 on to field 6
+  sim.Type("/q");
+  sim.Extended(kScanPgDn);
+  sim.Type("a");  // page 2 field 1, PKZIP's path
+  ToField(sim, 3);
+  sim.Type("-x");
+  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim, 2);
+  sim.Type("/p");  // page 5 field 2, a scanner's parameters
+  QuitWithoutSaving(sim);
+  pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKX");
+  EXPECT_EQ(ConfigPages[1][6], "/A /NOMEM /NOEXPIRE /SUB/Q");
+  EXPECT_EQ(ConfigPages[2][1], "C:\\BBS\\PKZIP.EXEA");
+  EXPECT_EQ(ConfigPages[2][3], "-m -q -r -p-x");
+  EXPECT_EQ(ConfigPages[5][2], "/P");
+  EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
+}
+
+TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
+  sim.Key(kBackspace).Type("a");  // COM port emptied, then a letter
+  sim.Type("3");
+  sim.Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim, 2);
+  sim.Type("x1");  // page 3, horizontal resolution "640"
+  QuitWithoutSaving(sim);
+  RunWholeProgram();
+  EXPECT_EQ(ConfigPages[1][1], "3");
+  EXPECT_EQ(ConfigPages[3][2], "6401");
+  int beeps = 0;
+  for (const pc::ToneRecord& tone : sim.Tones()) {
+    if (tone.frequency == 1000 && tone.duration == pc::Milliseconds(100)) ++beeps;
+  }
+  EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
+  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
+  sim.Key(kBackspace).Key(kBackspace).Type("13").Key(kTab);
+  sim.Key(kBackspace).Key(kBackspace).Type("00").Key(kTab);
+  for (int i = 0; i < 4; ++i) sim.Key(kBackspace);
+  sim.Type("2024");
+  ToField(sim, 8);  // from field 3 on to field 10
+  sim.Key(kBackspace).Key(kBackspace).Type("99");
+  QuitWithoutSaving(sim);
+  RunWholeProgram();
+  EXPECT_EQ(ConfigPages[4][1], "13");
+  EXPECT_EQ(ConfigPages[4][2], "00");
+  EXPECT_EQ(ConfigPages[4][3], "2024");
+  EXPECT_EQ(ConfigPages[4][10], "99");
+}
+
+// Page 1 removes one trailing backslash from values 2 and 6 whatever key ended it; value 7
+// keeps its backslash.
+TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromValuesTwoAndSix) {
+  struct Case {
+    const char* name;
+    int field;
+    const char* typed;
+    std::uint8_t endScan;  // 0: Esc
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"one backslash, PgDn", 2, "\\", kScanPgDn, "C:\\WORK"},
+      {"two backslashes lose one", 2, "\\\\", kScanPgDn, "C:\\WORK\\"},
+      {"PgUp shows page 1 again, which removes one more", 2, "\\\\", kScanPgUp, "C:\\WORK"},
+      {"Esc", 2, "\\", 0, "C:\\WORK"},
+      {"scanner parameters", 6, " \\", kScanPgDn, "/A /NOMEM /NOEXPIRE /SUB "},
+      {"BAD-files path keeps it", 7, "\\", kScanPgDn, "C:\\BBS\\BAD\\"},
+  };
+  for (const Case& c : cases) {
+    pc::SimulatedMachine machine;
+    machine.SetMouseDriverInstalled(false);
+    machine.stallLimit = 2000;
+    setup::ClearPages(ConfigPages);
+    ToField(machine, c.field);
+    machine.Type(c.typed);
+    if (c.endScan == 0) {
+      machine.Key(kEsc);
+    } else {
+      machine.Extended(c.endScan).Key(kEsc);
+    }
+    machine.Type("n");
+    RunWholeProgram();
+    EXPECT_EQ(ConfigPages[1][c.field], c.stored) << c.name;
+  }
+}
+
+TEST_F(ConfigPagesTest, LoadedTrailingBackslashesGoFromLinesTwoAndSixOnly) {
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
+  lines[1] = "C:\\TEMP\\";
+  lines[5] = "/X\\";
+  lines[6] = "C:\\BAD\\";
+  folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
+  sim.Extended(kScanAltS).Type("n");  // save; "n" to correcting the problems
+  RunWholeProgram();
+  lines[1] = "C:\\TEMP";
+  lines[5] = "/X";
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), setup_test::CrLfLines(lines));
+}
+
+TEST_F(ConfigPagesTest, SwitchesMovedOnScreenAreSavedAsWordsOrLetters) {
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
+  lines[15] = "YES";  // line 16, a page-3 switch
+  lines[24] = "YES";  // line 25, a page-4 switch
+  folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
+  sim.Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim, 5);
+  sim.Extended(kScanRight);  // page 3, "Allow GIF'lited ..." to NO
+  sim.Extended(kScanPgDn);
+  ToField(sim, 4);
+  sim.Extended(kScanRight);  // page 4, "Test Files against Age Constraint?" to NO
+  sim.Extended(kScanAltS).Type("n");
+  RunWholeProgram();
+  lines[19] = "NO";  // line 20
+  lines[23] = "N";   // line 24
+  lines[24] = "Y";   // line 25: "YES" as loaded, cut to its first character
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), setup_test::CrLfLines(lines));
+}
+
+TEST_F(ConfigPagesTest, ASwitchLoadedAsYesShowsYesChosen) {
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
+  lines[26] = "yes";  // line 27: "Use Fossil Driver Support?", default N
+  folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
+  ShowPage(4);
+  EXPECT_EQ(setup_test::Cells(sim, 15, 67, 72), "YES/NO");
+  EXPECT_EQ(sim.RowAttributes(15).substr(66 * 3, 17), "9F 9F 9F 0F 0E 0E");
+}
+
+TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
+  sim.Idle(1600);
+  ShowPage(1);
+  EXPECT_EQ(screen::TickerInterval, 500);
+  // A step every 501 idle passes: the message has come in at column 80 by a few columns.
+  const std::string row = sim.RowText(1);
+  const std::size_t first = row.find_first_not_of(' ');
+  ASSERT_NE(first, std::string::npos) << row;
+  const std::size_t shown = 80 - first;
+  EXPECT_GE(shown, 3u);
+  EXPECT_LE(shown, 8u);
+  EXPECT_EQ(row.substr(first), std::string(setup::kTickerMessage.substr(0, shown)));
+  EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
+}
+
+TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
+  sim.SetMouseDriverInstalled(true);
+  sim.ClickCell(50, 15);  // in the value cells of page 1 field 5
+  sim.Type("x");
+  sim.Extended(kScanPgDn);
+  sim.ClickCell(10, 16);  // on the label of page 2 field 5
+  sim.Type("y");
+  QuitWithoutSaving(sim);
+  RunWholeProgram();
+  EXPECT_EQ(ConfigPages[1][5], "C:\\BBS\\SCAN.EXEX");
+  EXPECT_EQ(ConfigPages[2][5], "m -ry");
+  EXPECT_TRUE(setup::PageForm.MouseActive);
+}
+
 }  // namespace

@@ -1,0 +1,274 @@
+#include "setup/main_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/config_pages.h"
+#include "setup_test_support.h"
+
+namespace {
+
+using setup::ConfigPages;
+using setup_test::Cells;
+using setup_test::DefaultFileBytes;
+using setup_test::kEsc;
+using setup_test::kScanAltS;
+using setup_test::kScanDown;
+using setup_test::kScanPgDn;
+using setup_test::kScanPgUp;
+
+const std::string kShade(1, '\xB0');
+std::string Shade(int n) {
+  return std::string(n, '\xB0');
+}
+std::string Repeat(char c, int n) {
+  return std::string(n, c);
+}
+
+class MainFlowTest : public setup_test::SetupTest {
+ protected:
+  // Drive C: holds every program of the defaults except those named.
+  void PrepareDriveC(const std::vector<std::string>& missing = {}) {
+    MapDriveC("c");
+    for (const char* name : {"SCAN.EXE", "PKZIP.EXE", "PKUNZIP.EXE", "ARJ.EXE", "LHA.EXE"}) {
+      bool skip = false;
+      for (const std::string& m : missing) skip = skip || m == name;
+      if (!skip) folder_.WriteFile(std::string("c/BBS/") + name, "MZ");
+    }
+  }
+
+  void ExpectWipedScreen() {
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(sim.RowText(row), std::string(80, ' ')) << "row " << row;
+      EXPECT_EQ(sim.AttrAt(1, row), 0x0F);
+      EXPECT_EQ(sim.AttrAt(80, row), 0x0F);
+    }
+  }
+};
+
+TEST_F(MainFlowTest, MainScreenIsLaidOutAsPlaced) {
+  StartServices();
+  setup::DrawMainScreen();
+  const std::string help = "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen";
+  const std::vector<std::string> expected = {
+      std::string(80, ' '),
+      Shade(19) + "\xDA" + Repeat('\xC4', 39) + "\xBF" + Shade(20),
+      Shade(19) + "\xB3" + Repeat(' ', 10) + "Moxel Setup Utility" + Repeat(' ', 10) + "\xB3" +
+          Shade(20),
+      Shade(19) + "\xB3" + Repeat(' ', 12) + "Version 1.8 \xE1" + "eta" + Repeat(' ', 11) + "\xB3" +
+          Shade(20),
+      Shade(19) + "\xB3" + Repeat(' ', 39) + "\xB3" + Shade(20),
+      Shade(19) + "\xC0" + Repeat('\xC4', 39) + "\xD9" + Shade(20),
+      Shade(80),
+      Shade(4) + "\xC9" + Repeat('\xCD', 69) + "\xBB" + Shade(5),
+  };
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(sim.RowText(row), expected[row - 1]) << "row " << row;
+  }
+  for (int row = 9; row <= 19; ++row) {
+    EXPECT_EQ(sim.RowText(row), Shade(4) + "\xBA" + Repeat(' ', 69) + "\xBA" + Shade(5))
+        << "row " << row;
+  }
+  EXPECT_EQ(sim.RowText(20), Shade(4) + "\xC8" + Repeat('\xCD', 69) + "\xBC" + Shade(5));
+  EXPECT_EQ(sim.RowText(21), Shade(80));
+  EXPECT_EQ(sim.RowText(22), Shade(80));
+  EXPECT_EQ(sim.RowText(23), Shade(4) + "\xDA" + Repeat('\xC4', 69) + "\xBF" + Shade(5));
+  EXPECT_EQ(sim.RowText(24),
+            Shade(4) + "\xB3" + Repeat(' ', 4) + help + Repeat(' ', 3) + "\xB3" + Shade(5));
+  EXPECT_EQ(sim.RowText(25), Shade(4) + "\xC0" + Repeat('\xC4', 69) + "\xD9" + Shade(5));
+
+  struct Colour {
+    int column, row;
+    std::uint8_t attr;
+    const char* what;
+  };
+  const Colour colours[] = {
+      {1, 1, 0x1F, "blank ticker row"},
+      {80, 1, 0x1F, "blank ticker row"},
+      {1, 22, 0x1F, "shaded background"},
+      {20, 2, 0x1F, "title box frame"},
+      {31, 3, 0x1F, "title"},
+      {33, 4, 0x1F, "version"},
+      {61, 3, 0x07, "title box shadow"},
+      {62, 6, 0x07, "title box shadow"},
+      {22, 7, 0x07, "title box shadow row"},
+      {62, 7, 0x07, "title box shadow row"},
+      {21, 7, 0x1F, "left of the shadow row"},
+      {63, 3, 0x1F, "right of the shadow"},
+      {5, 8, 0x1E, "page frame"},
+      {75, 20, 0x1E, "page frame corner"},
+      {40, 14, 0x1E, "page frame interior"},
+      {76, 9, 0x07, "page frame shadow"},
+      {77, 21, 0x07, "page frame shadow row"},
+      {7, 21, 0x07, "page frame shadow row"},
+      {6, 21, 0x1F, "left of the shadow row"},
+      {76, 8, 0x1F, "above the shadow"},
+      {5, 23, 0x13, "help bar frame"},
+      {75, 25, 0x13, "help bar corner"},
+      {10, 24, 0x1F, "help text"},
+      {76, 24, 0x1F, "help bar has no shadow"},
+  };
+  for (const Colour& c : colours) {
+    EXPECT_EQ(sim.AttrAt(c.column, c.row), c.attr) << c.what << " at " << c.column << ", " << c.row;
+  }
+  EXPECT_FALSE(sim.bios.blink) << "bright backgrounds from the main screen on";
+}
+
+TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
+  StartServices();
+  setup::DrawMainScreen();
+  const std::string before = sim.ScreenText();
+  EXPECT_THROW(setup::AskSaveConfig(), pc::SimulationStalled);
+  // No shadow beside the top row: the page area shows there.
+  EXPECT_EQ(Cells(sim, 10, 20, 62), "\xD6" + Repeat('\xC4', 39) + "\xB7" + Repeat(' ', 2));
+  EXPECT_EQ(Cells(sim, 12, 20, 60),
+            "\xBA" + Repeat(' ', 4) + "Would you like to save config? " + Repeat(' ', 4) + "\xBA");
+  EXPECT_EQ(Cells(sim, 14, 20, 60), "\xD3" + Repeat('\xC4', 39) + "\xBD");
+  EXPECT_EQ(sim.AttrAt(20, 10), 0x3F);
+  EXPECT_EQ(sim.AttrAt(25, 12), 0x3F);
+  EXPECT_EQ(sim.AttrAt(61, 12), 0x07);
+  EXPECT_EQ(sim.bios.cursorColumn + 1, 56) << "the cursor waits behind the question";
+  EXPECT_EQ(sim.bios.cursorRow + 1, 12);
+
+  struct Case {
+    std::vector<pc::KeyStroke> keys;
+    bool answer;
+  };
+  const Case cases[] = {
+      {{{'y', 0}}, true},
+      {{{'Y', 0}}, true},
+      {{{'n', 0}}, false},
+      {{{0, setup_test::kScanF1},
+        {0, setup_test::kScanRight},
+        {0, setup_test::kScanShiftF6},
+        {0, setup_test::kScanAltF7},
+        {'x', 0},
+        {13, 0},
+        {27, 0},
+        {'N', 0}},
+       false},
+  };
+  for (const Case& c : cases) {
+    setup::DrawMainScreen();
+    for (const pc::KeyStroke& k : c.keys) sim.Key(k.character, k.scan);
+    EXPECT_EQ(setup::AskSaveConfig(), c.answer);
+    EXPECT_TRUE(sim.ScriptDone()) << "every key up to the answer was read";
+    EXPECT_EQ(sim.ScreenText(), before) << "the screen under the box is back";
+  }
+}
+
+TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
+  sim.Extended(kScanDown).Type("x");
+  sim.Key(kEsc).Type("n");
+  const pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_FALSE(outcome.runTimeError);
+  EXPECT_TRUE(folder_.List().empty()) << "no file written";
+  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKX");
+  ExpectWipedScreen();
+  EXPECT_EQ(setup::SharedBox, nullptr);
+  EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse driver was reset at the end";
+  EXPECT_EQ(sim.bios.cursorType, 0x0A0B) << "cursor shown after the wipe";
+}
+
+TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
+  PrepareDriveC({"LHA.EXE"});
+  sim.Extended(kScanPgDn).Type("q");  // page 2, PKZIP's path
+  sim.Key(kEsc).Type("y");            // save: the check finds LHA missing
+  sim.Type("y");                      // correct the problems: page 1 again
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_TRUE(folder_.IsFolder("c/BBS/BAD")) << "the check ran";
+  EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
+  EXPECT_EQ(Cells(sim, 9, 30, 50), "General Configuration");
+  EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
+  EXPECT_EQ(ConfigPages[2][1], "C:\\BBS\\PKZIP.EXEQ") << "edits kept, nothing reloaded";
+}
+
+TEST_F(MainFlowTest, EscThenYesWithNoProblemsSaves) {
+  PrepareDriveC();
+  sim.Key(kEsc).Type("Y");
+  const pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
+  ExpectWipedScreen();
+}
+
+TEST_F(MainFlowTest, AltSChecksAtOnceAndNoSavesInSpiteOfProblems) {
+  // Without a drive mapping nothing is found. Had the save question been asked, "n" would
+  // have answered it and nothing would be written.
+  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanAltS).Type("n");
+  const pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
+  EXPECT_TRUE(sim.ScriptDone());
+}
+
+TEST_F(MainFlowTest, TheCheckRunsAgainOnEverySave) {
+  PrepareDriveC({"ARJ.EXE"});
+  sim.Extended(kScanAltS).Type("y");  // problems: correct them
+  sim.Extended(kScanPgDn).Extended(kScanDown).Extended(kScanDown).Extended(kScanDown);
+  for (int i = 0; i < 14; ++i) sim.Key(setup_test::kBackspace);  // "C:\BBS\ARJ.EXE"
+  sim.Type("c:\\bbs\\lha.exe");
+  sim.Extended(kScanAltS);  // no problems now: saved
+  const pc::Milliseconds start = sim.Now();
+  const pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_EQ(outcome.exitCode, 0);
+  std::string expected = DefaultFileBytes();
+  expected.replace(expected.find("C:\\BBS\\ARJ.EXE"), 14, "C:\\BBS\\LHA.EXE");
+  EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), expected);
+  // Two checks of six waits, the 200 ms of the confirmation and the 650 ms wipe.
+  EXPECT_EQ(sim.Now() - start, pc::Milliseconds(2 * 3000 + 200 + 650));
+}
+
+TEST_F(MainFlowTest, PgDnOnPageFiveShowsPageFiveAgainWithItsEdits) {
+  for (int i = 0; i < 4; ++i) sim.Extended(kScanPgDn);
+  sim.Type("x").Extended(kScanPgDn).Type("y");
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 5 of 5 ");
+  EXPECT_EQ(Cells(sim, 9, 32, 48), "Extended Features");
+  EXPECT_EQ(ConfigPages[5][1], "XY");
+  EXPECT_EQ(Cells(sim, 11, 43, 46), "XY__");
+}
+
+TEST_F(MainFlowTest, PgUpOnPageOneShowsPageOneAgain) {
+  sim.Extended(kScanPgUp).Extended(kScanDown).Type("z");
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
+  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKZ");
+}
+
+TEST_F(MainFlowTest, ValuesStayWhenTheUserMovesBetweenPages) {
+  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanDown).Key(setup_test::kBackspace);
+  sim.Type("1").Extended(kScanPgUp).Extended(kScanPgDn);
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 3 of 5 ");
+  EXPECT_EQ(Cells(sim, 12, 67, 70), "641_") << "page 3 drawn anew from the edited value";
+}
+
+TEST_F(MainFlowTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
+  folder_.MakeFolder("MOXEL.CFG");  // a folder where the file should go
+  sim.Extended(kScanAltS).Type("n");
+  const pc::ProgramOutcome outcome = RunWholeProgram();
+  EXPECT_TRUE(outcome.runTimeError);
+  EXPECT_EQ(outcome.exitCode, 5);
+  EXPECT_TRUE(setup_test::RowStartsWith(sim.RowText(2), "Runtime Error 5: File access denied."))
+      << sim.RowText(2);
+  EXPECT_TRUE(setup_test::RowStartsWith(
+      sim.RowText(4), "If this really pisses you off, contact Vorla Software at:"));
+  EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(setup::SharedBox, nullptr);
+  EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse's exit hook ran too";
+}
+
+TEST_F(MainFlowTest, StartsWithTheFileOfTheCurrentFolder) {
+  std::string file = DefaultFileBytes();
+  file.replace(file.find("C:\\WORK"), 7, "D:\\TEMP");
+  folder_.WriteFile("MOXEL.CFG", file);
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_EQ(Cells(sim, 12, 43, 50), "D:\\TEMP_");
+}
+
+}  // namespace

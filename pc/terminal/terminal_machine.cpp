@@ -16,6 +16,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
 
@@ -138,7 +139,7 @@ void TerminalMachine::Open(bool unicodeLocale) {
 
   const char* term = std::getenv("TERM");
   xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
-  if (xterm_) putp("\033[?1036s\033[?1036h");  // Alt sends Esc and the key, not an 8-bit one
+  if (xterm_) SendControl("\033[?1036s\033[?1036h");  // Alt sends Esc and the key, not an 8-bit one
 
   const char* kmous = Capability("kmous");
   mouseCapable_ = kmous != nullptr && *kmous != '\0';
@@ -167,12 +168,11 @@ void TerminalMachine::Restore() {
   if (!open_) return;
   open_ = false;
   if (mouseOn_) {
-    putp("\033[?1003l");
-    if (mouseSgr_) putp("\033[?1006l");
+    SendControl(mouseSgr_ ? "\033[?1003l\033[?1006l" : "\033[?1003l");
     mousemask(0, nullptr);
     mouseOn_ = false;
   }
-  if (xterm_) putp("\033[?1036r");
+  if (xterm_) SendControl("\033[?1036r");
   screen_.RestoreCursor();
   attrset(A_NORMAL);
   endwin();
@@ -368,9 +368,7 @@ bool TerminalMachine::ResetPointingDevice() {
     if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
     mouseinterval(0);  // presses and releases as they come, never folded into clicks
     // The library asks for presses and releases only; pointer motion is ours to ask for.
-    putp("\033[?1003h");
-    if (mouseSgr_) putp("\033[?1006h");
-    doupdate();
+    SendControl(mouseSgr_ ? "\033[?1003h\033[?1006h" : "\033[?1003h");
     mouseOn_ = true;
   }
   return true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/terminal_output.h"
 
 namespace pc::terminal {
 
@@ -22,7 +23,7 @@ const char* CursorStyleCapability() {
 }
 
 void SendCursorStyle(int style) {
-  if (const char* ss = CursorStyleCapability()) putp(tiparm(ss, style));
+  if (const char* ss = CursorStyleCapability()) SendControl(tiparm(ss, style));
 }
 
 int CursorColumn(const Machine& m) {

@@ -1,0 +1,392 @@
+// End-to-end tests of the terminal machine: our probe program (terminal_probe.cpp) runs in a
+// tmux pane; the tests type into it, read its screen back with its colours, resize the pane,
+// send signals, and check that the terminal is left as it was found.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc/terminal/code_page.h"
+#include "tmux_session.h"
+
+namespace terminal_e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProbe = TERMINAL_PROBE_PATH;
+
+struct PaneKind {
+  const char* term;
+  const char* lang;
+};
+
+std::string NameOf(const PaneKind& kind) {
+  std::string name = std::string(kind.term) + "_" + kind.lang;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+// The probe in a pane, inside a shell line that records the terminal's modes before and
+// after it and its exit status.
+class ProbeRun {
+ public:
+  explicit ProbeRun(PaneKind kind, int columns = 80, int rows = 25, const std::string& prefix = "")
+      : tmux_(kind.term, {std::string("LANG=") + kind.lang, "LC_ALL="}, columns, rows,
+              Wrapper(prefix)) {}
+
+  const TmuxSession& Tmux() const { return tmux_; }
+  const TempFolder& Folder() const { return folder_; }
+
+  // The probe has drawn its pattern and said who it is.
+  bool WaitReady() const {
+    return tmux_.WaitFor([&] {
+      return folder_.Exists("pid") && tmux_.CaptureText().find("PROBE READY") != std::string::npos;
+    });
+  }
+  pid_t Pid() const { return static_cast<pid_t>(std::atoi(folder_.Read("pid").c_str())); }
+  // The shell line has finished: status and the modes afterwards are recorded.
+  bool WaitEnded() const {
+    return tmux_.WaitFor([&] { return folder_.Exists("after"); }, 15s);
+  }
+  int Status() const { return std::atoi(folder_.Read("status").c_str()); }
+
+  // The key log, columns 21-80 of rows 7-22, as one line of space-separated codes.
+  std::string KeyLog() const {
+    Screen screen = tmux_.Capture();
+    std::string text;
+    for (int row = 6; row <= 21; ++row) {
+      std::string line = RowText(screen, row);
+      // Columns 21-80: every glyph left of the log is one cell, so count glyphs.
+      std::size_t cells = 0, at = 0;
+      while (at < line.size() && cells < 20) {
+        unsigned char c = static_cast<unsigned char>(line[at]);
+        at += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        ++cells;
+      }
+      text += line.substr(at);
+    }
+    std::istringstream in(text);
+    std::string word, log;
+    while (in >> word) log += (log.empty() ? "" : " ") + word;
+    return log;
+  }
+  // Waits until the key log reads as expected; returns the log as it stands then.
+  std::string WaitForLog(const std::string& expected) const {
+    std::string log;
+    tmux_.WaitFor([&] { return (log = KeyLog()) == expected; }, 5s);
+    return log;
+  }
+  void ClearLog() const {
+    tmux_.SendKeys("'|'");
+    WaitForLog("");
+  }
+
+ private:
+  std::string Wrapper(const std::string& prefix) const {
+    const std::string d = folder_.Path() + "/";
+    return "ulimit -c 0; stty -a > " + d + "before; " + prefix + " " + ShellQuote(kProbe) +
+           " --pid=" + d + "pid 2> " + d + "err; echo $? > " + d + "status; stty -a > " + d +
+           "after.tmp; mv " + d + "after.tmp " + d + "after; exec sleep 600";
+  }
+
+  TempFolder folder_;  // before the session, so it outlives the pane's shell
+  TmuxSession tmux_;
+};
+
+// PC colour to the ANSI colour number, written out here on its own.
+int Ansi(int pc) {
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc & 7] + (pc & 8);
+}
+
+std::string Describe(const Cell& c) {
+  return "'" + c.glyph + "' fg " + std::to_string(c.foreground) + " bg " +
+         std::to_string(c.background) + (c.bold ? " bold" : "") + (c.blink ? " blink" : "") +
+         (c.reverse ? " reverse" : "");
+}
+
+std::string Expect(int fg, int bg, bool bold, bool blink) {
+  Cell c;
+  c.glyph = "o";
+  c.foreground = fg;
+  c.background = bg;
+  c.bold = bold;
+  c.blink = blink;
+  return Describe(c);
+}
+
+class PaneTest : public ::testing::TestWithParam<PaneKind> {};
+
+TEST_P(PaneTest, ShowsEveryCharacterAndAttribute) {
+  ProbeRun probe(GetParam());
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  const bool unicode = std::string(GetParam().lang) == "C.UTF-8";
+  const bool sixteen = std::string(GetParam().term) == "tmux-256color";
+  Screen screen = probe.Tmux().Capture();
+  ASSERT_GE(screen.size(), 25u);
+  for (int c = 0; c < 256; ++c) {
+    const Cell& cell =
+        screen[static_cast<std::size_t>(1 + c / 64)][static_cast<std::size_t>(c % 64)];
+    std::string expected;
+    auto ch = static_cast<std::uint8_t>(c);
+    if (unicode) {
+      pc::terminal::AppendUtf8(expected, pc::terminal::UnicodeOfCp437(ch));
+    } else if (c >= 0x20 && c < 0x7F) {
+      expected = std::string(1, static_cast<char>(c));
+    } else {
+      pc::terminal::GlyphStandIn s = pc::terminal::StandInOfCp437(ch);
+      expected = s.lineDrawing ? std::string("acs:") + s.lineDrawing : std::string(1, s.ascii);
+    }
+    EXPECT_EQ(cell.glyph, expected) << "character " << c;
+    EXPECT_EQ(cell.background, Ansi(1)) << "character " << c;
+  }
+  // Blink off: bit 7 selects the bright backgrounds (plain ones on 8 colours).
+  for (bool blink : {false, true}) {
+    if (blink) {
+      probe.Tmux().SendKeys("'$' x");
+      ASSERT_EQ(probe.WaitForLog("120"), "120");
+      screen = probe.Tmux().Capture();
+    }
+    for (int a = 0; a < 256; ++a) {
+      const Cell& cell =
+          screen[static_cast<std::size_t>(6 + a / 16)][static_cast<std::size_t>(a % 16)];
+      int fg = a & 15, bg = (a >> 4) & 7;
+      bool bit7 = (a & 0x80) != 0;
+      std::string expected =
+          sixteen ? Expect(Ansi(fg), Ansi(bg | (bit7 && !blink ? 8 : 0)), false, bit7 && blink)
+                  : Expect(Ansi(fg & 7), Ansi(bg), (fg & 8) != 0, bit7 && blink);
+      EXPECT_EQ(Describe(cell), expected) << "attribute " << a << (blink ? " blinking" : "");
+    }
+  }
+}
+
+TEST_P(PaneTest, KeysArriveAsBiosCodes) {
+  ProbeRun probe(GetParam());
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  struct Group {
+    const char* keys;  // tmux key names
+    const char* log;
+  };
+  const Group groups[] = {
+      {"a B z 1 0 Space", "97 66 122 49 48 32"},
+      {"F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12",
+       "0,59 0,60 0,61 0,62 0,63 0,64 0,65 0,66 0,67 0,68 0,133 0,134"},
+      {"Home End IC DC PPage NPage Up Down Left Right BTab",
+       "0,71 0,79 0,82 0,83 0,73 0,81 0,72 0,80 0,75 0,77 0,15"},
+      {"Enter Tab BSpace C-h C-a C-c C-z 'C-\\' C-s C-q", "13 9 8 8 1 3 26 28 19 17"},
+      {"M-s M-x M-a M-z M-1 C-M-a", "0,31 0,45 0,30 0,44 0,120 0,30"},
+      {"S-F1 C-F1 M-F1 C-Up M-Up S-Home C-PPage C-Right C-Left M-NPage",
+       "0,84 0,94 0,104 0,141 0,152 0,71 0,132 0,116 0,115 0,161"},
+  };
+  for (const Group& g : groups) {
+    probe.ClearLog();
+    probe.Tmux().SendKeys(g.keys);
+    EXPECT_EQ(probe.WaitForLog(g.log), g.log) << "keys " << g.keys;
+  }
+  // Esc alone, once nothing follows within the escape delay; then a key on its own.
+  probe.ClearLog();
+  probe.Tmux().SendKeys("Escape");
+  EXPECT_EQ(probe.WaitForLog("27"), "27");
+  probe.Tmux().SendKeys("s");
+  EXPECT_EQ(probe.WaitForLog("27 115"), "27 115");
+  // Typed characters of the code page, whatever the locale; others are dropped. A paste
+  // comes one key per read.
+  probe.ClearLog();
+  probe.Tmux().SendLiteral(
+      "\xc3\xa9\xc3\x9f\xe2\x82\xac"
+      "hello");
+  EXPECT_EQ(probe.WaitForLog("130 225 104 101 108 108 111"), "130 225 104 101 108 108 111");
+}
+
+// A mouse report at a 0-based cell, in the encoding the pane asked for.
+std::string MouseReport(const TmuxSession& tmux, int button, int x, int y, bool release) {
+  if (tmux.Display("#{mouse_sgr_flag}") == "1") {
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(x + 1) + ";" +
+           std::to_string(y + 1) + (release ? "m" : "M");
+  }
+  std::string report = "\x1b[M";
+  report += static_cast<char>(32 + (release ? 3 : button));
+  report += static_cast<char>(33 + x);
+  report += static_cast<char>(33 + y);
+  return report;
+}
+
+TEST_P(PaneTest, MouseMovesThePointerAndHoldsButtons) {
+  ProbeRun probe(GetParam());
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  const TmuxSession& tmux = probe.Tmux();
+  ASSERT_TRUE(tmux.WaitForText("MOUSE 41,13 b=0 presses=0"));
+  EXPECT_EQ(tmux.Display("#{mouse_any_flag} #{mouse_all_flag}"), "1 1");
+  tmux.SendLiteral(MouseReport(tmux, 0, 10, 5, false));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 11,6 b=1 presses=1")) << tmux.CaptureText();
+  tmux.SendLiteral(MouseReport(tmux, 0, 10, 5, true));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 11,6 b=0 presses=1")) << tmux.CaptureText();
+  tmux.SendLiteral(MouseReport(tmux, 2, 12, 5, false));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 13,6 b=2 presses=2")) << tmux.CaptureText();
+  tmux.SendLiteral(MouseReport(tmux, 2, 12, 5, true));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 13,6 b=0 presses=2")) << tmux.CaptureText();
+  // A click whose press and release arrive together is still seen held.
+  tmux.SendLiteral(MouseReport(tmux, 0, 14, 5, false) + MouseReport(tmux, 0, 14, 5, true));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 15,6 b=0 presses=3")) << tmux.CaptureText();
+  // Motion with no button (mode 1003) moves the pointer, drawn as the cell's attribute XOR
+  // 77h: the blank light grey on black of the key log turns black on light grey.
+  tmux.SendLiteral(MouseReport(tmux, 35, 30, 10, false));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 31,11 b=0 presses=3")) << tmux.CaptureText();
+  auto pointerCell = [&] { return Describe(tmux.Capture()[10][30]); };
+  std::string shown = Describe([] {
+    Cell c;
+    c.glyph = " ";
+    c.foreground = 0;
+    c.background = 7;
+    return c;
+  }());
+  std::string plain = Describe([] {
+    Cell c;
+    c.glyph = " ";
+    c.foreground = 7;
+    c.background = 0;
+    return c;
+  }());
+  EXPECT_TRUE(tmux.WaitFor([&] { return pointerCell() == shown; })) << pointerCell();
+  tmux.SendKeys("'%'");
+  EXPECT_TRUE(tmux.WaitFor([&] { return pointerCell() == plain; })) << pointerCell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, PaneTest,
+                         ::testing::Values(PaneKind{"tmux-256color", "C.UTF-8"},
+                                           PaneKind{"tmux-256color", "C"},
+                                           PaneKind{"screen", "C.UTF-8"}, PaneKind{"screen", "C"}),
+                         [](const auto& info) { return NameOf(info.param); });
+
+const PaneKind kUsual{"tmux-256color", "C.UTF-8"};
+
+TEST(TerminalMachine, ResizeRepaintsAndASmallTerminalGetsANotice) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  tmux.Tmux("resize-window -t app -x 70 -y 20");
+  EXPECT_TRUE(tmux.WaitForText("Please enlarge the terminal to at least 80 columns and 25 rows"))
+      << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("PROBE READY"), std::string::npos);
+  tmux.SendKeys("k");  // the program goes on meanwhile
+  tmux.Tmux("resize-window -t app -x 100 -y 30");
+  EXPECT_TRUE(tmux.WaitForText("PROBE READY")) << tmux.CaptureText();
+  EXPECT_EQ(probe.WaitForLog("107"), "107");
+  Screen screen = tmux.Capture();
+  ASSERT_GE(screen.size(), 30u);
+  EXPECT_EQ(RowText(screen, 2).substr(0, 26), "@ABCDEFGHIJKLMNOPQRSTUVWXY");
+  EXPECT_EQ(Describe(screen[6][0]), Expect(0, 0, false, false));
+  EXPECT_EQ(Describe(screen[7][1]), Expect(Ansi(1), Ansi(1), false, false));
+  EXPECT_EQ(RowText(screen, 27).find_first_not_of(' '), std::string::npos);
+}
+
+TEST(TerminalMachine, CursorFollowsTheBiosCursor) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  // The log's console cursor is the BIOS cursor: column 21 of row 7, then behind "97 ".
+  EXPECT_TRUE(tmux.WaitFor(
+      [&] { return tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}") == "20,6 1"; }));
+  tmux.SendKeys("a");
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}") == "23,6 1";
+  })) << tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}");
+  tmux.SendKeys("'{'");
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{cursor_flag}") == "0"; }));
+  tmux.SendKeys("'}'");
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{cursor_flag}") == "1"; }));
+}
+
+TEST(TerminalMachine, LongTonesRingTheBellAndClicksDoNot) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  tmux.SendKeys("+ x");
+  ASSERT_EQ(probe.WaitForLog("120"), "120");
+  EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0");
+  tmux.SendKeys("'*' y");
+  ASSERT_EQ(probe.WaitForLog("120 121"), "120 121");
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{window_bell_flag}") == "1"; }));
+}
+
+// After the end the pane is as before: same modes, main screen, no mouse, cursor shown.
+void ExpectTerminalRestored(const ProbeRun& probe) {
+  EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before"));
+  EXPECT_EQ(probe.Tmux().Display("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
+}
+
+TEST(TerminalMachine, EndsWithTheProgramsExitCode) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  probe.Tmux().SendKeys("'}' '!'");
+  ASSERT_TRUE(probe.WaitEnded());
+  EXPECT_EQ(probe.Status(), 3);
+  EXPECT_EQ(probe.Folder().Read("err"), "");
+  ExpectTerminalRestored(probe);
+}
+
+TEST(TerminalMachine, RepeatsTheRunTimeErrorReportOnStandardError) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  probe.Tmux().SendKeys("'#'");
+  ASSERT_TRUE(probe.WaitEnded());
+  EXPECT_EQ(probe.Status(), 2);
+  EXPECT_EQ(probe.Folder().Read("err"),
+            "Runtime Error 2: File not found.\n\n    Tell the probe's maker.\nRuntime error 2.\n");
+  ExpectTerminalRestored(probe);
+}
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, RestoresTheTerminalAndEndsWithTheSignal) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  // Block cursor and the mouse on, so that there is something to undo.
+  probe.Tmux().SendKeys("'}' a");
+  ASSERT_EQ(probe.WaitForLog("97"), "97");
+  ASSERT_EQ(kill(probe.Pid(), GetParam()), 0);
+  ASSERT_TRUE(probe.WaitEnded()) << probe.Tmux().CaptureText();
+  EXPECT_EQ(probe.Status(), 128 + GetParam());
+  ExpectTerminalRestored(probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(TerminalMachine, RefusesATooSmallTerminalWithoutTouchingIt) {
+  ProbeRun probe(kUsual, 70, 20);
+  ASSERT_TRUE(probe.WaitEnded());
+  EXPECT_EQ(probe.Status(), 1);
+  EXPECT_EQ(probe.Folder().Read("err"),
+            "terminal_probe: needs a terminal of at least 80 columns and 25 rows; this one has 70 "
+            "x 20\n");
+  EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before"));
+}
+
+TEST(TerminalMachine, RefusesAnUnknownTerminalType) {
+  ProbeRun probe(kUsual, 80, 25, "TERM=no-such-terminal");
+  ASSERT_TRUE(probe.WaitEnded());
+  EXPECT_EQ(probe.Status(), 1);
+  EXPECT_EQ(
+      probe.Folder().Read("err"),
+      "terminal_probe: needs a terminal type that terminfo knows; TERM is \"no-such-terminal\"\n");
+  EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before"));
+}
+
+TEST(TerminalMachine, RefusesToRunWithoutATerminal) {
+  int status = 0;
+  std::string err = RunCommand(ShellQuote(kProbe) + " < /dev/null 2>&1 > /dev/null", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "terminal_probe: needs a terminal on standard input and standard output\n");
+}
+
+}  // namespace
+}  // namespace terminal_e2e

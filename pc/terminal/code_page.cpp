@@ -30,7 +30,7 @@ constexpr std::array<char32_t, 256> kCp437ToUnicode = {
 };
 
 constexpr char kAsciiStandIns[] =
-    " ooooo*o*oO*mfdd*><|!PS_|^v><L-^"  // 00
+    " oo****o#o#mfdd*><|!PS_|^v><L-^v"  // 00
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40
     "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 60

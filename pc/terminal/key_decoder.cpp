@@ -383,7 +383,7 @@ void KeyDecoder::SettleWaiting() {
     std::string rest = sequence_;
     state_ = State::kIdle;
     sequence_.clear();
-    AltCharacter(static_cast<unsigned char>(rest[0]));
+    AltKey(static_cast<unsigned char>(rest[0]));
     for (std::size_t i = 1; i < rest.size(); ++i)
       PlainCharacter(static_cast<unsigned char>(rest[i]));
   }
@@ -452,6 +452,16 @@ void KeyDecoder::PlainCharacter(char32_t c) {
 }
 
 void KeyDecoder::AltCharacter(char32_t c) {
+  if (c == '[' || c == 'O') {
+    // CSI or SS3: the start of a sequence, unless nothing follows (then Alt+[ or Alt+O).
+    state_ = State::kSequence;
+    sequence_.assign(1, static_cast<char>(c));
+  } else {
+    AltKey(c);
+  }
+}
+
+void KeyDecoder::AltKey(char32_t c) {
   if (IsLetter(c)) {
     Key(KeyStroke{0, LetterScan(c)});
   } else if (c >= '1' && c <= '9') {
@@ -472,9 +482,6 @@ void KeyDecoder::AltCharacter(char32_t c) {
     // Esc pressed twice: the first is Esc, the second may start something of its own.
     Key(kEscape);
     state_ = State::kEscape;
-  } else if (c == '[' || c == 'O') {
-    state_ = State::kSequence;
-    sequence_.assign(1, static_cast<char>(c));
   } else {
     // No Alt code on a PC: the user typed Esc and then the key.
     Key(kEscape);
@@ -506,7 +513,9 @@ void KeyDecoder::SequenceCharacter(char32_t c) {
     DecodeSequence();
     return;
   }
-  if (c >= 0x40) DecodeSequence();  // a final character
+  // A final character; rxvt ends its Shift sequences with '$', which no other sequence of
+  // ours holds.
+  if (c >= 0x40 || (csi && c == '$')) DecodeSequence();
 }
 
 void KeyDecoder::DecodeSequence() {

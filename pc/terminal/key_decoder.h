@@ -137,6 +137,7 @@ class KeyDecoder {
   void SettleWaiting();  // the escape delay ran out
   void PlainCharacter(char32_t c);
   void AltCharacter(char32_t c);
+  void AltKey(char32_t c);
   void SequenceCharacter(char32_t c);
   void DecodeSequence();
   void Mouse(int column, int row, std::uint16_t pressed, std::uint16_t released);

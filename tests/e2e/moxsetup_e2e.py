@@ -1,0 +1,318 @@
+"""End-to-end tests of the real moxsetup in a real terminal (tmux, 80 x 25, tmux-256color).
+
+Each test starts the program in a fresh temporary folder, sends keys as a user types them,
+and reads the screen back, characters and colours; files are compared byte for byte. The
+program is named by the environment variable MOXSETUP_PROGRAM (CTest sets it to the build's
+moxsetup).
+
+Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_e2e.py \\
+    MoxsetupTest.test_main_screen_and_every_page
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from page_goldens import COLOURS, PAGES  # noqa: E402
+from tmux_screen import TmuxSession  # noqa: E402
+
+PROGRAM = os.path.abspath(os.environ.get("MOXSETUP_PROGRAM", "build/moxsetup"))
+
+# Colours by PC number
+BLACK, BLUE, CYAN, RED, GREY = 0, 1, 3, 4, 7
+LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_MAGENTA, YELLOW, WHITE = 9, 10, 11, 13, 14, 15
+
+CRLF = b"\r\n"
+DEFAULT_LINES = [
+    "1", "C:\\WORK", "C:\\BBS\\BANNER.TXT", "C:\\BBS\\COMMENT.TXT", "C:\\BBS\\SCAN.EXE",
+    "/A /NOMEM /NOEXPIRE /SUB", "C:\\BBS\\BAD", "C:\\BBS\\DOOR.SYS", "C:\\BBS\\PKZIP.EXE",
+    "C:\\BBS\\PKUNZIP.EXE", "-m -q -r -p", "C:\\BBS\\ARJ.EXE", "m -r", "C:\\BBS\\LHA.EXE",
+    "m -r", "Y", "640", "480", "256", "Y", "01", "01", "1993", "Y", "Y", "Y", "N", "Y", "Y",
+    "10", "", "", "", "", "N", ""]
+
+# The mouse pointer after the driver's reset: the centre of the screen.
+POINTER_COLUMN, POINTER_ROW = 41, 13
+
+PROGRAMS = ["scan.exe", "pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe"]
+
+HELP = "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen"
+TITLES = {1: (30, "General Configuration"), 2: (30, "Archive Configuration"),
+          3: (30, "GIF Test Configuration"), 4: (29, "Other/Misc Configuration"),
+          5: (32, "Extended Features")}
+
+
+def file_of(lines):
+    return b"".join(line.encode("cp437") + CRLF for line in lines)
+
+
+def indicator(page):
+    return " Page %d of 5 " % page
+
+
+class MoxsetupTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="moxe2e-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.work = os.path.join(self.root, "work")
+        self.drive_c = os.path.join(self.root, "drive_c")
+        os.mkdir(self.work)
+        os.mkdir(self.drive_c)
+
+    def start(self, env=None, args="", wrapper=""):
+        full_env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
+        full_env.update(env or {})
+        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), self.work, full_env)
+        self.addCleanup(session.close)
+        self.session = session
+        session.wait_for_text(20, 35, indicator(1))
+        return session
+
+    def config_path(self):
+        return os.path.join(self.work, "MOXEL.CFG")
+
+    def read_config(self):
+        with open(self.config_path(), "rb") as f:
+            return f.read()
+
+    def prepare_drive_c(self, missing=()):
+        os.makedirs(os.path.join(self.drive_c, "bbs"))
+        for name in PROGRAMS:
+            if name not in missing:
+                with open(os.path.join(self.drive_c, "bbs", name), "wb") as f:
+                    f.write(b"MZ")
+        return {"MOXSETUP_DRIVE_C": self.drive_c}
+
+    def assert_colours(self, screen, column, row, expected, what):
+        self.assertEqual(screen.colours(column, row), expected,
+                         "%s at column %d of row %d\n%s" % (what, column, row, screen.dump()))
+
+    def assert_page(self, screen, page):
+        self.assertEqual(screen.text(20, 35, 47), indicator(page), screen.dump())
+        for row, text, letters in PAGES[page]:
+            self.assertEqual(screen.text(row, 6, 74), text,
+                             "page %d row %d\n%s" % (page, row, screen.dump()))
+            got = [screen.colours(column, row) for column in range(6, 75)]
+            want = [COLOURS[letter] for letter in letters]
+            if row == POINTER_ROW:
+                # The mouse pointer, where the driver's reset put it, shows its cell with
+                # the attribute's colour bits inverted.
+                fg, bg = want[POINTER_COLUMN - 6]
+                want[POINTER_COLUMN - 6] = (fg ^ 7, bg ^ 7)
+            self.assertEqual(got, want, "colours of page %d row %d" % (page, row))
+
+    def finish(self, status=0):
+        got = self.session.wait_for_exit()
+        self.assertEqual(got, status, self.session.capture().dump())
+        before, after = self.session.terminal_modes()
+        self.assertEqual(after, before, "the terminal's modes are back as they were")
+
+    def quit_without_saving(self):
+        self.session.escape()
+        self.session.wait_for_text(12, 25, "Would you like to save config? ")
+        self.session.keys("n")
+
+    # --- The tests ---
+
+    def test_main_screen_and_every_page(self):
+        s = self.start(args="an ignored argument")
+        screen = s.wait_for_text(9, 30, "General Configuration")
+        self.assertEqual(screen.text(3, 31, 49), "Moxel Setup Utility")
+        self.assertEqual(screen.text(4, 33, 48), "Version 1.8 \u00dfeta")
+        self.assertEqual(screen.text(24, 10, 71), HELP)
+        self.assertEqual(screen.text(2, 20, 60), "\u250c" + "\u2500" * 39 + "\u2510")
+        self.assertEqual(screen.text(8, 5, 75), "\u2554" + "\u2550" * 69 + "\u2557")
+        self.assertEqual(screen.text(22, 1, 80), "\u2591" * 80)
+        for column, row, colours, what in [
+                (1, 1, (WHITE, BLUE), "blank ticker row"),
+                (1, 22, (WHITE, BLUE), "shaded background"),
+                (20, 2, (WHITE, BLUE), "title box frame"),
+                (31, 3, (WHITE, BLUE), "title"),
+                (61, 3, (GREY, BLACK), "title box shadow"),
+                (40, 7, (GREY, BLACK), "title box shadow"),
+                (5, 8, (YELLOW, BLUE), "page frame"),
+                (76, 12, (GREY, BLACK), "page frame shadow"),
+                (5, 23, (CYAN, BLUE), "help bar frame"),
+                (10, 24, (WHITE, BLUE), "help text"),
+                (36, 20, (WHITE, BLUE), "indicator"),
+                (41, 20, (LIGHT_GREEN, BLUE), "page number")]:
+            self.assert_colours(screen, column, row, colours, what)
+        self.assert_page(screen, 1)
+
+        for page in range(2, 6):
+            s.keys("NPage")
+            column, title = TITLES[page]
+            screen = s.wait_for_text(9, column, title)
+            screen = s.wait_for_text(20, 35, indicator(page))
+            self.assert_page(screen, page)
+        s.keys("NPage")  # page 5 again
+        s.keys("Down")
+        s.literal("x")
+        screen = s.wait_for_text(12, 43, "X_")
+        self.assertEqual(screen.text(20, 35, 47), indicator(5))
+        for page in (4, 3, 2, 1, 1):
+            s.keys("PPage")
+            s.wait_for_text(9, TITLES[page][0], TITLES[page][1])
+            s.wait_for_text(20, 35, indicator(page))
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(self.work), [], "quitting without saving writes nothing")
+
+    def test_editing_a_field_and_a_switch_saves_the_file_byte_for_byte(self):
+        s = self.start()
+        s.keys("Down")
+        s.literal("x\\")
+        s.wait_for_text(12, 43, "C:\\WORKX\\_")
+        s.keys("NPage")
+        s.wait_for_text(9, 30, "Archive Configuration")
+        s.keys("Down", "Down")
+        s.literal(" -Ex")  # archiver parameters keep their case
+        s.wait_for_text(14, 43, "-m -q -r -p -Ex_")
+        s.keys("NPage")
+        s.wait_for_text(9, 30, "GIF Test Configuration")
+        s.keys("Right")  # "Use GIF Resolution checking?" to NO
+        screen = s.wait_for(lambda sc: sc.colours(71, 11) == (WHITE, LIGHT_BLUE), "NO chosen")
+        self.assert_colours(screen, 67, 11, (YELLOW, BLACK), "YES no longer chosen")
+        s.keys("NPage")
+        s.wait_for_text(9, 29, "Other/Misc Configuration")
+        s.keys("Down", "Down", "Down", "Right")  # "Test Files against Age Constraint?" to NO
+        s.wait_for(lambda sc: sc.colours(71, 12) == (WHITE, LIGHT_BLUE), "NO chosen")
+        s.keys("M-s")
+        s.wait_for_text(9, 31, "\u2524Checking Paths...\u251c")
+        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                   sc.row(19) + sc.row(20), "the question to correct")
+        s.keys("n")
+        self.finish(0)
+        expected = list(DEFAULT_LINES)
+        expected[1] = "C:\\WORKX"  # one trailing backslash removed when page 1 was left
+        expected[10] = "-m -q -r -p -Ex"
+        expected[15] = "NO"  # a page-3 switch keeps the word
+        expected[23] = "N"  # a page-4 switch its first letter
+        self.assertEqual(self.read_config(), file_of(expected))
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+    def test_save_question_and_going_back_to_correct(self):
+        s = self.start()
+        s.keys("NPage")
+        s.wait_for_text(20, 35, indicator(2))
+        s.literal("q")
+        s.wait_for_text(12, 43, "C:\\BBS\\PKZIP.EXEQ")
+        s.escape()
+        screen = s.wait_for_text(12, 25, "Would you like to save config? ")
+        self.assertEqual(screen.text(10, 20, 60), "\u2553" + "\u2500" * 39 + "\u2556")
+        self.assert_colours(screen, 25, 12, (WHITE, CYAN), "the question")
+        s.keys("F1", "Left", "x", "Enter", "Tab")  # all ignored
+        s.keys("y")
+        s.wait_for_text(9, 31, "\u2524Checking Paths...\u251c")
+        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                   sc.row(19) + sc.row(20), "the question to correct")
+        s.keys("y")
+        screen = s.wait_for_text(9, 30, "General Configuration")
+        self.assertEqual(screen.text(20, 35, 47), indicator(1))
+        s.keys("NPage")
+        s.wait_for_text(12, 43, "C:\\BBS\\PKZIP.EXEQ")  # edits kept
+        self.assertFalse(os.path.exists(self.config_path()))
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(self.work), [])
+
+    def test_path_check_against_a_prepared_tree(self):
+        env = self.prepare_drive_c()
+        s = self.start(env)
+        s.keys("M-s")
+        s.wait_for_text(10, 11, "Searching for C:\\BBS\\BAD...Not Found!  Creating...")
+        screen = s.wait_for_text(15, 11, "Searching for C:\\BBS\\LHA.EXE...Found!")
+        self.assertEqual(screen.text(11, 11, 48), "Searching for C:\\BBS\\SCAN.EXE...Found!")
+        self.assert_colours(screen, 11, 11, (WHITE, CYAN), "report line")
+        # No problem: no question, the file is saved and the program ends.
+        self.finish(0)
+        self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
+        self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
+
+    def test_path_check_warns_and_asks(self):
+        env = self.prepare_drive_c(missing=("arj.exe",))
+        os.makedirs(os.path.join(self.drive_c, "work"))
+        os.makedirs(os.path.join(self.drive_c, "bbs", "bad"))
+        s = self.start(env)
+        s.keys("M-s")
+        screen = s.wait_for_text(10, 11, "WARNING!!!! WORK DIRECTORY FOUND (C:\\WORK)")
+        self.assert_colours(screen, 11, 10, (RED, LIGHT_CYAN), "warning")
+        s.wait_for_text(11, 11, "Searching for C:\\BBS\\BAD...Found!")
+        s.wait_for_text(15, 11, "Searching for C:\\BBS\\ARJ.EXE...Not Found!")
+        s.wait_for_text(18, 11, "Would you like to correct the problem(s)? ")
+        s.keys("y")
+        screen = s.wait_for_text(9, 30, "General Configuration")
+        self.assertEqual(screen.text(10, 11, 30), " " * 20, "the box is gone")
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(self.work), [])
+
+    def test_a_click_makes_another_field_current(self):
+        s = self.start()
+        s.wait_for(lambda sc: s.mouse_on(), "mouse reporting")
+        s.click(50, 15)
+        s.wait_for(lambda sc: sc.colours(7, 15) == (LIGHT_MAGENTA, BLUE), "field 5 current")
+        s.literal("z")
+        s.wait_for_text(15, 43, "C:\\BBS\\SCAN.EXEZ")
+        self.quit_without_saving()
+        self.finish(0)
+
+    def test_a_failed_save_is_reported_and_the_old_file_stays(self):
+        # Paths on a drive without a mapping, so that the check makes no folder here.
+        old = file_of(["Q:\\%02d" % i + "x" * 66 for i in range(1, 37)])
+        with open(self.config_path(), "wb") as f:
+            f.write(old)
+        # A file-size limit of 512 bytes: the new file of about 2.5 kB cannot be written.
+        s = self.start(wrapper="ulimit -f 1;")
+        s.keys("M-s")
+        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                   sc.row(19) + sc.row(20), "the question to correct")
+        s.keys("n")
+        self.finish(101)
+        screen = s.capture()
+        self.assertIn("Runtime Error 101: Disk write error.", "\n".join(screen.lines))
+        self.assertEqual(self.read_config(), old)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"], "no temporary file left")
+
+    def test_a_read_only_file_is_refused_and_stays(self):
+        old = file_of(DEFAULT_LINES[:10])
+        with open(self.config_path(), "wb") as f:
+            f.write(old)
+        os.chmod(self.config_path(), 0o444)
+        wrapper = ""
+        if os.geteuid() == 0:
+            # A superuser may write any file: the program runs as an ordinary user.
+            if shutil.which("setpriv") is None:
+                self.skipTest("needs setpriv to run as an ordinary user")
+            for path in (self.root, self.work):
+                os.chmod(path, 0o777)
+            wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+        s = self.start(wrapper=wrapper)
+        s.keys("M-s")
+        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                   sc.row(19) + sc.row(20), "the question to correct")
+        s.keys("n")
+        self.finish(5)
+        self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
+        self.assertEqual(self.read_config(), old)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+    def test_help_and_version_touch_neither_terminal_nor_files(self):
+        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S"]),
+                                ("--version", ["moxsetup 1.8"])):
+            run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 universal_newlines=True, timeout=10)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(run.stderr, "")
+            for needle in needles:
+                self.assertIn(needle, run.stdout)
+        self.assertEqual(os.listdir(self.work), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

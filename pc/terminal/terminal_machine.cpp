@@ -330,7 +330,7 @@ void TerminalMachine::ReadInput(int firstTimeoutMilliseconds) {
 }
 
 void TerminalMachine::Refresh() {
-  if (open_) screen_.Update(*this);
+  if (open_ && screen_.Update(*this)) ++counters_.updates;
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {

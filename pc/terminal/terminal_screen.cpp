@@ -43,6 +43,10 @@ void TerminalScreen::Start(bool unicodeLocale) {
       depth_ = ColourDepth::kEight;
     }
   }
+  // With 16 colours no cell uses pair 0, so it may stand for the terminal's own colours:
+  // the library then ends each update with a plain attribute reset instead of an explicit
+  // light grey on black, twenty bytes fewer each time.
+  if (depth_ == ColourDepth::kSixteen) use_default_colors();
   if (depth_ != ColourDepth::kNone) {
     const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
     for (int bg = 0; bg < colours; ++bg) {

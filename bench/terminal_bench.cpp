@@ -1,0 +1,233 @@
+// The terminal machine's pace, measured on a pseudo-terminal.
+//
+// A child process runs a waiting screen on the terminal machine: an idle loop that asks the
+// key-waiting test again and again and, like the marquee of the field editor, moves a text
+// along row 1 by one column every 501 passes. The parent plays the terminal: it reads everything
+// the child writes, types keys at odd moments and notes when each one went in; the child notes when
+// it saw each key. Both clocks are the same monotonic clock.
+//
+// Figures: CPU per second of waiting, answers per second, key delay (mean and worst), bytes
+// written per changed cell. The run fails when answers fall outside 5,000-10,000 a second,
+// CPU goes above 2% of one core, or a key takes more than 10 ms to be seen.
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/exit_chain.h"
+#include "pc/terminal/terminal_machine.h"
+#include "pc/video_memory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kIdleTime = 3s;
+constexpr int kKeys = 40;
+
+struct IdleReport {
+  double seconds = 0, cpuSeconds = 0;
+  unsigned long long answers = 0, changedCells = 0;
+};
+
+struct KeySeen {
+  long long nanoseconds;  // monotonic clock when the key-waiting test first said yes
+};
+
+int resultFd = -1;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void Send(const void* data, std::size_t size) {
+  if (write(resultFd, data, size) != static_cast<ssize_t>(size)) std::_Exit(3);
+}
+
+// The waiting screen, in the child.
+void WaitingScreen() {
+  pc::SetBreakCheck(false);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) pc::StoreCell(column, row, 0xB0, 0x1F);
+  }
+  unsigned long long passes = 0, changed = 0;
+  // A marquee: the text moves one column to the left every 501 passes.
+  const std::string text = "Moxel Setup Utility - the upload archive processor's configuration - ";
+  std::size_t offset = 0;
+  auto tick = [&] {
+    if (++passes % 501 != 0) return;
+    offset = (offset + 1) % text.size();
+    for (int column = 1; column <= 80; ++column) {
+      auto c = static_cast<std::uint8_t>(
+          text[(offset + static_cast<std::size_t>(column)) % text.size()]);
+      if (pc::CellCharacter(column, 1) != c) ++changed;
+      pc::StoreCell(column, 1, c, 0x1E);
+    }
+  };
+  pc::Machine::Current().Refresh();  // the full screen goes out before the count starts
+  // Idle: nobody types.
+  char start = 'S';
+  Send(&start, 1);
+  IdleReport idle;
+  double cpu0 = CpuSeconds();
+  Clock::time_point t0 = Clock::now();
+  while (Clock::now() - t0 < kIdleTime) {
+    pc::KeyWaiting();
+    ++idle.answers;
+    tick();
+  }
+  idle.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  idle.cpuSeconds = CpuSeconds() - cpu0;
+  idle.changedCells = changed;
+  pc::Machine::Current().Refresh();
+  char mark = 'I';
+  Send(&mark, 1);
+  Send(&idle, sizeof idle);
+  // Keys: each one is noted when the test first sees it; 'q' ends.
+  for (;;) {
+    while (!pc::KeyWaiting()) tick();
+    KeySeen seen{NowNs()};
+    std::uint8_t c = pc::ReadKey();
+    if (c == 'q') break;
+    char k = 'K';
+    Send(&k, 1);
+    Send(&seen, sizeof seen);
+  }
+}
+
+bool ReadExactly(int fd, void* data, std::size_t size, int master, std::size_t& outputBytes) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {master, POLLIN, 0}};
+    if (poll(fds, 2, 10000) <= 0) return false;
+    if (fds[1].revents & POLLIN) {
+      char buffer[65536];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) outputBytes += static_cast<std::size_t>(n);
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP)) {
+      ssize_t n = read(fd, p + done, size - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  return true;
+}
+
+void Drain(int master, std::size_t& outputBytes, std::chrono::milliseconds for_) {
+  Clock::time_point end = Clock::now() + for_;
+  while (Clock::now() < end) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 1) <= 0) continue;
+    char buffer[65536];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return;
+    outputBytes += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+int main() {
+  int results[2];
+  if (pipe(results) != 0) return 2;
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) {
+    std::perror("forkpty");
+    return 2;
+  }
+  if (child == 0) {
+    close(results[0]);
+    resultFd = results[1];
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    auto machine = pc::terminal::StartTerminalMachine("terminal_bench");
+    pc::ProgramOutcome outcome = pc::RunProgram(WaitingScreen);
+    return machine->Finish(outcome);
+  }
+  close(results[1]);
+  std::size_t bytes = 0;
+  char mark = 0;
+  if (!ReadExactly(results[0], &mark, 1, master, bytes) || mark != 'S') {
+    std::fprintf(stderr, "terminal_bench: the waiting screen did not start\n");
+    return 2;
+  }
+  bytes = 0;  // the first full screen does not count
+  IdleReport idle;
+  if (!ReadExactly(results[0], &mark, 1, master, bytes) ||
+      !ReadExactly(results[0], &idle, sizeof idle, master, bytes)) {
+    return 2;
+  }
+  Drain(master, bytes, 50ms);
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> gap(15, 45);
+  std::vector<double> delays;
+  std::size_t ignored = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    Drain(master, ignored, std::chrono::milliseconds(gap(random)));
+    long long typed = NowNs();
+    if (write(master, "k", 1) != 1) return 2;
+    KeySeen seen{};
+    if (!ReadExactly(results[0], &mark, 1, master, ignored) ||
+        !ReadExactly(results[0], &seen, sizeof seen, master, ignored)) {
+      return 2;
+    }
+    delays.push_back(static_cast<double>(seen.nanoseconds - typed) / 1e6);
+  }
+  if (write(master, "q", 1) != 1) return 2;
+  Drain(master, ignored, 100ms);
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  double answersPerSecond = static_cast<double>(idle.answers) / idle.seconds;
+  double cpuPercent = 100.0 * idle.cpuSeconds / idle.seconds;
+  double worst = *std::max_element(delays.begin(), delays.end());
+  double mean = 0;
+  for (double d : delays) mean += d;
+  mean /= static_cast<double>(delays.size());
+  double bytesPerCell =
+      idle.changedCells ? static_cast<double>(bytes) / static_cast<double>(idle.changedCells) : 0;
+
+  std::printf("terminal machine, waiting screen on a pseudo-terminal (%.1f s idle, %d keys)\n",
+              idle.seconds, kKeys);
+  std::printf("  key-waiting answers per second   %9.0f   (5,000 - 10,000)\n", answersPerSecond);
+  std::printf("  CPU per second of waiting        %8.2f %%  (at most 2 %%)\n", cpuPercent);
+  std::printf("  key delay, mean / worst          %5.2f / %5.2f ms  (at most 10 ms)\n", mean,
+              worst);
+  std::printf("  bytes written per changed cell   %9.1f   (%llu cells, %zu bytes)\n", bytesPerCell,
+              idle.changedCells, bytes);
+  bool met = answersPerSecond >= 5000 && answersPerSecond <= 10000 && cpuPercent <= 2.0 &&
+             worst <= 10.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::printf("%s\n", met ? "pace met" : "PACE NOT MET");
+  return met ? 0 : 1;
+}

@@ -25,6 +25,10 @@ struct PaneKind {
   const char* lang;
 };
 
+void PrintTo(const PaneKind& kind, std::ostream* os) {
+  *os << kind.term << " " << kind.lang;
+}
+
 std::string NameOf(const PaneKind& kind) {
   std::string name = std::string(kind.term) + "_" + kind.lang;
   for (char& c : name) {

@@ -162,10 +162,14 @@ TmuxSession::TmuxSession(const std::string& term, const std::vector<std::string>
   int status = 0;
   RunCommand("tmux -u -L " + socket_ + " -f /dev/null " + start + " 2>&1", &status);
   if (status != 0) throw std::runtime_error("tmux would not start: " + start);
+  socketPath_ = Tmux("display -p '#{socket_path}'");
+  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
 }
 
 TmuxSession::~TmuxSession() {
   RunCommand("tmux -L " + socket_ + " kill-server 2>/dev/null");
+  // The server leaves its socket behind; one per test would pile up.
+  if (socketPath_.find("/mox-term-") != std::string::npos) unlink(socketPath_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::string& arguments) const {

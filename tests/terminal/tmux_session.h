@@ -52,6 +52,7 @@ class TmuxSession {
 
  private:
   std::string socket_;
+  std::string socketPath_;
 };
 
 // A fresh temporary folder, removed with everything in it when the object goes.

@@ -285,6 +285,30 @@ TEST_F(ConfigFileTest, ALongFileIsReadOnlyAsFarAsNeeded) {
   EXPECT_EQ(AllLines(ConfigPages), NumberedValues(36));
 }
 
+// Every file of the reader's table through the real file services: loaded, then saved
+// back as the format says (lines 24-29 cut to their first character).
+TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
+  std::vector<ParseCase> cases = ParseCases();
+  {
+    std::vector<std::string> lines = DefaultLines();
+    lines[15] = "YES";  // line 16
+    lines[23] = "YES";  // line 24
+    lines[24] = "NO";   // line 25
+    cases.push_back({"switch words on lines 16, 24 and 25", CrLfLines(lines), lines});
+  }
+  StartServices();
+  for (const ParseCase& c : cases) {
+    folder_.WriteFile("MOXEL.CFG", c.bytes);
+    setup::LoadConfig();
+    EXPECT_EQ(AllLines(ConfigPages), c.values) << c.name;
+    setup::SaveConfig();
+    std::vector<std::string> saved = c.values;
+    for (int line = 24; line <= 29; ++line) saved[line - 1] = saved[line - 1].substr(0, 1);
+    EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(saved)) << c.name;
+  }
+  EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
 TEST_F(ConfigFileTest, ReadErrorIsFatal) {
   // Reading the process's own memory from address 0 fails with an input/output error.
   if (symlink("/proc/self/mem", (folder_ / "MOXEL.CFG").c_str()) != 0) GTEST_SKIP();

@@ -158,7 +158,6 @@ void SaveConfig() {
   forms::OpenBox(*SharedBox);
   forms::SetBoxWindow(1, *SharedBox);
   pc::Pause(200);
-  screen::WriteCentred(40, "Configuration Saved");
 
   const ConfigFileImage image = FormatConfig(ConfigPages);
   pc::DosFile file;
@@ -167,6 +166,9 @@ void SaveConfig() {
   if (code == pc::kDosOk) code = pc::CloseFile(file);
   // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
   if (code != pc::kDosOk) pc::RunTimeError(code);
+  // Only now: the old program announced the save before writing, so a failed save stood
+  // on the screen as "Configuration Saved" beside the error report.
+  screen::WriteCentred(40, "Configuration Saved");
 }
 
 }  // namespace setup

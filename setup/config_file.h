@@ -89,10 +89,11 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages);
 // message, no file made). A read or close error ends the program with its run-time error.
 void LoadConfig();
 
-// Shows the "Configuration Saved" box in SharedBox and writes MOXEL.CFG from ConfigPages.
-// The file is replaced in one step once the new content is safely on the disk; any create,
-// write or close error leaves the old file as it was and ends the program with its run-time
-// error. The box is left open: the end of the program wipes the screen with it.
+// Opens the confirmation box in SharedBox and writes MOXEL.CFG from ConfigPages; the box
+// says "Configuration Saved" once the file is in place. The file is replaced in one step
+// once the new content is safely on the disk; any create, write or close error leaves the
+// old file as it was and ends the program with its run-time error. The box is left open:
+// the end of the program wipes the screen with it.
 void SaveConfig();
 
 }  // namespace setup

@@ -379,6 +379,8 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
   });
   setup::SharedBox = nullptr;
   result.errorRow = sim.RowText(2);
+  // The confirmation box stands, but empty: a failed save is never announced as done.
+  EXPECT_EQ(setup_test::Cells(sim, 14, 20, 60), "\xBA" + std::string(39, ' ') + "\xBA");
   return result;
 }
 

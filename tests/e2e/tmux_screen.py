@@ -134,7 +134,14 @@ class TmuxSession:
                               universal_newlines=True)
 
     def close(self):
+        socket_path = self._tmux("display", "-p", "#{socket_path}", check=False).stdout.strip()
         self._tmux("kill-server", check=False)
+        # The server leaves its socket file behind.
+        if socket_path and os.path.basename(socket_path) == self.socket:
+            try:
+                os.unlink(socket_path)
+            except OSError:
+                pass
         subprocess.run(["rm", "-rf", self.state])
 
     def __enter__(self):

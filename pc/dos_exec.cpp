@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,7 +87,16 @@ int StartProgram(const HostPath& hostPath, std::string_view commandTail) {
     struct sigaction fresh {};
     fresh.sa_handler = SIG_DFL;
     sigemptyset(&fresh.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &fresh, nullptr);
+    // The C library refuses to touch the signals it reserves for itself, which a caller such
+    // as make may have passed on ignored; the kernel takes an all-zero action (default, no
+    // flags, empty mask) for them directly.
+    const unsigned long kernelDefault[4] = {0, 0, 0, 0};
+    for (int signal = 1; signal < NSIG; ++signal) {
+      if (signal == SIGKILL || signal == SIGSTOP) continue;
+      if (sigaction(signal, &fresh, nullptr) != 0) {
+        syscall(SYS_rt_sigaction, signal, kernelDefault, nullptr, sizeof(unsigned long));
+      }
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -45,6 +45,15 @@ const EditCase kEditCases[] = {
     {"a letter into a digit field", Digits("12"), false, {"a"}, "12", 17, "[12_]", 1},
     {"a digit into the last free cell", Digits("12"), false, {"3"}, "123", 18, "[123]", 0},
     {"a digit into a full field", Digits("123"), false, {"4"}, "123", 18, "[123]", 1},
+    // The full field's beep is not the refusal's: it sounds without BeepOnReject too.
+    {"a digit into a full field, quiet",
+     Digits("123").Quiet(),
+     false,
+     {"4"},
+     "123",
+     18,
+     "[123]",
+     1},
     {"overwrite inside a full field",
      Digits("123"),
      false,
@@ -539,6 +548,40 @@ TEST(EditField, YesNoFieldsAreLeftLikeTextFields) {
   EXPECT_TRUE(b.form.Touched[1]);
 }
 
+// An empty value of an untouched field takes the field's initial value when the field is
+// entered; once the field has been touched, an empty value stays empty.
+TEST(EditField, AnEmptyUntouchedValueTakesTheInitialValue) {
+  {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("abc"));
+    b.AddYesNo(10, 6, "Ok?", "n");
+    b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("xyz"));
+    b.values[1] = "";
+    b.values[2] = "";
+    b.values[3] = "";
+    b.form.Touched[3] = true;
+    Play(b.sim, {kTab, kTab, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(b.values[1], "abc");
+    EXPECT_EQ(b.values[2], "NO") << "the word, not the initial letter";
+    EXPECT_EQ(b.values[3], "");
+    EXPECT_EQ(pc::WhereColumn(), 14);
+    EXPECT_EQ(b.sim.RowAttributes(6).substr(39, 17), "0E 0E 0E 0F 9F 9F") << Dump(b.sim, 6, 6);
+  }
+  {
+    // Entered first, the text field's cursor goes after the initial value.
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("abc"));
+    b.values[1] = "";
+    Play(b.sim, {"d", kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(b.values[1], "abcd");
+    EXPECT_EQ(pc::WhereColumn(), 18);
+  }
+}
+
 // --- Explanations, the ticker, carrying words on ---
 
 TEST(EditField, TheExplanationShowsWhileItsFieldIsCurrent) {
@@ -567,6 +610,16 @@ TEST(EditField, TheExplanationShowsWhileItsFieldIsCurrent) {
     Play(b.sim, {kUp, kEsc});
     forms::RunForm(b.values, b.form);
     EXPECT_EQ(Cells(b.sim, 23, 5, 27), text) << Dump(b.sim, 23, 23);
+  }
+  {
+    // Wider than its width: (20 - 23) div 2 is -1, rounded toward zero, so the text starts
+    // one column left of Column, not two.
+    ThreeFields b;
+    forms::SetFieldExplanation(30, 22, 1, 20, "1E", text, b.form);
+    Play(b.sim, {kUp, kEsc});
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(Cells(b.sim, 22, 29, 51), text) << Dump(b.sim, 22, 22);
+    EXPECT_NE(b.sim.AttrAt(28, 22), 0x1E);
   }
 }
 

@@ -301,6 +301,32 @@ TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
   }
 }
 
+// The cursor is saved as the console reports it, in the window of the moment, and put back
+// at the same numbers in the whole-screen window that the box leaves behind. Closing the box
+// keeps the console colours and does not put the cursor back.
+TEST(WindowBox, TheCursorIsPutBackCountedInTheWholeScreen) {
+  pc::SimulatedMachine sim;
+  pc::SetWindow(10, 5, 60, 20);
+  pc::MoveCursor(3, 2);  // screen column 12, row 6
+  forms::BoxRecord box;
+  forms::DefineBox(20, 10, 40, 14, 15, 1, 15, 1, 0, 0, "", 0, box);
+  forms::OpenBox(box);
+  EXPECT_EQ(box.SavedCursorX, 3);
+  EXPECT_EQ(box.SavedCursorY, 2);
+  EXPECT_EQ(pc::WindowLeft(), 1);
+  EXPECT_EQ(pc::WindowTop(), 1);
+  EXPECT_EQ(pc::WhereColumn(), 3);
+  EXPECT_EQ(pc::WhereRow(), 2);
+  EXPECT_EQ(pc::TextAttribute(), 0x1F);
+
+  pc::SetTextAttribute(0x4E);
+  pc::MoveCursor(50, 20);
+  forms::CloseBox(box);
+  EXPECT_EQ(pc::TextAttribute(), 0x4E);
+  EXPECT_EQ(pc::WhereColumn(), 1);
+  EXPECT_EQ(pc::WhereRow(), 1);
+}
+
 TEST(WindowBox, SetBoxWindowModes) {
   pc::SimulatedMachine sim;
   forms::BoxRecord box;

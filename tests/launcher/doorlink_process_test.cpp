@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "launcher/doorlink.h"
-#include "tests/pc/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using pc_test::TempFolder;
+using mox_test::TempFolder;
 
 // Records its path, its current folder and its arguments, then ends as MOXEL_MODE asks.
 const char kRecorder[] =

@@ -12,7 +12,7 @@
 #include "pc/line_console.h"
 #include "pc/program_params.h"
 #include "tests/launcher/heap_counter.h"
-#include "tests/pc/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(LauncherRun, TheAnnouncementShowsTheWholeLine) {
 
 TEST_F(LauncherRun, ARunUsesNoHeap) {
   // The real program start and the real search for the file, which here has another case.
-  pc_test::TempFolder folder;
+  mox_test::TempFolder folder;
   folder.WriteFile("moxel.exe", "#!/bin/sh\ntouch \"$0.ran\"\n", 0755);
   launcher::LauncherServices services = Recorder();
   services.startProgram = RecordAndStart;
@@ -178,7 +178,7 @@ TEST(LauncherPause, OneSecondUnlessTheTestVariableSaysOtherwise) {
 
 TEST(LauncherPause, HostServicesAreTheRealOnes) {
   {
-    pc_test::ScopedEnv unset(launcher::kTestPauseVariable, nullptr);
+    mox_test::ScopedEnv unset(launcher::kTestPauseVariable, nullptr);
     launcher::LauncherServices services = launcher::HostServices();
     EXPECT_EQ(services.pauseLength, std::chrono::milliseconds(1000));
     EXPECT_EQ(services.pause, &pc::HostSleep);
@@ -186,7 +186,7 @@ TEST(LauncherPause, HostServicesAreTheRealOnes) {
     EXPECT_EQ(services.endLine, &pc::EndConsoleLine);
     EXPECT_EQ(services.startProgram, &pc::StartProgram);
   }
-  pc_test::ScopedEnv quick(launcher::kTestPauseVariable, "0");
+  mox_test::ScopedEnv quick(launcher::kTestPauseVariable, "0");
   EXPECT_EQ(launcher::HostServices().pauseLength, std::chrono::milliseconds(0));
 }
 

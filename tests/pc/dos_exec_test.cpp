@@ -6,12 +6,12 @@
 #include <string>
 
 #include "pc/dos_errors.h"
-#include "tests/pc/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using pc_test::ScopedEnv;
-using pc_test::TempFolder;
+using mox_test::ScopedEnv;
+using mox_test::TempFolder;
 
 // A program that records its path, its arguments (one to a line, bracketed) and what its
 // signals look like, into <its path>.out.

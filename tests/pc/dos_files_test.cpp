@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "pc/dos_errors.h"
-#include "tests/pc/child_process.h"
-#include "tests/pc/temp_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using pc_test::RunAsOrdinaryUser;
-using pc_test::RunInChild;
-using pc_test::ScopedEnv;
-using pc_test::TempFolder;
+using mox_test::RunAsOrdinaryUser;
+using mox_test::RunInChild;
+using mox_test::ScopedEnv;
+using mox_test::TempFolder;
 
 class DosFilesTest : public ::testing::Test {
  protected:

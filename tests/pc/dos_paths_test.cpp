@@ -5,13 +5,13 @@
 #include <string>
 
 #include "pc/dos_errors.h"
-#include "tests/pc/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using pc_test::ScopedCurrentFolder;
-using pc_test::ScopedEnv;
-using pc_test::TempFolder;
+using mox_test::ScopedCurrentFolder;
+using mox_test::ScopedEnv;
+using mox_test::TempFolder;
 
 // Drive C holds bbs/scan.exe, a folder Data next to DATA (two spellings of one DOS name),
 // and a sub-folder whose name has bytes above 127.

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tests/pc/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void WriteTheLines() {
 TEST(LineConsole, WithoutATerminalTheLinesGoToStandardOutput) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  int status = pc_test::RunInChild([&] {
+  int status = mox_test::RunInChild([&] {
     if (setsid() < 0) return 90;  // a new session has no controlling terminal
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
@@ -56,7 +56,7 @@ TEST(LineConsole, WithATerminalTheLinesGoToItWhateverTheRedirection) {
     tcsetattr(slave, TCSANOW, &modes);
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    int status = pc_test::RunInChild([&] {
+    int status = mox_test::RunInChild([&] {
       if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 90;
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
@@ -79,7 +79,7 @@ TEST(LineConsole, AReaderThatHasGoneDoesNotEndTheProgram) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   close(out[0]);
-  int status = pc_test::RunInChild([&] {
+  int status = mox_test::RunInChild([&] {
     if (setsid() < 0) return 90;
     dup2(out[1], STDOUT_FILENO);
     WriteTheLines();

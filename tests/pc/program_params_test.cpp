@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "tests/pc/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using pc_test::ScopedCurrentFolder;
-using pc_test::TempFolder;
+using mox_test::ScopedCurrentFolder;
+using mox_test::TempFolder;
 
 std::string OwnExecutable() {
   char buffer[4096];

@@ -11,6 +11,7 @@
 
 #include "pc/exit_chain.h"
 #include "setup_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -427,21 +428,9 @@ TEST_F(ConfigFileTest, SaveOverAReadOnlyFileIsRefusedWithAccessDenied) {
         setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied.");
     return failure.outcome.runTimeError && failure.outcome.exitCode == 5 && reported;
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(save());
-  } else {
-    fflush(nullptr);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && save();
-      _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save as an ordinary user was not refused with 5";
-  }
+  fflush(nullptr);
+  EXPECT_EQ(mox_test::RunAsOrdinaryUser([&] { return save() ? 0 : 1; }), 0)
+      << "the save as an ordinary user was not refused with 5";
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), old);
   EXPECT_EQ(folder_.Mode("MOXEL.CFG"), 0444u);
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});

@@ -1,4 +1,5 @@
-// A real folder for tests of the host services, removed with everything in it at the end.
+// A real folder for tests that work on files, removed with everything in it at the end, and
+// the environment and current folder set for the life of an object.
 #pragma once
 
 #include <fcntl.h>
@@ -13,12 +14,12 @@
 #include <string>
 #include <vector>
 
-namespace pc_test {
+namespace mox_test {
 
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/mox-host-XXXXXX";
+    char pattern[] = "/tmp/mox-test-XXXXXX";
     path_ = mkdtemp(pattern);
   }
   ~TempFolder() {
@@ -51,6 +52,12 @@ class TempFolder {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(*this / relative);
+  }
+  bool IsFolder(const std::string& relative) const {
+    return std::filesystem::is_directory(*this / relative);
   }
   mode_t Mode(const std::string& relative) const {
     struct stat st {};
@@ -121,4 +128,4 @@ class ScopedCurrentFolder {
   std::filesystem::path old_;
 };
 
-}  // namespace pc_test
+}  // namespace mox_test

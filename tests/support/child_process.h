@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace pc_test {
+namespace mox_test {
 
 // The child's exit status, or 1000 + the signal that ended it.
 inline int RunInChild(const std::function<int()>& body) {
@@ -31,4 +31,4 @@ inline int RunAsOrdinaryUser(const std::function<int()>& body) {
   });
 }
 
-}  // namespace pc_test
+}  // namespace mox_test

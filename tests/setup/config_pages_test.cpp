@@ -385,6 +385,33 @@ TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
   EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
 }
 
+// The whole message as row 1 shows it, read off the screen rather than from the program's
+// own constant: the maker's name between code page 437 lines (196, 205), 80 blanks, then the
+// program's name with the beta sign (225). A step comes every 501 idle passes.
+TEST_F(ConfigPagesTest, TheMarqueeShowsTheMessageInFull) {
+  struct Case {
+    unsigned steps;
+    std::string row;
+  };
+  const Case cases[] = {
+      // The first 80 characters of the message, whole row.
+      {80, "\xC4\xCD Vorla Software \xCD\xC4" + std::string(60, ' ')},
+      // Every character of the message has come in, and then its trailing space.
+      {139, std::string(41, ' ') + "Moxel Setup Program - Version 1.8 \xE1" + "eta "},
+  };
+  for (const Case& c : cases) {
+    pc::SimulatedMachine machine;
+    machine.SetMouseDriverInstalled(false);
+    machine.stallLimit = 1;  // no more idle passes than the script gives
+    machine.Idle(501 * c.steps + 250);
+    EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+    EXPECT_EQ(machine.RowText(1), c.row) << "after " << c.steps << " steps";
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(machine.AttrAt(column, 1), 0x1F) << "column " << column;
+    }
+  }
+}
+
 TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
   sim.SetMouseDriverInstalled(true);
   sim.ClickCell(50, 15);  // in the value cells of page 1 field 5

@@ -317,7 +317,13 @@ const std::vector<ExtraKeySequence>& ExtraKeySequences() {
 KeyDecoder::KeyDecoder(Duration escapeDelay) : escapeDelay_(escapeDelay) {}
 
 void KeyDecoder::NameKeyCode(int code, std::string_view name) {
-  if (auto k = GreyKeyOfName(name)) namedKeys_[code] = PrivateKeyCode(k->key, k->modifiers);
+  if (auto k = GreyKeyOfName(name)) {
+    namedKeys_[code] = PrivateKeyCode(k->key, k->modifiers);
+  } else if (name.substr(0, 4) == "kcbt") {
+    // A second back tab (TERM=linux calls ESC [ Z "kcbt2"); ESC [ Z is not added where
+    // terminfo has claimed it, so without this Shift+Tab would be lost.
+    namedKeys_[code] = KEY_BTAB;
+  }
 }
 
 InputEvent KeyDecoder::TakeEvent() {

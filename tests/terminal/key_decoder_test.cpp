@@ -226,6 +226,10 @@ TEST(KeyDecoder, ExtendedKeyNamesAndPrivateCodesGiveTheirKeys) {
   decoder.NameKeyCode(576, "kLFT2");
   decoder.NameKeyCode(577, "kxIN");  // not a key of ours
   EXPECT_EQ(Feed(decoder, {Code(574), Code(575), Code(576), Code(577)}), "0,141 0,160 0,75");
+  // TERM=linux has Esc Tab as its back tab and gives the ESC [ Z that the console and
+  // every other terminal send an extended name of its own.
+  decoder.NameKeyCode(578, "kcbt2");
+  EXPECT_EQ(Feed(decoder, {Code(578)}), "0,15");
   EXPECT_EQ(Feed(decoder, {Code(PrivateKeyCode(GreyKey::kDelete, kCtrl)),
                            Code(PrivateKeyCode(GreyKey::kF11, kShift))}),
             "0,147 0,135");

@@ -269,6 +269,40 @@ INSTANTIATE_TEST_SUITE_P(Panes, PaneTest,
                                            PaneKind{"screen", "C.UTF-8"}, PaneKind{"screen", "C"}),
                          [](const auto& info) { return NameOf(info.param); });
 
+// TERM often names another terminal than the one in use: tmux sends its own sequences
+// whatever the pane's TERM says, and every key of the key-name table must still arrive.
+class OtherTermTest : public ::testing::TestWithParam<PaneKind> {};
+
+TEST_P(OtherTermTest, TheKeyNameTableAndTheHotKeysArrive) {
+  ProbeRun probe(GetParam());
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  struct Group {
+    const char* keys;  // tmux key names
+    const char* log;
+  };
+  const Group groups[] = {
+      {"F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12",
+       "0,59 0,60 0,61 0,62 0,63 0,64 0,65 0,66 0,67 0,68 0,133 0,134"},
+      {"Home Up PPage Left Right End Down NPage IC DC",
+       "0,71 0,72 0,73 0,75 0,77 0,79 0,80 0,81 0,82 0,83"},
+      {"BTab Enter Tab BSpace M-s", "0,15 13 9 8 0,31"},
+  };
+  for (const Group& g : groups) {
+    probe.ClearLog();
+    probe.Tmux().SendKeys(g.keys);
+    EXPECT_EQ(probe.WaitForLog(g.log), g.log) << "keys " << g.keys;
+  }
+  probe.ClearLog();
+  probe.Tmux().SendKeys("Escape");
+  EXPECT_EQ(probe.WaitForLog("27"), "27");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, OtherTermTest,
+                         ::testing::Values(PaneKind{"xterm-256color", "C.UTF-8"},
+                                           PaneKind{"linux", "C.UTF-8"},
+                                           PaneKind{"rxvt-unicode", "C"}),
+                         [](const auto& info) { return NameOf(info.param); });
+
 const PaneKind kUsual{"tmux-256color", "C.UTF-8"};
 
 TEST(TerminalMachine, ResizeRepaintsAndASmallTerminalGetsANotice) {

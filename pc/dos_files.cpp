@@ -190,6 +190,10 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     int code = kDosOk;
     if (!S_ISREG(st.st_mode)) {
       code = kDosAccessDenied;
+    } else if ((st.st_mode & 0222) == 0) {
+      // No write bit at all is the DOS read-only attribute, which holds for every user;
+      // the access check below would let the superuser through.
+      code = kDosAccessDenied;
     } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
       code = DosErrorFromErrno(errno, DosCall::kOpen);
     }

@@ -4,7 +4,8 @@
 // target's folder, and closing flushes it to the disk and renames it over the target in one
 // step, with the old file's permission bits. Until then, and after any failure, the old
 // file is exactly as it was; a failure removes the temporary file. A target that the user
-// may not write is refused when it is created, before anything is written.
+// may not write, or that has no write permission for anybody (what the DOS read-only
+// attribute was), is refused when it is created, before anything is written.
 #pragma once
 
 #include <cstddef>

@@ -167,6 +167,23 @@ TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(root.List("locked").empty());
 }
 
+// A file that nobody may write is what the DOS read-only attribute was: refused to every
+// user, the superuser too, who would otherwise replace it unasked.
+TEST_F(DosFilesTest, AFileWithoutWriteBitsIsReadOnlyToEveryUser) {
+  root.WriteFile("MOXEL.CFG", "OLD", 0444);
+  pc::DosFile file;
+  EXPECT_EQ(pc::CreateForWriting(file, "C:\\MOXEL.CFG"), pc::kDosAccessDenied);
+  EXPECT_FALSE(file.open());
+  EXPECT_EQ(pc::WriteBytes(file, "NEW", 3), pc::kDosInvalidHandle);
+  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
+  EXPECT_EQ(root.Mode("MOXEL.CFG"), 0444u);
+  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  // One write bit, even another's, makes it an ordinary file that its writers may replace.
+  chmod((root / "MOXEL.CFG").c_str(), 0644);
+  EXPECT_EQ(Save("C:\\MOXEL.CFG", "NEW"), 0);
+  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "NEW");
+}
+
 TEST_F(DosFilesTest, OpenAndCreateFailuresGiveTheirDosCodes) {
   root.MakeFolder("bbs");
   root.WriteFile("file", "x");

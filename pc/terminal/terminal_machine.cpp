@@ -80,6 +80,10 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
     Refuse(programName,
            std::string("needs a terminal type that terminfo knows; TERM is \"") + term + "\"");
   }
+  if (!type.placesCursor) {
+    Refuse(programName,
+           std::string("needs a terminal that can place the cursor; TERM is \"") + term + "\"");
+  }
   if (type.columns < kScreenColumns || type.rows < kScreenRows) {
     Refuse(programName, "needs a terminal of at least 80 columns and 25 rows; this one has " +
                             std::to_string(type.columns) + " x " + std::to_string(type.rows));

@@ -29,9 +29,10 @@ class TerminalMachine;
 
 // Takes over the terminal: alternate screen, raw keys (Ctrl-C, Ctrl-Z and Ctrl-\ are keys,
 // not signals), the PC screen drawn at the top-left. When standard input and output are not
-// a terminal, TERM names no terminal that terminfo knows, or the terminal is smaller than
-// 80 x 25, it writes one line to standard error, beginning with the program's name, and
-// ends the process with exit code 1, having changed nothing.
+// a terminal, TERM names no terminal that terminfo knows or one that cannot place the
+// cursor, or the terminal is smaller than 80 x 25, it writes one line to standard error,
+// beginning with the program's name, and ends the process with exit code 1, having changed
+// nothing.
 std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
 
 class TerminalMachine final : public Machine {

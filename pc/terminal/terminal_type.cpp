@@ -16,6 +16,8 @@ TerminalType LookUpTerminalType(int fd) {
   // setupterm has put the size it found into the size capabilities.
   type.columns = tigetnum(const_cast<char*>("cols"));
   type.rows = tigetnum(const_cast<char*>("lines"));
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  type.placesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0';
   del_curterm(cur_term);
   cur_term = nullptr;
   return type;

@@ -9,6 +9,8 @@ struct TerminalType {
   bool known = false;
   int columns = 0;  // the terminal's size as the library will see it (LINES and COLUMNS
   int rows = 0;     // override the device's)
+  // It can move the cursor to any cell (cup); "dumb" and the like cannot show a screen.
+  bool placesCursor = false;
 };
 
 TerminalType LookUpTerminalType(int fd);

@@ -410,13 +410,24 @@ TEST(TerminalMachine, RefusesATooSmallTerminalWithoutTouchingIt) {
 }
 
 TEST(TerminalMachine, RefusesAnUnknownTerminalType) {
-  ProbeRun probe(kUsual, 80, 25, "TERM=no-such-terminal");
-  ASSERT_TRUE(probe.WaitEnded());
-  EXPECT_EQ(probe.Status(), 1);
-  EXPECT_EQ(
-      probe.Folder().Read("err"),
-      "terminal_probe: needs a terminal type that terminfo knows; TERM is \"no-such-terminal\"\n");
-  EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before"));
+  // A known type that cannot place the cursor (an editor's shell buffer says "dumb") would
+  // leave the user typing at a screen that never shows.
+  struct Case {
+    const char* term;
+    const char* err;
+  } const cases[] = {
+      {"no-such-terminal",
+       "terminal_probe: needs a terminal type that terminfo knows; TERM is "
+       "\"no-such-terminal\"\n"},
+      {"dumb", "terminal_probe: needs a terminal that can place the cursor; TERM is \"dumb\"\n"},
+  };
+  for (const Case& k : cases) {
+    ProbeRun probe(kUsual, 80, 25, std::string("TERM=") + k.term);
+    ASSERT_TRUE(probe.WaitEnded()) << k.term;
+    EXPECT_EQ(probe.Status(), 1) << k.term;
+    EXPECT_EQ(probe.Folder().Read("err"), k.err);
+    EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before")) << k.term;
+  }
 }
 
 TEST(TerminalMachine, RefusesToRunWithoutATerminal) {

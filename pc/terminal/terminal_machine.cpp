@@ -228,7 +228,20 @@ void TerminalMachine::RepeatReport() const {
 }
 
 void TerminalMachine::ActOnSignal() {
+  if (TakeContinued()) TakeTerminalBack();
   if (int sig = TakeEndSignal()) EndBySignal(sig);
+}
+
+void TerminalMachine::TakeTerminalBack() {
+  // After a stop the shell has had the terminal: its modes are cooked again and its lines
+  // stand on the screen. The library puts its own modes back only after a stop it handled
+  // itself (SIGTSTP), and even then not what this machine switched on.
+  reset_prog_mode();
+  keypad(stdscr, TRUE);
+  if (mouseOn_) SendControl(mouseSgr_ ? "\033[?1003h\033[?1006h" : "\033[?1003h");
+  if (xterm_) SendControl("\033[?1036h");
+  screen_.Invalidate();
+  Refresh();
 }
 
 bool TerminalMachine::DeliverEvent() {

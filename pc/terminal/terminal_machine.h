@@ -72,6 +72,7 @@ class TerminalMachine final : public Machine {
   TerminalMachine(std::string programName, Duration escapeDelay);
   void Open(bool unicodeLocale);
   void ActOnSignal();
+  void TakeTerminalBack();
   bool DeliverEvent();
   void WaitForInput();
   void ReadInput(int firstTimeoutMilliseconds);

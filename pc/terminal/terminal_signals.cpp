@@ -14,6 +14,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile std::sig_atomic_t endSignal = 0;
+volatile std::sig_atomic_t continued = 0;
 
 // Filled before the crash handlers go in and never changed while they are in.
 int restoreFd = -1;
@@ -24,6 +25,10 @@ bool restoreModesValid = false;
 
 extern "C" void NoteEndSignal(int sig) {
   if (endSignal == 0) endSignal = sig;
+}
+
+extern "C" void NoteContinued(int) {
+  continued = 1;
 }
 
 extern "C" void DieOfCrash(int sig) {
@@ -42,12 +47,23 @@ void CatchEndSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a wait ends at once and the machine sees the note
   for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+  // The machine looks at the note at least every few milliseconds anyway; restarted calls
+  // keep a continue from breaking a write in the middle.
+  sa.sa_handler = NoteContinued;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &sa, nullptr);
 }
 
 int TakeEndSignal() {
   int sig = endSignal;
   endSignal = 0;
   return sig;
+}
+
+bool TakeContinued() {
+  bool was = continued != 0;
+  continued = 0;
+  return was;
 }
 
 void PrepareCrashRestore(int fd, std::string_view text, const termios& savedModes) {
@@ -80,6 +96,7 @@ void RestoreAfterCrash() {
 
 void ReleaseSignals() {
   for (int sig : kEndSignals) signal(sig, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
   for (int sig : kCrashSignals) signal(sig, SIG_DFL);
   restoreFd = -1;
   restoreModesValid = false;

@@ -360,6 +360,37 @@ void ExpectTerminalRestored(const ProbeRun& probe) {
   EXPECT_EQ(probe.Tmux().Display("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
 }
 
+// Stopped from outside (SIGSTOP cannot be caught), the program finds on its return what
+// the shell left: cooked modes and its own lines on the screen. It takes the terminal back.
+TEST(TerminalMachine, TakesTheTerminalBackWhenContinuedAfterAStop) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  const std::string tty = tmux.Display("#{pane_tty}");
+  const std::string stat = "/proc/" + std::to_string(probe.Pid()) + "/stat";
+  auto stopped = [&] {
+    std::string s = RunCommand("cat " + stat);
+    std::size_t close = s.rfind(')');
+    return close != std::string::npos && s.substr(close + 2, 1) == "T";
+  };
+  ASSERT_EQ(kill(probe.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(tmux.WaitFor(stopped));
+  // What a job-control shell does meanwhile.
+  RunCommand("stty -F " + tty + " sane; printf '\\r\\n[1]+  Stopped  probe\\r\\n' > " + tty);
+  ASSERT_TRUE(tmux.WaitForText("Stopped  probe"));
+  ASSERT_EQ(kill(probe.Pid(), SIGCONT), 0);
+  tmux.SendKeys("a C-c");
+  EXPECT_EQ(probe.WaitForLog("97 3"), "97 3");
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.CaptureText().find("Stopped  probe") == std::string::npos;
+  })) << tmux.CaptureText();
+  EXPECT_EQ(tmux.Display("#{mouse_all_flag}"), "1");
+  tmux.SendKeys("'!'");
+  ASSERT_TRUE(probe.WaitEnded());
+  EXPECT_EQ(probe.Status(), 3);
+  ExpectTerminalRestored(probe);
+}
+
 TEST(TerminalMachine, EndsWithTheProgramsExitCode) {
   ProbeRun probe(kUsual);
   ASSERT_TRUE(probe.WaitReady());

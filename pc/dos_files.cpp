@@ -296,6 +296,11 @@ void AbandonFile(DosFile& file) {
 }
 
 bool EntryExists(std::string_view dosPath) {
+  // A drive's root directory has no directory entry of its own on DOS: "C:" and "C:\" name
+  // nothing that a search finds, whatever the drive holds.
+  const bool driveRoot = dosPath.size() >= 2 && dosPath.size() <= 3 && dosPath[1] == ':' &&
+                         (dosPath.size() == 2 || dosPath[2] == '\\' || dosPath[2] == '/');
+  if (driveRoot) return false;
   HostPath path;
   if (MapDosPath(dosPath, path) != kDosOk) return false;
   struct stat st;

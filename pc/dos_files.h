@@ -55,7 +55,8 @@ int CloseFile(DosFile& file);
 // a file opened for reading. Harmless on a closed record.
 void AbandonFile(DosFile& file);
 
-// Whether the path names an existing directory entry (a file or a directory).
+// Whether the path names an existing directory entry (a file or a directory). A drive's
+// root ("C:", "C:\\") is not an entry, as on DOS.
 bool EntryExists(std::string_view dosPath);
 
 // Creates a directory (0 = made; 5 when it exists already; 3 when the parent is missing

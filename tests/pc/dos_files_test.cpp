@@ -239,7 +239,8 @@ TEST_F(DosFilesTest, EntryExistsAndMakeDirectory) {
   root.WriteFile("bbs/scan.exe", "x");
   EXPECT_TRUE(pc::EntryExists("C:\\BBS\\SCAN.EXE"));
   EXPECT_TRUE(pc::EntryExists("C:\\BBS"));
-  EXPECT_TRUE(pc::EntryExists("C:"));
+  EXPECT_FALSE(pc::EntryExists("C:"));  // a root is no directory entry
+  EXPECT_FALSE(pc::EntryExists("c:\\"));
   EXPECT_FALSE(pc::EntryExists("C:\\BBS\\BAD"));
   EXPECT_FALSE(pc::EntryExists("Q:\\BBS"));
   EXPECT_FALSE(pc::EntryExists(""));

@@ -91,7 +91,6 @@ TEST_F(PathCheckTest, RootWorkFolderAndMissingProgramsAreProblems) {
   folder_.MakeFolder("c/bbs/bad");
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim), (std::vector<std::string>{
-                               "WARNING!!!! WORK DIRECTORY FOUND (C:)",
                                "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)",
                                "Searching for C:\\BBS\\BAD...Found!",
                                "Searching for C:\\BBS\\SCAN.EXE...Found!",

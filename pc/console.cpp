@@ -38,6 +38,15 @@ void ScrollWindowUp() {
     }
   }
   BlankRow(c.windowBottom, c.windowLeft, c.windowRight, c.textAttribute);
+  // What the report wrote moves up with the rows, so that it is repeated as it stands.
+  ExitChainState& e = M().exit;
+  if (e.ending && e.runTimeError) {
+    auto& extent = e.reportExtent;
+    for (int y = c.windowTop; y < c.windowBottom; ++y) {
+      extent[static_cast<std::size_t>(y - 1)] = extent[static_cast<std::size_t>(y)];
+    }
+    extent[static_cast<std::size_t>(c.windowBottom - 1)] = 0;
+  }
 }
 
 void LineFeed() {

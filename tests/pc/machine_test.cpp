@@ -217,6 +217,16 @@ TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
   EXPECT_EQ(sim.exit.reportExtent[9], 16);
   EXPECT_EQ(sim.exit.reportExtent[8], 0);
 
+  // A report that scrolls the screen keeps its rows' extents with the rows.
+  pc::SimulatedMachine scrolled;
+  pc::RunProgram([] {
+    pc::MoveCursor(1, 25);
+    pc::RunTimeError(5);
+  });
+  EXPECT_EQ(scrolled.RowText(24).substr(0, 16), "Runtime error 5.");
+  EXPECT_EQ(scrolled.exit.reportExtent[23], 16);
+  EXPECT_EQ(scrolled.exit.reportExtent[24], 0);
+
   pc::SimulatedMachine normal;
   pc::RunProgram([] { pc::MoveCursor(1, 10); });
   EXPECT_EQ(normal.RowText(10).find("Runtime"), std::string::npos);

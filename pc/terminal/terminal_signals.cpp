@@ -23,6 +23,10 @@ std::size_t restoreLength = 0;
 termios restoreModes;
 bool restoreModesValid = false;
 
+// The crash handler runs on a stack of its own, so that a stack overflow still gives the
+// terminal back instead of dying on the way into the handler.
+alignas(16) char crashStack[64 * 1024];
+
 extern "C" void NoteEndSignal(int sig) {
   if (endSignal == 0) endSignal = sig;
 }
@@ -75,10 +79,14 @@ void PrepareCrashRestore(int fd, std::string_view text, const termios& savedMode
 }
 
 void CatchCrashSignals() {
+  stack_t stack{};
+  stack.ss_sp = crashStack;
+  stack.ss_size = sizeof crashStack;
+  const bool ownStack = sigaltstack(&stack, nullptr) == 0;
   struct sigaction sa {};
   sa.sa_handler = DieOfCrash;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER | (ownStack ? SA_ONSTACK : 0);
   for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
 }
 

@@ -430,6 +430,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+TEST(TerminalMachine, AStackOverflowStillRestoresTheTerminal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer takes stack overflows itself";
+#endif
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  probe.Tmux().SendKeys("'}' a");
+  ASSERT_EQ(probe.WaitForLog("97"), "97");
+  probe.Tmux().SendKeys("'~'");
+  ASSERT_TRUE(probe.WaitEnded()) << probe.Tmux().CaptureText();
+  EXPECT_EQ(probe.Status(), 128 + SIGSEGV);
+  ExpectTerminalRestored(probe);
+}
+
 TEST(TerminalMachine, RefusesATooSmallTerminalWithoutTouchingIt) {
   ProbeRun probe(kUsual, 70, 20);
   ASSERT_TRUE(probe.WaitEnded());

@@ -31,6 +31,15 @@
 
 namespace {
 
+// Recurses until the stack runs out: the crash handler must still give the terminal back.
+volatile bool keepRecursing = true;
+int Overflow(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (!keepRecursing) return frame[0];
+  return Overflow(depth + 1) + frame[0];
+}
+
 constexpr int kLogLeft = 21, kLogTop = 7, kLogRight = 80, kLogBottom = 22;
 
 std::string pidFile;
@@ -179,6 +188,9 @@ void Body() {
         break;
       case '`':
         pc::Pause(300);
+        break;
+      case '~':
+        Overflow(0);
         break;
       default:
         pc::WriteText(std::to_string(c) + " ");

@@ -11,7 +11,7 @@
 namespace {
 
 using setup::ConfigPages;
-using setup_test::kEsc;
+using setup_test::kCharEsc;
 using setup_test::kScanPgDn;
 
 // One row of the page area, columns 6 to 74: its characters, and its attributes as letters:
@@ -217,12 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageDrawingTest, ::testing::Range(1, 6));
 
 // --- Editing on the pages, through the whole program ---
 
-using setup_test::kBackspace;
+using setup_test::kCharBackspace;
+using setup_test::kCharTab;
 using setup_test::kScanAltS;
 using setup_test::kScanDown;
 using setup_test::kScanPgUp;
 using setup_test::kScanRight;
-using setup_test::kTab;
 
 // Moves down from field 1 to field k.
 void ToField(pc::SimulatedMachine& sim, int k) {
@@ -231,7 +231,7 @@ void ToField(pc::SimulatedMachine& sim, int k) {
 
 // Leaves without saving: Esc, then "n" to the save question.
 void QuitWithoutSaving(pc::SimulatedMachine& sim) {
-  sim.Key(kEsc).Type("n");
+  sim.Key(kCharEsc).Type("n");
 }
 
 TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
@@ -258,7 +258,7 @@ TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
 }
 
 TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
-  sim.Key(kBackspace).Type("a");  // COM port emptied, then a letter
+  sim.Key(kCharBackspace).Type("a");  // COM port emptied, then a letter
   sim.Type("3");
   sim.Extended(kScanPgDn).Extended(kScanPgDn);
   ToField(sim, 2);
@@ -276,12 +276,12 @@ TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
 
 TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
   sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
-  sim.Key(kBackspace).Key(kBackspace).Type("13").Key(kTab);
-  sim.Key(kBackspace).Key(kBackspace).Type("00").Key(kTab);
-  for (int i = 0; i < 4; ++i) sim.Key(kBackspace);
+  sim.Key(kCharBackspace).Key(kCharBackspace).Type("13").Key(kCharTab);
+  sim.Key(kCharBackspace).Key(kCharBackspace).Type("00").Key(kCharTab);
+  for (int i = 0; i < 4; ++i) sim.Key(kCharBackspace);
   sim.Type("2024");
   ToField(sim, 8);  // from field 3 on to field 10
-  sim.Key(kBackspace).Key(kBackspace).Type("99");
+  sim.Key(kCharBackspace).Key(kCharBackspace).Type("99");
   QuitWithoutSaving(sim);
   RunWholeProgram();
   EXPECT_EQ(ConfigPages[4][1], "13");
@@ -316,9 +316,9 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromValuesTwoAndSix) {
     ToField(machine, c.field);
     machine.Type(c.typed);
     if (c.endScan == 0) {
-      machine.Key(kEsc);
+      machine.Key(kCharEsc);
     } else {
-      machine.Extended(c.endScan).Key(kEsc);
+      machine.Extended(c.endScan).Key(kCharEsc);
     }
     machine.Type("n");
     RunWholeProgram();

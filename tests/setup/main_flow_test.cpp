@@ -13,7 +13,7 @@ namespace {
 using setup::ConfigPages;
 using setup_test::Cells;
 using setup_test::DefaultFileBytes;
-using setup_test::kEsc;
+using setup_test::kCharEsc;
 using setup_test::kScanAltS;
 using setup_test::kScanDown;
 using setup_test::kScanPgDn;
@@ -161,7 +161,7 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
 
 TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
   sim.Extended(kScanDown).Type("x");
-  sim.Key(kEsc).Type("n");
+  sim.Key(kCharEsc).Type("n");
   const pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_FALSE(outcome.runTimeError);
@@ -176,7 +176,7 @@ TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
 TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
   PrepareDriveC({"LHA.EXE"});
   sim.Extended(kScanPgDn).Type("q");  // page 2, PKZIP's path
-  sim.Key(kEsc).Type("y");            // save: the check finds LHA missing
+  sim.Key(kCharEsc).Type("y");        // save: the check finds LHA missing
   sim.Type("y");                      // correct the problems: page 1 again
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_TRUE(folder_.IsFolder("c/BBS/BAD")) << "the check ran";
@@ -188,7 +188,7 @@ TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
 
 TEST_F(MainFlowTest, EscThenYesWithNoProblemsSaves) {
   PrepareDriveC();
-  sim.Key(kEsc).Type("Y");
+  sim.Key(kCharEsc).Type("Y");
   const pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
@@ -209,7 +209,7 @@ TEST_F(MainFlowTest, TheCheckRunsAgainOnEverySave) {
   PrepareDriveC({"ARJ.EXE"});
   sim.Extended(kScanAltS).Type("y");  // problems: correct them
   sim.Extended(kScanPgDn).Extended(kScanDown).Extended(kScanDown).Extended(kScanDown);
-  for (int i = 0; i < 14; ++i) sim.Key(setup_test::kBackspace);  // "C:\BBS\ARJ.EXE"
+  for (int i = 0; i < 14; ++i) sim.Key(setup_test::kCharBackspace);  // "C:\BBS\ARJ.EXE"
   sim.Type("c:\\bbs\\lha.exe");
   sim.Extended(kScanAltS);  // no problems now: saved
   const pc::Milliseconds start = sim.Now();
@@ -240,7 +240,7 @@ TEST_F(MainFlowTest, PgUpOnPageOneShowsPageOneAgain) {
 }
 
 TEST_F(MainFlowTest, ValuesStayWhenTheUserMovesBetweenPages) {
-  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanDown).Key(setup_test::kBackspace);
+  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanDown).Key(setup_test::kCharBackspace);
   sim.Type("1").Extended(kScanPgUp).Extended(kScanPgDn);
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 3 of 5 ");

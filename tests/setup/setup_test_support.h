@@ -20,25 +20,26 @@
 #include "pc/exit_chain.h"
 #include "pc/simulated_machine.h"
 #include "screen/direct_video.h"
+#include "screen/key_codes.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
 #include "tests/support/temp_folder.h"
 
 namespace setup_test {
 
-// Key codes as the BIOS gives them.
-inline constexpr std::uint8_t kEsc = 27;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kTab = 9;
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kScanPgDn = 81;
-inline constexpr std::uint8_t kScanPgUp = 73;
-inline constexpr std::uint8_t kScanAltS = 31;
-inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kScanUp = 72;
-inline constexpr std::uint8_t kScanLeft = 75;
-inline constexpr std::uint8_t kScanRight = 77;
-inline constexpr std::uint8_t kScanF1 = 59;
+// Key codes as the BIOS gives them, and two special keys whose scan codes equal letters.
+using screen::kCharBackspace;
+using screen::kCharEnter;
+using screen::kCharEsc;
+using screen::kCharTab;
+using screen::kScanAltS;
+using screen::kScanDown;
+using screen::kScanF1;
+using screen::kScanLeft;
+using screen::kScanPgDn;
+using screen::kScanPgUp;
+using screen::kScanRight;
+using screen::kScanUp;
 inline constexpr std::uint8_t kScanShiftF6 = 89;  // reads as 0, 89: 89 is "Y"
 inline constexpr std::uint8_t kScanAltF7 = 110;   // 110 is "n"
 

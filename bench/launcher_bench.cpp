@@ -61,51 +61,38 @@ RunResult RunDoorlink(const std::string& folder, const char* pause) {
   return result;
 }
 
-void Report(benchmark::State& state, long peak) {
+// Runs the launcher once per iteration and reports its time less the pauses it made.
+// pauseMs is the test pause (nullptr: the real 1000 ms ones); withMoxel puts a copy of
+// true(1) in place of MOXEL.EXE, so that the start succeeds.
+void Measure(benchmark::State& state, const char* pauseMs, bool withMoxel) {
+  Folder folder;
+  if (withMoxel) std::filesystem::copy_file("/bin/true", folder.path + "/MOXEL.EXE");
+  const double pauses = pauseMs == nullptr ? 2.0 : 0.0;
+  long peak = 0;
+  for (auto _ : state) {
+    RunResult r = RunDoorlink(folder.path, pauseMs);
+    if (!r.ok) state.SkipWithError("doorlink did not end with 0");
+    state.SetIterationTime(std::max(0.0, r.seconds - pauses));
+    peak = std::max(peak, r.peakKilobytes);
+  }
   state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }
 
 // MOXEL.EXE is missing: nothing but the launcher runs, so the peak is the launcher's own.
 void BM_DoorlinkFailedStart(benchmark::State& state) {
-  Folder folder;
-  long peak = 0;
-  for (auto _ : state) {
-    RunResult r = RunDoorlink(folder.path, "0");
-    if (!r.ok) state.SkipWithError("doorlink did not end with 0");
-    state.SetIterationTime(r.seconds);
-    peak = std::max(peak, r.peakKilobytes);
-  }
-  Report(state, peak);
+  Measure(state, "0", false);
 }
 BENCHMARK(BM_DoorlinkFailedStart)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// MOXEL.EXE is a copy of true(1): the whole run with a start that succeeds.
+// The whole run with a start that succeeds.
 void BM_DoorlinkStartsMoxel(benchmark::State& state) {
-  Folder folder;
-  std::filesystem::copy_file("/bin/true", folder.path + "/MOXEL.EXE");
-  long peak = 0;
-  for (auto _ : state) {
-    RunResult r = RunDoorlink(folder.path, "0");
-    if (!r.ok) state.SkipWithError("doorlink did not end with 0");
-    state.SetIterationTime(r.seconds);
-    peak = std::max(peak, r.peakKilobytes);
-  }
-  Report(state, peak);
+  Measure(state, "0", true);
 }
 BENCHMARK(BM_DoorlinkStartsMoxel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The real pauses: the time reported is what the run takes beyond its two seconds.
 void BM_DoorlinkBeyondRealPauses(benchmark::State& state) {
-  Folder folder;
-  std::filesystem::copy_file("/bin/true", folder.path + "/MOXEL.EXE");
-  long peak = 0;
-  for (auto _ : state) {
-    RunResult r = RunDoorlink(folder.path, nullptr);
-    if (!r.ok) state.SkipWithError("doorlink did not end with 0");
-    state.SetIterationTime(std::max(0.0, r.seconds - 2.0));
-    peak = std::max(peak, r.peakKilobytes);
-  }
-  Report(state, peak);
+  Measure(state, nullptr, true);
 }
 BENCHMARK(BM_DoorlinkBeyondRealPauses)
     ->UseManualTime()

@@ -126,6 +126,21 @@ std::string Expect(int fg, int bg, bool bold, bool blink) {
   return Describe(c);
 }
 
+// Keys sent together by their tmux names, and the codes the probe logs for them.
+struct KeyGroup {
+  const char* keys;
+  const char* log;
+};
+
+template <std::size_t N>
+void ExpectKeyGroups(ProbeRun& probe, const KeyGroup (&groups)[N]) {
+  for (const KeyGroup& g : groups) {
+    probe.ClearLog();
+    probe.Tmux().SendKeys(g.keys);
+    EXPECT_EQ(probe.WaitForLog(g.log), g.log) << "keys " << g.keys;
+  }
+}
+
 class PaneTest : public ::testing::TestWithParam<PaneKind> {};
 
 TEST_P(PaneTest, ShowsEveryCharacterAndAttribute) {
@@ -174,11 +189,7 @@ TEST_P(PaneTest, ShowsEveryCharacterAndAttribute) {
 TEST_P(PaneTest, KeysArriveAsBiosCodes) {
   ProbeRun probe(GetParam());
   ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
-  struct Group {
-    const char* keys;  // tmux key names
-    const char* log;
-  };
-  const Group groups[] = {
+  const KeyGroup groups[] = {
       {"a B z 1 0 Space", "97 66 122 49 48 32"},
       {"F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12",
        "0,59 0,60 0,61 0,62 0,63 0,64 0,65 0,66 0,67 0,68 0,133 0,134"},
@@ -189,11 +200,7 @@ TEST_P(PaneTest, KeysArriveAsBiosCodes) {
       {"S-F1 C-F1 M-F1 C-Up M-Up S-Home C-PPage C-Right C-Left M-NPage",
        "0,84 0,94 0,104 0,141 0,152 0,71 0,132 0,116 0,115 0,161"},
   };
-  for (const Group& g : groups) {
-    probe.ClearLog();
-    probe.Tmux().SendKeys(g.keys);
-    EXPECT_EQ(probe.WaitForLog(g.log), g.log) << "keys " << g.keys;
-  }
+  ExpectKeyGroups(probe, groups);
   // Esc alone, once nothing follows within the escape delay; then a key on its own.
   probe.ClearLog();
   probe.Tmux().SendKeys("Escape");
@@ -276,22 +283,14 @@ class OtherTermTest : public ::testing::TestWithParam<PaneKind> {};
 TEST_P(OtherTermTest, TheKeyNameTableAndTheHotKeysArrive) {
   ProbeRun probe(GetParam());
   ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
-  struct Group {
-    const char* keys;  // tmux key names
-    const char* log;
-  };
-  const Group groups[] = {
+  const KeyGroup groups[] = {
       {"F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12",
        "0,59 0,60 0,61 0,62 0,63 0,64 0,65 0,66 0,67 0,68 0,133 0,134"},
       {"Home Up PPage Left Right End Down NPage IC DC",
        "0,71 0,72 0,73 0,75 0,77 0,79 0,80 0,81 0,82 0,83"},
       {"BTab Enter Tab BSpace M-s", "0,15 13 9 8 0,31"},
   };
-  for (const Group& g : groups) {
-    probe.ClearLog();
-    probe.Tmux().SendKeys(g.keys);
-    EXPECT_EQ(probe.WaitForLog(g.log), g.log) << "keys " << g.keys;
-  }
+  ExpectKeyGroups(probe, groups);
   probe.ClearLog();
   probe.Tmux().SendKeys("Escape");
   EXPECT_EQ(probe.WaitForLog("27"), "27");

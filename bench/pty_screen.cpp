@@ -1,0 +1,424 @@
+#include "pty_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace bench {
+
+namespace {
+
+// The DEC special graphics set for 0x5F-0x7E, as terminals draw it.
+constexpr char32_t kLineDrawing[32] = {
+    U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+    U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+    U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+    U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+PtyScreen::PtyScreen(int columns, int rows)
+    : columns_(columns),
+      rows_(rows),
+      cells_(static_cast<std::size_t>(columns * rows), U' '),
+      bottom_(rows - 1) {}
+
+char32_t& PtyScreen::At(int column, int row) {
+  return cells_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+char32_t PtyScreen::Cell(int column, int row) const {
+  if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return U' ';
+  return cells_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+std::string PtyScreen::Row(int row) const {
+  std::string out;
+  for (int column = 0; column < columns_; ++column) AppendUtf8(out, Cell(column, row));
+  return out;
+}
+
+std::string PtyScreen::Dump() const {
+  std::string out;
+  for (int row = 0; row < rows_; ++row) {
+    std::string number = std::to_string(row + 1);
+    out += std::string(3 - number.size(), ' ') + number + "|" + Row(row) + "|\n";
+  }
+  return out;
+}
+
+void PtyScreen::MoveTo(int column, int row) {
+  column_ = std::clamp(column, 0, columns_ - 1);
+  row_ = std::clamp(row, 0, rows_ - 1);
+  pendingWrap_ = false;
+}
+
+void PtyScreen::ClearCells(int row, int from, int to) {
+  from = std::clamp(from, 0, columns_);
+  to = std::clamp(to, 0, columns_);
+  for (int column = from; column < to; ++column) At(column, row) = U' ';
+}
+
+void PtyScreen::ScrollUp(int top, int bottom, int count) {
+  count = std::min(count, bottom - top + 1);
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      At(column, row) = row + count <= bottom ? At(column, row + count) : U' ';
+    }
+  }
+}
+
+void PtyScreen::ScrollDown(int top, int bottom, int count) {
+  count = std::min(count, bottom - top + 1);
+  for (int row = bottom; row >= top; --row) {
+    for (int column = 0; column < columns_; ++column) {
+      At(column, row) = row - count >= top ? At(column, row - count) : U' ';
+    }
+  }
+}
+
+void PtyScreen::LineFeed() {
+  pendingWrap_ = false;
+  if (row_ == bottom_) {
+    ScrollUp(top_, bottom_, 1);
+  } else if (row_ < rows_ - 1) {
+    ++row_;
+  }
+}
+
+void PtyScreen::ReverseLineFeed() {
+  pendingWrap_ = false;
+  if (row_ == top_) {
+    ScrollDown(top_, bottom_, 1);
+  } else if (row_ > 0) {
+    --row_;
+  }
+}
+
+void PtyScreen::Print(char32_t c) {
+  if (lineDrawing_ && c >= 0x5F && c <= 0x7E) c = kLineDrawing[c - 0x5F];
+  if (pendingWrap_) {
+    column_ = 0;
+    LineFeed();
+  }
+  At(column_, row_) = c;
+  last_ = c;
+  if (column_ == columns_ - 1) {
+    pendingWrap_ = true;
+  } else {
+    ++column_;
+  }
+}
+
+void PtyScreen::Control(unsigned char c) {
+  switch (c) {
+    case '\b':
+      if (column_ > 0) --column_;
+      pendingWrap_ = false;
+      break;
+    case '\t':
+      column_ = std::min(columns_ - 1, (column_ / 8 + 1) * 8);
+      pendingWrap_ = false;
+      break;
+    case '\n':
+    case '\v':
+    case '\f':
+      LineFeed();
+      break;
+    case '\r':
+      column_ = 0;
+      pendingWrap_ = false;
+      break;
+    case 0x0E:  // SO and SI switch to G1 and back; the programs measured use G0 alone
+    case 0x0F:
+    default:
+      break;
+  }
+}
+
+void PtyScreen::Escape(unsigned char c) {
+  state_ = State::kGround;
+  switch (c) {
+    case '[':
+      state_ = State::kCsi;
+      parameters_.clear();
+      private_ = 0;
+      intermediate_ = 0;
+      break;
+    case ']':
+    case 'P':
+    case 'X':
+    case '^':
+    case '_':
+      state_ = State::kString;
+      break;
+    case '(':
+      designateG0_ = true;
+      state_ = State::kCharset;
+      break;
+    case ')':
+    case '*':
+    case '+':
+      designateG0_ = false;
+      state_ = State::kCharset;
+      break;
+    case '#':
+    case ' ':
+      state_ = State::kSkipOne;
+      break;
+    case '7':
+      savedColumn_ = column_;
+      savedRow_ = row_;
+      break;
+    case '8':
+      MoveTo(savedColumn_, savedRow_);
+      break;
+    case 'D':
+      LineFeed();
+      break;
+    case 'E':
+      column_ = 0;
+      LineFeed();
+      break;
+    case 'M':
+      ReverseLineFeed();
+      break;
+    case 'c':
+      std::fill(cells_.begin(), cells_.end(), U' ');
+      top_ = 0;
+      bottom_ = rows_ - 1;
+      MoveTo(0, 0);
+      break;
+    default:
+      break;  // keypad modes and the like
+  }
+}
+
+int PtyScreen::Parameter(std::size_t index, int fallback) const {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    start = parameters_.find(';', start);
+    if (start == std::string::npos) return fallback;
+    ++start;
+  }
+  if (start >= parameters_.size() || parameters_[start] == ';') return fallback;
+  int value = std::atoi(parameters_.c_str() + start);
+  return value == 0 ? fallback : std::min(value, 10000);
+}
+
+void PtyScreen::Csi(unsigned char final) {
+  if (private_ != 0) {
+    // DECSET and DECRST: only the alternate screen touches the cells.
+    if (private_ == '?' && (final == 'h' || final == 'l')) {
+      std::string p = ";" + parameters_ + ";";
+      if (p.find(";1049;") != std::string::npos || p.find(";47;") != std::string::npos ||
+          p.find(";1047;") != std::string::npos) {
+        std::fill(cells_.begin(), cells_.end(), U' ');
+      }
+    }
+    return;
+  }
+  if (intermediate_ != 0) return;  // the cursor style and the like
+  const int n = Parameter(0, 1);
+  switch (final) {
+    case '@': {
+      int count = std::min(n, columns_ - column_);
+      for (int column = columns_ - 1; column >= column_ + count; --column)
+        At(column, row_) = At(column - count, row_);
+      ClearCells(row_, column_, column_ + count);
+      pendingWrap_ = false;
+      break;
+    }
+    case 'A':
+      MoveTo(column_, row_ >= top_ ? std::max(top_, row_ - n) : row_ - n);
+      break;
+    case 'B':
+    case 'e':
+      MoveTo(column_, row_ <= bottom_ ? std::min(bottom_, row_ + n) : row_ + n);
+      break;
+    case 'C':
+    case 'a':
+      MoveTo(column_ + n, row_);
+      break;
+    case 'D':
+      MoveTo(column_ - n, row_);
+      break;
+    case 'E':
+      MoveTo(0, row_ + n);
+      break;
+    case 'F':
+      MoveTo(0, row_ - n);
+      break;
+    case 'G':
+    case '`':
+      MoveTo(n - 1, row_);
+      break;
+    case 'H':
+    case 'f':
+      MoveTo(Parameter(1, 1) - 1, n - 1);
+      break;
+    case 'J': {
+      int mode = Parameter(0, 0);
+      if (mode == 0) {
+        ClearCells(row_, column_, columns_);
+        for (int row = row_ + 1; row < rows_; ++row) ClearCells(row, 0, columns_);
+      } else if (mode == 1) {
+        for (int row = 0; row < row_; ++row) ClearCells(row, 0, columns_);
+        ClearCells(row_, 0, column_ + 1);
+      } else {
+        std::fill(cells_.begin(), cells_.end(), U' ');
+      }
+      break;
+    }
+    case 'K': {
+      int mode = Parameter(0, 0);
+      if (mode == 0) {
+        ClearCells(row_, column_, columns_);
+      } else if (mode == 1) {
+        ClearCells(row_, 0, column_ + 1);
+      } else {
+        ClearCells(row_, 0, columns_);
+      }
+      break;
+    }
+    case 'L':
+      if (row_ >= top_ && row_ <= bottom_) ScrollDown(row_, bottom_, n);
+      column_ = 0;
+      pendingWrap_ = false;
+      break;
+    case 'M':
+      if (row_ >= top_ && row_ <= bottom_) ScrollUp(row_, bottom_, n);
+      column_ = 0;
+      pendingWrap_ = false;
+      break;
+    case 'P': {
+      int count = std::min(n, columns_ - column_);
+      for (int column = column_; column < columns_ - count; ++column)
+        At(column, row_) = At(column + count, row_);
+      ClearCells(row_, columns_ - count, columns_);
+      pendingWrap_ = false;
+      break;
+    }
+    case 'S':
+      ScrollUp(top_, bottom_, n);
+      break;
+    case 'T':
+      ScrollDown(top_, bottom_, n);
+      break;
+    case 'X':
+      ClearCells(row_, column_, column_ + n);
+      pendingWrap_ = false;
+      break;
+    case 'b':
+      for (int i = 0; i < n; ++i) Print(last_);
+      break;
+    case 'd':
+      MoveTo(column_, n - 1);
+      break;
+    case 'r': {
+      int top = Parameter(0, 1) - 1, bottom = Parameter(1, rows_) - 1;
+      if (top < bottom && bottom < rows_) {
+        top_ = top;
+        bottom_ = bottom;
+      }
+      MoveTo(0, 0);
+      break;
+    }
+    case 's':
+      savedColumn_ = column_;
+      savedRow_ = row_;
+      break;
+    case 'u':
+      MoveTo(savedColumn_, savedRow_);
+      break;
+    default:
+      break;  // colours, modes, reports
+  }
+}
+
+void PtyScreen::Feed(std::string_view bytes) {
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (state_) {
+      case State::kGround:
+        if (utf8Left_ > 0) {
+          if ((b & 0xC0) == 0x80) {
+            utf8_ = (utf8_ << 6) | (b & 0x3F);
+            if (--utf8Left_ == 0) Print(utf8_);
+            continue;
+          }
+          utf8Left_ = 0;
+        }
+        if (b == 0x1B) {
+          state_ = State::kEscape;
+        } else if (b < 0x20) {
+          Control(b);
+        } else if (b < 0x7F) {
+          Print(b);
+        } else if ((b & 0xE0) == 0xC0) {
+          utf8_ = b & 0x1F, utf8Left_ = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+          utf8_ = b & 0x0F, utf8Left_ = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+          utf8_ = b & 0x07, utf8Left_ = 3;
+        }
+        break;
+      case State::kEscape:
+        Escape(b);
+        break;
+      case State::kCharset:
+        if (designateG0_) lineDrawing_ = b == '0';
+        state_ = State::kGround;
+        break;
+      case State::kSkipOne:
+        state_ = State::kGround;
+        break;
+      case State::kCsi:
+        if (b >= 0x40 && b <= 0x7E) {
+          state_ = State::kGround;
+          Csi(b);
+        } else if (b >= '<' && b <= '?' && parameters_.empty() && private_ == 0) {
+          private_ = static_cast<char>(b);
+        } else if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
+          parameters_ += static_cast<char>(b);
+        } else if (b >= 0x20 && b <= 0x2F) {
+          intermediate_ = static_cast<char>(b);
+        } else if (b == 0x1B) {
+          state_ = State::kEscape;
+        } else if (b < 0x20) {
+          Control(b);
+        }
+        break;
+      case State::kString:
+        if (b == 0x07) {
+          state_ = State::kGround;
+        } else if (b == 0x1B) {
+          state_ = State::kStringEscape;
+        }
+        break;
+      case State::kStringEscape:
+        state_ = b == '\\' ? State::kGround : State::kString;
+        break;
+    }
+  }
+}
+
+}  // namespace bench

@@ -1,30 +1,34 @@
-// From what the terminal library reads to what a PC keyboard and mouse driver report.
+// From the bytes a terminal sends to what a PC keyboard and mouse driver report.
 //
-// The decoder is fed one read at a time, in the order the terminal library gave them: a
-// character, a byte (in a locale without UTF-8), a key code of the library (its KEY_ numbers,
-// the private codes of ExtraKeySequences, or the run-time codes of extended key names), or a
-// mouse report. Each read carries the time since the previous one, and Quiet tells how long
-// nothing came. Out come BIOS keystrokes, (character, scan code) as interrupt 16h gives them,
-// and mouse changes: the cell under the pointer and the buttons held.
+// The decoder is fed the terminal's bytes as they were read, each read with the time since
+// the one before; Quiet tells it how long nothing has come since. Out come BIOS keystrokes,
+// (character, scan code) as interrupt 16h gives them, and mouse reports: the terminal cell
+// under the pointer and the buttons pressed and released.
 //
-// Esc is a key of its own and also the first byte of most key sequences, so the decoder
-// decides by time: a read that follows Esc within the escape delay makes it Alt plus that
-// key (Esc s is Alt+S, (0, 31)); Esc followed by nothing for the escape delay is Esc (27).
-// Sequences that the library did not know (a TERM that does not match the terminal, SGR
-// mouse reports on a terminal whose terminfo expects the old encoding) reach the decoder as
-// loose characters after Esc; it holds them until the sequence is complete and decodes it,
-// or drops it when it is of no known form, so that no part of a sequence leaks out as typed
-// keys.
+// Esc is a key of its own and also the first byte of every sequence, so the decoder decides
+// by time: Esc followed by nothing for the escape delay is Esc (27, 1); Esc followed within
+// the delay by a character is Alt plus that key (Esc s is Alt+S, (0, 31)), and followed by
+// the rest of a sequence it is that sequence. The sequences come in families, each with its
+// own grammar: CSI (Esc [ ... ending in a final byte, among them the SGR mouse reports
+// Esc [ < b ; x ; y M/m), SS3 (Esc O and a final byte), the Linux console's Esc [ [ and a
+// letter, the old mouse reports Esc [ M and three bytes, and the strings (Esc ], Esc P, Esc _,
+// Esc ^, Esc X) that end at BEL or Esc \. A finished sequence means what the key table says,
+// or is a mouse report, or is nothing. What is no key never becomes one: a sequence of no
+// known meaning, one longer than kLongestSequence, one broken off by a byte its grammar
+// does not allow, and one left unfinished for the escape delay are dropped whole, and a
+// string is dropped up to its terminator. Numbers in a sequence are cut to
+// kLargestParameter before anything is computed from them.
 //
-// No clock, no terminal: a test feeds reads and durations and looks at the events.
+// No clock, no terminal: a test feeds bytes and durations and looks at the events.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/machine.h"
@@ -37,26 +41,11 @@ using Duration = std::chrono::microseconds;
 // within 25 ms, and a terminal sends a sequence's bytes far closer together than that.
 inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 
-struct TerminalRead {
-  enum class Kind { kCharacter, kByte, kKeyCode, kMouse };
-  Kind kind = Kind::kCharacter;
-  std::uint32_t value = 0;  // the character (Unicode), the byte, or the key code
-  // A mouse report as the library decoded it: 0-based cell and its button-state mask.
-  int mouseColumn = 0, mouseRow = 0;
-  std::uint64_t mouseButtonState = 0;
-  Duration elapsed{0};  // since the previous read
-};
-
-struct InputEvent {
-  enum class Kind { kKey, kMouse };
-  Kind kind = Kind::kKey;
-  KeyStroke key;
-  // Mouse: the 0-based cell under the pointer and the buttons held (bit 0 left, 1 right,
-  // 2 middle) after the report.
-  int column = 0, row = 0;
-  std::uint16_t buttons = 0;
-  bool buttonsChanged = false;  // false for a pure motion report
-};
+// Bytes kept of one sequence after its Esc; the longest key is 7 and a mouse report on a
+// terminal of 9,999 x 9,999 cells 17.
+inline constexpr std::size_t kLongestSequence = 32;
+// A number in a sequence is cut to this.
+inline constexpr int kLargestParameter = 9999;
 
 // The grey keys and function keys, which have a code for each modifier.
 enum class GreyKey {
@@ -91,67 +80,121 @@ inline constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 // The BIOS keystroke of a grey key with modifiers; Ctrl wins over Alt, Alt over Shift.
 KeyStroke GreyKeyStroke(GreyKey key, int modifiers);
 
-// The key codes handed to the terminal library for sequences that its terminfo entry lacks.
-// They lie far above the library's own and its run-time codes.
-inline constexpr int kPrivateKeyCodeBase = 0x4000;
-constexpr int PrivateKeyCode(GreyKey key, int modifiers) {
-  return kPrivateKeyCodeBase + 8 * static_cast<int>(key) + (modifiers & 7);
-}
+// What a key sequence stands for: a grey key with modifiers, Shift+Tab, or a character of
+// the keypad (its digits, operators and Enter, sent as sequences in application mode).
+struct SequenceKey {
+  enum class Kind { kGrey, kShiftTab, kCharacter };
+  Kind kind = Kind::kGrey;
+  GreyKey grey = GreyKey::kF1;
+  int modifiers = 0;
+  char character = 0;
 
-struct ExtraKeySequence {
-  std::string sequence;
-  int code;  // a private key code
+  static SequenceKey Grey(GreyKey key, int modifiers = 0) {
+    return {Kind::kGrey, key, modifiers, 0};
+  }
+  static SequenceKey ShiftTab() { return {Kind::kShiftTab, GreyKey::kF1, 0, 0}; }
+  static SequenceKey Character(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
 };
 
-// The sequences that xterm, tmux, rxvt and the Linux console send for the grey keys and
-// function keys, plain and with Shift, Alt and Ctrl, whatever TERM says. The terminal
-// machine hands each one that terminfo did not claim to the library.
-const std::vector<ExtraKeySequence>& ExtraKeySequences();
+// The terminfo key capabilities that a PC key answers to (kcuu1, kf13, kUP5, ...), with
+// their keys; the terminal machine looks each one up for its terminal.
+struct KeyCapability {
+  std::string name;
+  SequenceKey key;
+};
+const std::vector<KeyCapability>& KeyCapabilities();
+
+// Every key sequence the decoder knows, by its bytes (Esc included).
+class KeyTable {
+ public:
+  // The forms that xterm, rxvt, the Linux console, tmux and screen send, whatever TERM says.
+  KeyTable();
+  // A sequence of the terminal's own (from its terminfo entry). The built-in forms keep
+  // their meaning, as TERM often names another terminal than the one in use; so does a
+  // sequence that is no Esc sequence (terminfo's Backspace and Ctrl+Z, which the plain
+  // bytes give anyway).
+  void Add(std::string_view bytes, SequenceKey key);
+  const SequenceKey* Find(std::string_view bytes) const;
+  std::size_t Size() const { return keys_.size(); }
+  const std::map<std::string, SequenceKey, std::less<>>& Keys() const { return keys_; }
+
+ private:
+  std::map<std::string, SequenceKey, std::less<>> keys_;
+};
+
+struct InputEvent {
+  enum class Kind { kKey, kMouse };
+  Kind kind = Kind::kKey;
+  KeyStroke key;
+  // A mouse report: the 0-based terminal cell (at most kLargestParameter - 1), and the
+  // buttons it pressed and released (bit 0 left, 1 right, 2 middle); neither for motion.
+  int column = 0, row = 0;
+  std::uint16_t pressed = 0, released = 0;
+};
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(Duration escapeDelay = kDefaultEscapeDelay);
+  explicit KeyDecoder(Duration escapeDelay = kDefaultEscapeDelay, KeyTable table = KeyTable());
 
-  // Extended key names (kUP5 is Ctrl+Up) get their codes only when the library starts; the
-  // terminal machine tells the decoder each code and its name.
-  void NameKeyCode(int code, std::string_view name);
-
-  void Feed(const TerminalRead& read);
-  // Nothing has come for this long since the last read.
+  // Bytes read together, `elapsed` after the read before.
+  void Feed(std::string_view bytes, Duration elapsed);
+  // Nothing has come for this long since the last bytes.
   void Quiet(Duration quiet);
-  // An Esc or part of a sequence waits for what follows.
-  bool Waiting() const { return state_ != State::kIdle; }
+  // An Esc, an unfinished sequence or character waits for what follows; Quiet for the
+  // escape delay settles it.
+  bool Waiting() const { return state_ != State::kGround || utf8Left_ > 0; }
 
   bool HasEvent() const { return !events_.empty(); }
+  bool HasKeyEvent() const { return keyEvents_ > 0; }
   InputEvent TakeEvent();
   const std::deque<InputEvent>& Events() const { return events_; }
 
   Duration EscapeDelay() const { return escapeDelay_; }
 
  private:
-  enum class State { kIdle, kEscape, kSequence };
+  enum class State {
+    kGround,
+    kEscape,      // Esc (and, with alt_, an Esc before it)
+    kCsi,         // Esc [ and what followed, in sequence_
+    kSs3,         // Esc O ...
+    kConsoleKey,  // Esc [ [ and one letter to come
+    kOldMouse,    // Esc [ M and three bytes to come
+    kString,      // inside a string, up to BEL or Esc \ (stringEscape_ after its Esc)
+    kOverlong,    // a CSI or SS3 past kLongestSequence, dropped up to its final byte
+  };
 
-  void FeedCharacter(char32_t c, Duration elapsed);
-  void FeedKeyCode(int code, Duration elapsed);
-  void FeedMouse(int column, int row, std::uint64_t buttonState);
-  void SettleWaiting();  // the escape delay ran out
-  void PlainCharacter(char32_t c);
-  void AltCharacter(char32_t c);
-  void AltKey(char32_t c);
-  void SequenceCharacter(char32_t c);
-  void DecodeSequence();
-  void Mouse(int column, int row, std::uint16_t pressed, std::uint16_t released);
+  void Byte(unsigned char b);
+  void Ground(unsigned char b);
+  void AfterEscape(unsigned char b);
+  void InCsi(unsigned char b);
+  void InSs3(unsigned char b);
+  void Settle();
+  void Drop();
+  void Restart(unsigned char b);  // the byte does not belong to the sequence before it
+  void Append(unsigned char b);
+  void Finish();
+  bool MouseReport(std::string_view body, char final);
+  void OldMouseReport();
+
   void Key(KeyStroke key);
+  void Key(const SequenceKey& key, bool alt);
+  void Plain(unsigned char c);
+  void Alt(unsigned char c);
+  void Typed(char32_t c);
+  void Mouse(int column, int row, int button, bool press, bool release);
 
   Duration escapeDelay_;
-  State state_ = State::kIdle;
-  std::string sequence_;    // after Esc: '[' or 'O' and what followed
-  std::uint32_t utf8_ = 0;  // a character assembled from bytes
+  KeyTable table_;
+  State state_ = State::kGround;
+  bool alt_ = false;           // an Esc came before the one that starts the sequence
+  std::string sequence_;       // after the Esc: '[' or 'O' and what followed
+  bool stringBody_ = false;    // the string has more than its introducer
+  bool stringEscape_ = false;  // an Esc inside a string, which may begin its terminator
+  char32_t utf8_ = 0;          // a character assembled from bytes
   int utf8Left_ = 0;
-  Duration utf8Elapsed_{0};
-  std::uint16_t buttons_ = 0;
-  std::unordered_map<int, int> namedKeys_;  // run-time code -> private code
+  bool utf8Alt_ = false;  // the character follows an Esc
   std::deque<InputEvent> events_;
+  std::size_t keyEvents_ = 0;
 };
 
 }  // namespace pc::terminal

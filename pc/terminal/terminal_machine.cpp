@@ -2,11 +2,14 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/pointer_cell.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
@@ -26,17 +30,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The key-waiting test's pace. The field editor's idle loop asks again and again, and its
-// marquee steps once every 501 asks; one ask in kPassesPerWait waits for the terminal until
-// the next tick of kWaitPeriod. An idle program so gets 30 answers every 4 ms, 7,500 a
-// second, on any CPU (the marquee then moves 15 columns a second), sleeps in between, and
-// sees a key at most one period after it arrives.
-constexpr unsigned kPassesPerWait = 30;
-constexpr auto kWaitPeriod = 4ms;
-// Reads taken in one wait; a longer paste is taken in the next ones.
-constexpr int kMostReadsPerWait = 256;
+// The key-waiting test's pace as the program sees it: 7,500 answers a second on any CPU
+// (the field editor's marquee steps once every 501, 15 columns a second). The machine
+// answers kPassesPerWait asks at once and then waits for the terminal until their share of
+// time has passed, so that an idle program wakes 15 times a second; input ends a wait at
+// once.
+constexpr long long kAsksPerSecond = 7'500;
+constexpr unsigned kPassesPerWait = 500;
+constexpr std::chrono::microseconds kWaitPeriod{1'000'000LL * kPassesPerWait / kAsksPerSecond};
+// Bytes taken in one read. Input is read only while the decoder has handed out what it
+// made of the last read, so the terminal's own buffer is the type-ahead and a paste of any
+// size is taken a read at a time.
+constexpr std::size_t kReadSize = 4096;
+// A wait that must last (a pause with no tone) reads on while fewer events than this are
+// queued, so that keys typed meanwhile keep their timing; past it the terminal holds them.
+constexpr std::size_t kMostQueuedEvents = 1024;
 // A tone this long is a beep; shorter ones are clicks, which a terminal cannot make.
 constexpr auto kShortestBell = 50ms;
+
+// Mouse reports: button presses and releases (1000), every motion (1003), coordinates as
+// decimal numbers (1006) where the terminal knows them; the decoder reads both encodings.
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1003h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1003l\033[?1000l";
 
 TerminalMachine* active = nullptr;
 
@@ -97,7 +112,7 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
 }
 
 TerminalMachine::TerminalMachine(std::string programName, Duration escapeDelay)
-    : programName_(std::move(programName)), decoder_(escapeDelay) {}
+    : programName_(std::move(programName)), escapeDelay_(escapeDelay), decoder_(escapeDelay) {}
 
 TerminalMachine::~TerminalMachine() {
   Restore();
@@ -121,25 +136,30 @@ void TerminalMachine::Open(bool unicodeLocale) {
     std::atexit(RestoreAtExit);
     atExitRegistered = true;
   }
-  set_escdelay(static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(decoder_.EscapeDelay()).count()));
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-\ and the flow-control keys arrive as keys
   noecho();
-  nonl();  // Enter reads as 13
-  keypad(stdscr, TRUE);
+  nonl();  // Enter arrives as 13, not turned into a line feed by the terminal driver
+  // The library draws and never reads: keys and mouse reports are this machine's to
+  // decode, and its own decoder is never fed what a terminal sends. Keypad transmit mode is
+  // left as the terminal had it; the decoder knows the keys in both modes.
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  typeahead(-1);  // every update goes out whole, whatever input is waiting
   leaveok(stdscr, FALSE);
   curs_set(0);
+  // Until it has once been suspended and resumed, the library flushes its output at every
+  // cursor movement: hundreds of writes for the first frame and three for each step of a
+  // marquee. One round trip before anything is drawn makes each update one write.
+  refresh();
+  endwin();
 
-  // TERM often names another terminal than the one in use: add what xterm, tmux, rxvt and
-  // the console send where terminfo said nothing, and learn the codes of extended names.
-  for (const ExtraKeySequence& extra : ExtraKeySequences()) {
-    if (key_defined(extra.sequence.c_str()) == 0) define_key(extra.sequence.c_str(), extra.code);
+  // The built-in forms, and the terminal's own key strings where they say more.
+  KeyTable keys;
+  for (const KeyCapability& capability : KeyCapabilities()) {
+    if (const char* s = Capability(capability.name.c_str())) keys.Add(s, capability.key);
   }
-  for (int code = KEY_MAX + 1; code < KEY_MAX + 2048; ++code) {
-    if (const char* name = keyname(code)) decoder_.NameKeyCode(code, name);
-  }
+  decoder_ = KeyDecoder(escapeDelay_, std::move(keys));
 
   const char* term = std::getenv("TERM");
   xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
@@ -147,15 +167,14 @@ void TerminalMachine::Open(bool unicodeLocale) {
 
   const char* kmous = Capability("kmous");
   mouseCapable_ = kmous != nullptr && *kmous != '\0';
-  mouseSgr_ = kmous != nullptr && std::strcmp(kmous, "\033[<") == 0;
   mouse.installed = mouseCapable_;
 
   // What a crash writes before it dies: everything this machine switched on, off again.
   std::string restore;
-  if (mouseCapable_) restore += "\033[?1003l\033[?1006l\033[?1000l";
+  if (mouseCapable_) restore += kMouseOff;
   if (xterm_) restore += "\033[?1036r";
   if (const char* ss = Capability("Ss")) restore += tiparm(ss, 0);
-  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) {
+  for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
     if (const char* s = Capability(name)) restore += s;
   }
   PrepareCrashRestore(STDOUT_FILENO, restore, saved);
@@ -164,22 +183,23 @@ void TerminalMachine::Open(bool unicodeLocale) {
   screen_.Start(unicode_);
   start_ = Clock::now();
   deadline_ = start_;
-  lastRead_ = start_;
+  lastInput_ = start_;
   Refresh();
+}
+
+void TerminalMachine::HandBack() {
+  if (mouseOn_) SendControl(kMouseOff);
+  if (xterm_) SendControl("\033[?1036r");
+  screen_.RestoreCursor();
+  attrset(A_NORMAL);
+  endwin();
 }
 
 void TerminalMachine::Restore() {
   if (!open_) return;
   open_ = false;
-  if (mouseOn_) {
-    SendControl(mouseSgr_ ? "\033[?1003l\033[?1006l" : "\033[?1003l");
-    mousemask(0, nullptr);
-    mouseOn_ = false;
-  }
-  if (xterm_) SendControl("\033[?1036r");
-  screen_.RestoreCursor();
-  attrset(A_NORMAL);
-  endwin();
+  HandBack();
+  mouseOn_ = false;
   delscreen(set_term(nullptr));
   ReleaseSignals();
   if (active == this) active = nullptr;
@@ -228,20 +248,46 @@ void TerminalMachine::RepeatReport() const {
 }
 
 void TerminalMachine::ActOnSignal() {
+  if (!SignalNoted()) return;
+  ClearSignalNoted();
+  if (TakeStopRequest()) Suspend();
   if (TakeContinued()) TakeTerminalBack();
+  if (TakeResized()) FollowResize();
   if (int sig = TakeEndSignal()) EndBySignal(sig);
+}
+
+void TerminalMachine::Suspend() {
+  // As at the end: the shell gets the terminal without this machine's modes.
+  HandBack();
+  StopAsAsked();
+  TakeContinued();
+  TakeTerminalBack();
 }
 
 void TerminalMachine::TakeTerminalBack() {
   // After a stop the shell has had the terminal: its modes are cooked again and its lines
-  // stand on the screen. The library puts its own modes back only after a stop it handled
-  // itself (SIGTSTP), and even then not what this machine switched on.
+  // stand on the screen.
   reset_prog_mode();
-  keypad(stdscr, TRUE);
-  if (mouseOn_) SendControl(mouseSgr_ ? "\033[?1003h\033[?1006h" : "\033[?1003h");
+  if (mouseOn_) SendControl(kMouseOn);
   if (xterm_) SendControl("\033[?1036h");
   screen_.Invalidate();
   Refresh();
+}
+
+void TerminalMachine::FollowResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  screen_.Invalidate();
+  Refresh();
+}
+
+void TerminalMachine::PointAt(const InputEvent& report) {
+  const PointerCell cell = PcCellOfTerminalCell(report.column, report.row);
+  buttons_ = ButtonsAfterReport(buttons_, report, cell.onScreen);
+  MoveMousePointer(8 * cell.column, 8 * cell.row);
+  SetMouseButtons(buttons_);
 }
 
 bool TerminalMachine::DeliverEvent() {
@@ -252,13 +298,13 @@ bool TerminalMachine::DeliverEvent() {
       // A button change is never skipped and is the one event of this ask, so that a
       // program that polls the buttons sees even a quick click held for a moment.
       const auto& rest = decoder_.Events();
-      if (!e.buttonsChanged && !rest.empty() && rest.front().kind == InputEvent::Kind::kMouse &&
-          !rest.front().buttonsChanged) {
+      const bool move = e.pressed == 0 && e.released == 0;
+      if (move && !rest.empty() && rest.front().kind == InputEvent::Kind::kMouse &&
+          rest.front().pressed == 0 && rest.front().released == 0) {
         continue;
       }
       if (!mouse.active) continue;
-      MoveMousePointer(8 * e.column, 8 * e.row);
-      SetMouseButtons(e.buttons);
+      PointAt(e);
       return true;
     }
     Refresh();  // the program sees the key on the screen it drew before reading it
@@ -276,7 +322,6 @@ void TerminalMachine::PumpInput() {
   passesSinceWait_ = 0;
   Refresh();
   WaitForInput();
-  ActOnSignal();
   DeliverEvent();
 }
 
@@ -284,66 +329,63 @@ void TerminalMachine::WaitForInput() {
   ++counters_.waits;
   Clock::time_point now = Clock::now();
   deadline_ += kWaitPeriod;
-  if (deadline_ <= now) {
-    // Behind (the program was busy): start afresh rather than answer a burst of asks.
-    if (now - deadline_ > 4 * kWaitPeriod) deadline_ = now;
-    ReadInput(0);
-    return;
+  if (deadline_ <= now && now - deadline_ > 4 * kWaitPeriod) {
+    // Far behind (the program was busy): start afresh rather than answer a burst of asks.
+    deadline_ = now;
   }
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now).count();
-  ReadInput(static_cast<int>(ms));
+  AwaitInput(deadline_, WakeOn::kEvent);
 }
 
-void TerminalMachine::ReadInput(int firstTimeoutMilliseconds) {
-  timeout(firstTimeoutMilliseconds);
-  for (int n = 0; n < kMostReadsPerWait; ++n) {
-    wint_t c = 0;
-    int result;
-    if (unicode_) {
-      result = get_wch(&c);
-    } else {
-      int byte = getch();
-      result = byte == ERR ? ERR : (byte >= KEY_MIN ? KEY_CODE_YES : OK);
-      c = static_cast<wint_t>(byte);
-    }
+void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
+  bool lookedUntilThen = false;  // a poll has waited up to `until` with nothing read
+  for (;;) {
+    ActOnSignal();
+    if (wake == WakeOn::kEvent && decoder_.HasEvent()) return;
+    if (wake == WakeOn::kKey && (decoder_.HasKeyEvent() || KeyStrokeWaiting())) return;
     Clock::time_point now = Clock::now();
-    if (result == ERR) {
-      if (decoder_.Waiting()) {
-        auto quiet = std::chrono::duration_cast<Duration>(now - lastRead_);
-        // The library hands out an Esc with nothing behind it only after it has waited the
-        // escape delay itself.
-        if (lastReadWasEscape_) quiet = std::max(quiet, decoder_.EscapeDelay());
-        decoder_.Quiet(quiet);
-      }
-      break;
-    }
-    timeout(0);
-    if (result == KEY_CODE_YES && c == KEY_RESIZE) {
-      screen_.Invalidate();
-      Refresh();
+    // An Esc or an unfinished sequence is settled once nothing has followed it for the
+    // escape delay, and the wait ends no later than that.
+    if (decoder_.Waiting() && now - lastInput_ >= escapeDelay_) {
+      decoder_.Quiet(std::chrono::duration_cast<Duration>(now - lastInput_));
       continue;
     }
-    TerminalRead read;
-    read.elapsed = std::chrono::duration_cast<Duration>(now - lastRead_);
-    lastRead_ = now;
-    if (result == KEY_CODE_YES && c == KEY_MOUSE) {
-      MEVENT event{};
-      if (getmouse(&event) != OK) continue;
-      read.kind = TerminalRead::Kind::kMouse;
-      read.mouseColumn = event.x;
-      read.mouseRow = event.y;
-      read.mouseButtonState = event.bstate;
-    } else if (result == KEY_CODE_YES) {
-      read.kind = TerminalRead::Kind::kKeyCode;
-      read.value = c;
-    } else {
-      read.kind = unicode_ ? TerminalRead::Kind::kCharacter : TerminalRead::Kind::kByte;
-      read.value = c;
+    if (now >= until) {
+      if (!lookedUntilThen && !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0) ReadInput();  // what came meanwhile, without waiting
+      }
+      return;
     }
-    lastReadWasEscape_ = read.kind != TerminalRead::Kind::kKeyCode &&
-                         read.kind != TerminalRead::Kind::kMouse && read.value == 27;
-    decoder_.Feed(read);
+    Clock::time_point wakeAt = until;
+    if (decoder_.Waiting()) wakeAt = std::min(wakeAt, lastInput_ + escapeDelay_);
+    const int ms =
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count());
+    const bool reading = !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    // A signal ends the wait early, and the loop looks at its note.
+    const int ready = poll(&fd, reading ? 1 : 0, ms);
+    if (ready > 0 && reading) {
+      ReadInput();
+    } else if (ready == 0) {
+      lookedUntilThen = reading && wakeAt == until;
+    }
   }
+}
+
+void TerminalMachine::ReadInput() {
+  char bytes[kReadSize];
+  const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // The terminal has gone (its end of the line closed): nothing more can be shown or
+    // typed, which is what a hang-up tells.
+    inputClosed_ = true;
+    EndBySignal(SIGHUP);
+  }
+  const Clock::time_point now = Clock::now();
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)),
+                std::chrono::duration_cast<Duration>(now - lastInput_));
+  lastInput_ = now;
 }
 
 void TerminalMachine::Refresh() {
@@ -351,15 +393,10 @@ void TerminalMachine::Refresh() {
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {
-  const Clock::time_point end = Clock::now() + duration;
-  for (;;) {
-    ActOnSignal();
-    Clock::time_point now = Clock::now();
-    if (now >= end) return;
-    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - now).count();
-    timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-    nanosleep(&ts, nullptr);  // a signal ends it early, and the loop looks at the note
-  }
+  // While a tone sounds, keys waiting behind it end the wait: a burst (a paste, a held key)
+  // is worked off at once instead of one beep at a time, and rings the bell at most once,
+  // at its end. A tone with nothing behind it, and every wait without one, lasts in full.
+  AwaitInput(Clock::now() + duration, toneOn_ ? WakeOn::kKey : WakeOn::kNothing);
 }
 
 Milliseconds TerminalMachine::Now() const {
@@ -382,10 +419,7 @@ void TerminalMachine::ToneOff() {
 bool TerminalMachine::ResetPointingDevice() {
   if (!open_ || !mouseCapable_) return false;
   if (!mouseOn_) {
-    if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
-    mouseinterval(0);  // presses and releases as they come, never folded into clicks
-    // The library asks for presses and releases only; pointer motion is ours to ask for.
-    SendControl(mouseSgr_ ? "\033[?1003h\033[?1006h" : "\033[?1003h");
+    SendControl(kMouseOn);
     mouseOn_ = true;
   }
   return true;

@@ -71,26 +71,34 @@ class TerminalMachine final : public Machine {
 
   TerminalMachine(std::string programName, Duration escapeDelay);
   void Open(bool unicodeLocale);
+  void HandBack();
   void ActOnSignal();
+  void Suspend();
   void TakeTerminalBack();
+  void FollowResize();
   bool DeliverEvent();
+  void PointAt(const InputEvent& report);
   void WaitForInput();
-  void ReadInput(int firstTimeoutMilliseconds);
+  // What the terminal's input can end a wait for.
+  enum class WakeOn { kNothing, kKey, kEvent };
+  void AwaitInput(Clock::time_point until, WakeOn wake);
+  void ReadInput();
   void RepeatReport() const;
 
   std::string programName_;
+  Duration escapeDelay_;
   KeyDecoder decoder_;
   TerminalScreen screen_;
   bool unicode_ = false;
   bool open_ = false;
   bool xterm_ = false;
   bool mouseCapable_ = false;
-  bool mouseSgr_ = false;
   bool mouseOn_ = false;
+  std::uint16_t buttons_ = 0;  // held, as the PC screen saw them pressed
+  bool inputClosed_ = false;
   Clock::time_point start_;
   Clock::time_point deadline_;
-  Clock::time_point lastRead_;
-  bool lastReadWasEscape_ = false;
+  Clock::time_point lastInput_;  // when the last bytes were read
   unsigned passesSinceWait_ = 0;
   bool toneOn_ = false;
   Clock::time_point toneStart_;

@@ -8,6 +8,8 @@
 
 namespace pc::terminal {
 
+volatile std::sig_atomic_t signalNoted = 0;
+
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -15,6 +17,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile std::sig_atomic_t endSignal = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t resized = 0;
 
 // Filled before the crash handlers go in and never changed while they are in.
 int restoreFd = -1;
@@ -29,10 +33,22 @@ alignas(16) char crashStack[64 * 1024];
 
 extern "C" void NoteEndSignal(int sig) {
   if (endSignal == 0) endSignal = sig;
+  signalNoted = 1;
 }
 
 extern "C" void NoteContinued(int) {
   continued = 1;
+  signalNoted = 1;
+}
+
+extern "C" void NoteStopRequest(int) {
+  stopRequested = 1;
+  signalNoted = 1;
+}
+
+extern "C" void NoteResized(int) {
+  resized = 1;
+  signalNoted = 1;
 }
 
 extern "C" void DieOfCrash(int sig) {
@@ -45,6 +61,10 @@ extern "C" void DieOfCrash(int sig) {
 
 }  // namespace
 
+void ClearSignalNoted() {
+  signalNoted = 0;
+}
+
 void CatchEndSignals() {
   struct sigaction sa {};
   sa.sa_handler = NoteEndSignal;
@@ -56,6 +76,14 @@ void CatchEndSignals() {
   sa.sa_handler = NoteContinued;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGCONT, &sa, nullptr);
+  // Installed before the terminal library starts, so that it installs none of its own:
+  // its stop handler would hand the terminal back without the modes this machine set, and
+  // its resize handler would leave the machine unaware of the new size.
+  sa.sa_handler = NoteResized;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = NoteStopRequest;
+  sa.sa_flags = 0;  // a wait ends at once, so the stop is not put off
+  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 int TakeEndSignal() {
@@ -67,6 +95,30 @@ int TakeEndSignal() {
 bool TakeContinued() {
   bool was = continued != 0;
   continued = 0;
+  return was;
+}
+
+bool TakeStopRequest() {
+  bool was = stopRequested != 0;
+  stopRequested = 0;
+  return was;
+}
+
+void StopAsAsked() {
+  struct sigaction note {};
+  sigaction(SIGTSTP, nullptr, &note);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // the process stops here until it is continued
+  sigaction(SIGTSTP, &note, nullptr);
+}
+
+bool TakeResized() {
+  bool was = resized != 0;
+  resized = 0;
   return was;
 }
 
@@ -104,7 +156,7 @@ void RestoreAfterCrash() {
 
 void ReleaseSignals() {
   for (int sig : kEndSignals) signal(sig, SIG_DFL);
-  signal(SIGCONT, SIG_DFL);
+  for (int sig : {SIGCONT, SIGTSTP, SIGWINCH}) signal(sig, SIG_DFL);
   for (int sig : kCrashSignals) signal(sig, SIG_DFL);
   restoreFd = -1;
   restoreModesValid = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/terminal/code_page.h"
+#include "terminal_junk.h"
 #include "tmux_session.h"
 
 namespace terminal_e2e {
@@ -302,6 +303,37 @@ INSTANTIATE_TEST_SUITE_P(Terms, OtherTermTest,
                                            PaneKind{"rxvt-unicode", "C"}),
                          [](const auto& info) { return NameOf(info.param); });
 
+// What a terminal sends that is no key. xterm-256color announces SGR mouse reports, which
+// the terminal library decoded itself (and overflowed its stack on), tmux-256color the old
+// ones; both kinds of report and everything else must come to the same nothing.
+class JunkTest : public ::testing::TestWithParam<PaneKind> {};
+
+TEST_P(JunkTest, NeitherEndsTheProgramNorReadsAsKeys) {
+  ProbeRun probe(GetParam());
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  for (const Junk& junk : TerminalJunk()) {
+    probe.ClearLog();
+    probe.Tmux().SendLiteral(junk.bytes);
+    PauseBeyondTheEscapeDelay();
+    probe.Tmux().SendKeys("a");
+    const std::string log = junk.key.empty() ? "97" : junk.key + " 97";
+    EXPECT_EQ(probe.WaitForLog(log), log) << junk.name;
+    ASSERT_FALSE(probe.Folder().Exists("status"))
+        << junk.name << " ended the probe: " << probe.Folder().Read("err");
+  }
+  // The press at huge coordinates lies beyond the PC screen: the pointer stops at its edge
+  // and no button is held.
+  EXPECT_TRUE(probe.Tmux().WaitForText("MOUSE 80,25 b=0 presses=0")) << probe.Tmux().CaptureText();
+  probe.ClearLog();
+  probe.Tmux().SendKeys("Escape");
+  EXPECT_EQ(probe.WaitForLog("27"), "27");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, JunkTest,
+                         ::testing::Values(PaneKind{"xterm-256color", "C.UTF-8"},
+                                           PaneKind{"tmux-256color", "C.UTF-8"}),
+                         [](const auto& info) { return NameOf(info.param); });
+
 const PaneKind kUsual{"tmux-256color", "C.UTF-8"};
 
 TEST(TerminalMachine, ResizeRepaintsAndASmallTerminalGetsANotice) {
@@ -348,9 +380,20 @@ TEST(TerminalMachine, LongTonesRingTheBellAndClicksDoNot) {
   tmux.SendKeys("+ x");
   ASSERT_EQ(probe.WaitForLog("120"), "120");
   EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0");
-  tmux.SendKeys("'*' y");
-  ASSERT_EQ(probe.WaitForLog("120 121"), "120 121");
+  // The tone alone, with no key waiting behind it to cut it short.
+  tmux.SendKeys("'*'");
   EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{window_bell_flag}") == "1"; }));
+  tmux.SendKeys("y");
+  ASSERT_EQ(probe.WaitForLog("120 121"), "120 121");
+}
+
+// Each '*' sounds a tone of 100 ms; 300 of them come in one burst. While more keys wait, a
+// tone gives way to them, so the key after the burst is seen at once instead of 30 s later.
+TEST(TerminalMachine, ABurstOfTonesGivesWayToTheKeysBehindIt) {
+  ProbeRun probe(kUsual);
+  ASSERT_TRUE(probe.WaitReady());
+  probe.Tmux().SendLiteral(std::string(300, '*') + "a");
+  EXPECT_EQ(probe.WaitForLog("97"), "97");
 }
 
 // After the end the pane is as before: same modes, main screen, no mouse, cursor shown.

@@ -34,8 +34,10 @@ fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++"; exit 1; }
 	@test -f $(FUZZ)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ) -DMOX_FUZZ=ON -DMOX_TESTS=OFF -DMOX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(FUZZ) -j $(JOBS)
-	@mkdir -p $(FUZZ)/corpus
-	$(FUZZ)/tests/fuzz/config_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ)/corpus
+	@for f in config_fuzz key_decoder_fuzz; do \
+	  mkdir -p $(FUZZ)/corpus/$$f && \
+	  $(FUZZ)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ)/corpus/$$f || exit 1; \
+	done
 
 bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

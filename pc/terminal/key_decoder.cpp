@@ -1,5 +1,6 @@
 #include "pc/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "pc/terminal/code_page.h"
@@ -195,8 +196,9 @@ const std::vector<KeyCapability>& KeyCapabilities() {
 
 KeyTable::KeyTable() {
   using K = SequenceKey;
+  keys_.reserve(512);
   auto add = [this](const std::string& bytes, SequenceKey key) {
-    keys_.emplace("\x1b" + bytes, key);
+    keys_.emplace_back("\x1b" + bytes, key);
   };
   for (const auto& [final, key] : kFinals) {
     add(std::string("[") + final, K::Grey(key));
@@ -235,16 +237,25 @@ KeyTable::KeyTable() {
   for (std::size_t i = 0; i < kKeypadFinals.size(); ++i) {
     add(std::string("O") + kKeypadFinals[i], K::Character(kKeypadCharacters[i]));
   }
+  // The first of two forms of the same bytes is the one kept.
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  keys_.erase(std::unique(keys_.begin(), keys_.end(),
+                          [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+              keys_.end());
 }
 
 void KeyTable::Add(std::string_view bytes, SequenceKey key) {
   if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
-  keys_.emplace(std::string(bytes), key);
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), bytes,
+                             [](const Entry& e, std::string_view b) { return e.first < b; });
+  if (at == keys_.end() || at->first != bytes) keys_.insert(at, Entry(std::string(bytes), key));
 }
 
 const SequenceKey* KeyTable::Find(std::string_view bytes) const {
-  auto it = keys_.find(bytes);
-  return it == keys_.end() ? nullptr : &it->second;
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), bytes,
+                             [](const Entry& e, std::string_view b) { return e.first < b; });
+  return at != keys_.end() && at->first == bytes ? &at->second : nullptr;
 }
 
 KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table)

@@ -25,10 +25,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -104,9 +104,12 @@ struct KeyCapability {
 };
 const std::vector<KeyCapability>& KeyCapabilities();
 
-// Every key sequence the decoder knows, by its bytes (Esc included).
+// Every key sequence the decoder knows, by its bytes (Esc included), in byte order: a few
+// hundred short strings, cheap to copy and to search.
 class KeyTable {
  public:
+  using Entry = std::pair<std::string, SequenceKey>;
+
   // The forms that xterm, rxvt, the Linux console, tmux and screen send, whatever TERM says.
   KeyTable();
   // A sequence of the terminal's own (from its terminfo entry). The built-in forms keep
@@ -116,10 +119,10 @@ class KeyTable {
   void Add(std::string_view bytes, SequenceKey key);
   const SequenceKey* Find(std::string_view bytes) const;
   std::size_t Size() const { return keys_.size(); }
-  const std::map<std::string, SequenceKey, std::less<>>& Keys() const { return keys_; }
+  const std::vector<Entry>& Keys() const { return keys_; }
 
  private:
-  std::map<std::string, SequenceKey, std::less<>> keys_;
+  std::vector<Entry> keys_;
 };
 
 struct InputEvent {

@@ -1,0 +1,106 @@
+// Arbitrary bytes as what a terminal sends, cut into reads with pauses between them, through
+// the key decoder. Its promises: nothing it does is undefined or out of bounds (the
+// sanitizers watch); a mouse report's cell lies within the coordinate limit and names only
+// the three buttons; after a quiet spell of the escape delay nothing is left waiting; and
+// bytes that arrive within the escape delay of each other decode the same whatever reads
+// they come in.
+//
+// The input: each read is one header byte (low 5 bits: length - 1; high 3 bits: the pause
+// before it, in steps of 8 ms, so that some pauses pass the 25 ms delay) and its bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/terminal/key_decoder.h"
+
+namespace {
+
+using pc::terminal::Duration;
+using pc::terminal::InputEvent;
+using pc::terminal::KeyDecoder;
+using pc::terminal::KeyTable;
+
+constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+struct Read {
+  std::string_view bytes;
+  Duration after;
+};
+
+std::vector<Read> Reads(std::string_view data) {
+  std::vector<Read> reads;
+  std::size_t at = 0;
+  while (at < data.size()) {
+    const auto header = static_cast<unsigned char>(data[at++]);
+    const std::size_t length = (header & 0x1F) + 1u;
+    const Duration after = std::chrono::milliseconds(8 * (header >> 5));
+    reads.push_back({data.substr(at, length), after});
+    at += length;
+  }
+  return reads;
+}
+
+// Events as comparable text, checked on the way.
+std::string Take(KeyDecoder& decoder) {
+  std::string out;
+  bool anyKey = false;
+  for (const InputEvent& e : decoder.Events()) anyKey = anyKey || e.kind == InputEvent::Kind::kKey;
+  Check(anyKey == decoder.HasKeyEvent());
+  while (decoder.HasEvent()) {
+    const InputEvent e = decoder.TakeEvent();
+    if (e.kind == InputEvent::Kind::kMouse) {
+      Check(e.column >= 0 && e.column < pc::terminal::kLargestParameter);
+      Check(e.row >= 0 && e.row < pc::terminal::kLargestParameter);
+      Check((e.pressed & ~7) == 0 && (e.released & ~7) == 0);
+      Check((e.pressed & e.released) == 0);
+      out += "M" + std::to_string(e.column) + "," + std::to_string(e.row) + "," +
+             std::to_string(e.pressed) + "," + std::to_string(e.released) + ";";
+    } else {
+      out += "K" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) + ";";
+    }
+  }
+  Check(!decoder.HasKeyEvent());
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<Read> reads = Reads(input);
+  static const KeyTable table;
+
+  // With the pauses as given, and a settling quiet spell at the end.
+  KeyDecoder timed(kEscapeDelay, table);
+  for (const Read& r : reads) {
+    timed.Feed(r.bytes, r.after);
+    Take(timed);
+  }
+  timed.Quiet(kEscapeDelay);
+  Take(timed);
+  Check(!timed.Waiting());
+
+  // The same bytes with no pause worth the name: in the reads given, and all at once.
+  std::string all;
+  KeyDecoder pieces(kEscapeDelay, table);
+  std::string piecewise;
+  for (const Read& r : reads) {
+    all += r.bytes;
+    pieces.Feed(r.bytes, Duration(1));
+    piecewise += Take(pieces);
+  }
+  pieces.Quiet(kEscapeDelay);
+  piecewise += Take(pieces);
+  KeyDecoder whole(kEscapeDelay, table);
+  whole.Feed(all, Duration(0));
+  whole.Quiet(kEscapeDelay);
+  Check(Take(whole) == piecewise);
+  return 0;
+}

@@ -307,7 +307,9 @@ bool TerminalMachine::DeliverEvent() {
       PointAt(e);
       return true;
     }
-    Refresh();  // the program sees the key on the screen it drew before reading it
+    // The program sees the key on the screen it drew before reading it; keys of a burst
+    // that wait behind this one see it once, after the last of them.
+    if (!decoder_.HasKeyEvent()) Refresh();
     PutKeyStroke(e.key);
     return true;
   }
@@ -389,6 +391,9 @@ void TerminalMachine::ReadInput() {
 }
 
 void TerminalMachine::Refresh() {
+  // A tone with keys waiting behind it gives way to them at once (Sleep): what it stands
+  // for is shown when the burst has been worked off, not for each of its keys.
+  if (toneOn_ && decoder_.HasKeyEvent()) return;
   if (open_ && screen_.Update(*this)) ++counters_.updates;
 }
 

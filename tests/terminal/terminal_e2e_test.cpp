@@ -433,6 +433,22 @@ TEST(TerminalMachine, TakesTheTerminalBackWhenContinuedAfterAStop) {
   ExpectTerminalRestored(probe);
 }
 
+// Asked to stop (SIGTSTP) under a shell with job control, the program hands the terminal
+// back before it stops, as at its end: the shell finds its modes, the main screen, no mouse
+// reports and the cursor shown.
+TEST(TerminalMachine, HandsTheTerminalBackBeforeAStopItIsAskedFor) {
+  ProbeRun probe(kUsual, 80, 25, "set -m;");
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  ASSERT_EQ(tmux.Display("#{alternate_on} #{mouse_all_flag}"), "1 1");
+  ASSERT_EQ(kill(probe.Pid(), SIGTSTP), 0);
+  // The shell sees its job stopped and records the modes while it is.
+  ASSERT_TRUE(probe.WaitEnded()) << tmux.CaptureText();
+  EXPECT_EQ(probe.Status(), 128 + SIGTSTP);
+  ExpectTerminalRestored(probe);
+  kill(probe.Pid(), SIGKILL);
+}
+
 TEST(TerminalMachine, EndsWithTheProgramsExitCode) {
   ProbeRun probe(kUsual);
   ASSERT_TRUE(probe.WaitReady());

@@ -21,7 +21,6 @@ namespace {
 using pc::terminal::Duration;
 using pc::terminal::InputEvent;
 using pc::terminal::KeyDecoder;
-using pc::terminal::KeyTable;
 
 constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
@@ -75,10 +74,10 @@ std::string Take(KeyDecoder& decoder) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<Read> reads = Reads(input);
-  static const KeyTable table;
+  // Settled and emptied at the end of each input, so the next one finds them as new.
+  static KeyDecoder timed(kEscapeDelay), pieces(kEscapeDelay), whole(kEscapeDelay);
 
   // With the pauses as given, and a settling quiet spell at the end.
-  KeyDecoder timed(kEscapeDelay, table);
   for (const Read& r : reads) {
     timed.Feed(r.bytes, r.after);
     Take(timed);
@@ -89,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes with no pause worth the name: in the reads given, and all at once.
   std::string all;
-  KeyDecoder pieces(kEscapeDelay, table);
   std::string piecewise;
   for (const Read& r : reads) {
     all += r.bytes;
@@ -98,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pieces.Quiet(kEscapeDelay);
   piecewise += Take(pieces);
-  KeyDecoder whole(kEscapeDelay, table);
   whole.Feed(all, Duration(0));
   whole.Quiet(kEscapeDelay);
   Check(Take(whole) == piecewise);
+  Check(!pieces.Waiting() && !whole.Waiting());
   return 0;
 }

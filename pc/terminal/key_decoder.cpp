@@ -194,11 +194,15 @@ const std::vector<KeyCapability>& KeyCapabilities() {
   return capabilities;
 }
 
-KeyTable::KeyTable() {
+namespace {
+
+// Built once: every terminal machine and test starts from a copy.
+std::vector<KeyTable::Entry> BuiltInKeys() {
   using K = SequenceKey;
-  keys_.reserve(512);
-  auto add = [this](const std::string& bytes, SequenceKey key) {
-    keys_.emplace_back("\x1b" + bytes, key);
+  std::vector<KeyTable::Entry> keys;
+  keys.reserve(512);
+  auto add = [&keys](const std::string& bytes, SequenceKey key) {
+    keys.emplace_back("\x1b" + bytes, key);
   };
   for (const auto& [final, key] : kFinals) {
     add(std::string("[") + final, K::Grey(key));
@@ -238,11 +242,20 @@ KeyTable::KeyTable() {
     add(std::string("O") + kKeypadFinals[i], K::Character(kKeypadCharacters[i]));
   }
   // The first of two forms of the same bytes is the one kept.
-  std::stable_sort(keys_.begin(), keys_.end(),
+  using Entry = KeyTable::Entry;
+  std::stable_sort(keys.begin(), keys.end(),
                    [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  keys_.erase(std::unique(keys_.begin(), keys_.end(),
-                          [](const Entry& a, const Entry& b) { return a.first == b.first; }),
-              keys_.end());
+  keys.erase(std::unique(keys.begin(), keys.end(),
+                         [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+             keys.end());
+  return keys;
+}
+
+}  // namespace
+
+KeyTable::KeyTable() {
+  static const std::vector<Entry> builtIn = BuiltInKeys();
+  keys_ = builtIn;
 }
 
 void KeyTable::Add(std::string_view bytes, SequenceKey key) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +67,12 @@ bool FindIgnoringCase(const char* folder, std::string_view name, char (&best)[25
   return found;
 }
 
+// Takes the last component off a path below a drive's folder, never any of the folder.
+void DropLastComponent(HostPath& path, std::size_t rootLength) {
+  const std::size_t slash = path.view().rfind('/');
+  path.Truncate(slash == std::string_view::npos || slash < rootLength ? rootLength : slash);
+}
+
 }  // namespace
 
 bool AppendEntryName(HostPath& path, std::string_view name) {
@@ -98,7 +105,8 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   }
 
   std::string_view rest = dosPath;
-  if (dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':') {
+  const bool drive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
+  if (drive) {
     char variable[] = "MOXSETUP_DRIVE_?";
     variable[sizeof variable - 2] = UpperAscii(dosPath[0]);
     const char* folder = std::getenv(variable);
@@ -106,8 +114,12 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
     hostPath.Assign(folder);
     rest.remove_prefix(2);
   }
+  const std::size_t rootLength = hostPath.length;
 
-  bool matching = true;  // every component so far exists
+  // Components below the drive's root, and how many of the first of them exist: names are
+  // matched on the disk only while every component before them does.
+  int depth = 0;
+  int existing = 0;
   while (!rest.empty()) {
     while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
     std::size_t end = 0;
@@ -115,12 +127,23 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
     if (end == 0) break;
     std::string_view component = rest.substr(0, end);
     rest.remove_prefix(end);
-    if (matching) {
-      matching = AppendEntryName(hostPath, component);
+    // On a drive "." and ".." work on the DOS path itself, as DOS resolves them, so that no
+    // ".." can lead out of the drive's folder: at the root it stays at the root.
+    if (drive && component == ".") continue;
+    if (drive && component == "..") {
+      if (depth > 0) {
+        DropLastComponent(hostPath, rootLength);
+        existing = std::min(existing, --depth);
+      }
+      continue;
+    }
+    if (existing == depth) {
+      if (AppendEntryName(hostPath, component)) ++existing;
     } else {
       AppendSeparator(hostPath);
       hostPath.Append(component);
     }
+    ++depth;
   }
   // A path that names a folder by a trailing separator keeps it, so the host, like DOS,
   // refuses to take it for a file.

@@ -6,7 +6,9 @@
 // matched without regard to letter case, as DOS matches names, preferring an entry of
 // exactly that spelling; the first component that does not exist, and everything after
 // it, is kept as written, so that a file can be created under its DOS name. "C:" alone is
-// the drive's folder; a path without a drive letter is relative to the current folder; a
+// the drive's folder, and on a drive "." and ".." are resolved in the DOS path as DOS does,
+// a ".." at the drive's root staying there, so that no path on a drive names anything
+// outside its folder. A path without a drive letter is relative to the current folder; a
 // path that begins with '/' is a host path as it stands.
 #pragma once
 

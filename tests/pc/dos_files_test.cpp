@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,18 @@ TEST_F(DosFilesTest, EntryExistsAndMakeDirectory) {
   EXPECT_EQ(pc::MakeDirectory("C:\\NOPE\\BAD"), pc::kDosPathNotFound);
   EXPECT_EQ(pc::MakeDirectory("Q:\\BAD"), pc::kDosPathNotFound);
   EXPECT_EQ(pc::MakeDirectory(""), pc::kDosPathNotFound);
+}
+
+// The path check makes the bad-files folder, often as root: a ".." too many must not put it
+// beside the drive's folder.
+TEST_F(DosFilesTest, AFolderNamedAboveTheDriveRootIsMadeAtTheRoot) {
+  const std::string name = std::filesystem::path(root.path()).filename().string() + "-above";
+  const std::string above = std::filesystem::path(root.path()).parent_path() / name;
+  EXPECT_EQ(pc::MakeDirectory("C:\\..\\" + name), 0);
+  EXPECT_TRUE(root.IsFolder(name));
+  EXPECT_FALSE(std::filesystem::exists(above));
+  std::filesystem::remove(above);
+  EXPECT_TRUE(pc::EntryExists("C:\\BBS\\..\\..\\" + name));
 }
 
 TEST(DosErrors, HostErrorsMapToDosCodesByCall) {

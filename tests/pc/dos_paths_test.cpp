@@ -79,6 +79,46 @@ TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
   }
 }
 
+// On DOS "C:\.." is "C:\": a ".." at a drive's root stays there. Taken as the host takes it,
+// it would climb out of the drive's folder, and the path check, often run as root, would
+// make folders up there.
+TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
+  const std::string c = root / "c";
+  struct Case {
+    std::string dos, host;
+  } const cases[] = {
+      {"C:\\..", c},
+      {"C:..", c},
+      {"C:\\..\\..\\X", c + "/X"},
+      {"C:\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\BBS\\..\\..\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\BBS\\..\\DATA", c + "/DATA"},
+      {"C:\\BBS\\..\\", c + "/"},
+      {"C:\\BBS\\.\\SCAN.EXE", c + "/bbs/scan.exe"},
+      // Below a missing folder the names are matched again once ".." is back on the disk.
+      {"C:\\NOPE\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\NOPE\\NEW\\..\\X", c + "/NOPE/X"},
+  };
+  for (const auto& k : cases) {
+    pc::HostPath host;
+    EXPECT_EQ(pc::MapDosPath(k.dos, host), pc::kDosOk) << k.dos;
+    EXPECT_EQ(host.view(), k.host) << k.dos;
+  }
+  // A drive whose folder is given with a trailing separator, or is the host's root.
+  {
+    ScopedEnv slash{"MOXSETUP_DRIVE_C", (c + "/").c_str()};
+    pc::HostPath host;
+    EXPECT_EQ(pc::MapDosPath("C:\\BBS\\..\\..\\X", host), pc::kDosOk);
+    EXPECT_EQ(host.view(), c + "/X");
+  }
+  {
+    ScopedEnv hostRoot{"MOXSETUP_DRIVE_C", "/"};
+    pc::HostPath host;
+    EXPECT_EQ(pc::MapDosPath("C:\\..\\TMP", host), pc::kDosOk);
+    EXPECT_EQ(host.view(), "/tmp");
+  }
+}
+
 TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
   ScopedCurrentFolder here(root / "cwd");
   struct Case {

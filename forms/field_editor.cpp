@@ -59,6 +59,9 @@ class FieldEdit {
   int ValueColumn() const { return form_.ValueColumn[c_]; }
   int Row() const { return form_.ValueRow[c_]; }
   int Width() const { return form_.Width[c_]; }
+  // Characters the field takes: its width, but never more than a value holds; a wider field
+  // would show typed characters that the value has already cut off.
+  int Room() const { return std::min(Width(), static_cast<int>(Value::kCapacity)); }
   int Length() { return static_cast<int>(V().size()); }
 
   void MoveTo(int column) {
@@ -349,7 +352,7 @@ char FieldEdit::Accept(char ch) {
 }
 
 Next FieldEdit::Type(char ch) {
-  bool room = offset_ < Width() && Length() < Width();
+  bool room = offset_ < Room() && Length() < Room();
   if (room) {
     if (!Allowed(ch)) return Reject();
     ch = Accept(ch);

@@ -243,6 +243,59 @@ TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   }
 }
 
+// A field may be declared wider than a value holds (80 characters); no page does. The value
+// cells run on into the next row of video memory, so rows 5 and 6 are read as one line.
+TEST(EditField, AFieldWiderThanItsValueStopsAtTheValuesCapacity) {
+  const std::string full(80, 'x');
+  std::string spaced;
+  for (int i = 0; i < 40; ++i) spaced += "a ";
+  std::string capitalSpaced;
+  for (int i = 0; i < 40; ++i) capitalSpaced += "A ";
+  struct Case {
+    const char* name;
+    TextField field;
+    bool insert;
+    Script keys;
+    std::string value;
+    int beeps;
+  } const cases[] = {
+      {"typing on past 80",
+       Any(90, ""),
+       false,
+       {std::string(85, 'a').c_str()},
+       std::string(80, 'a'),
+       5},
+      // The case rule looks at the character left of the cursor, which past the value's end
+      // is no character at all.
+      {"capitalised words past 80",
+       Any(90, "").Capitalised(),
+       false,
+       {(spaced + "bcdef").c_str()},
+       capitalSpaced,
+       5},
+      {"inserting into a full value", Any(90, full), true, {kHome, "y"}, full, 1},
+      {"overwriting in a full value", Any(90, full), false, {kHome, "y"}, "y" + full.substr(1), 0},
+  };
+  for (const Case& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(c.field);
+    b.form.InsertMode = c.insert;
+    Play(b.sim, c.keys);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+
+    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 6);
+    EXPECT_EQ(b.values[1], c.value) << context;
+    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
+    // The screen shows what is stored, and the fill character in the cells past it.
+    const std::string cells = b.sim.RowText(5) + b.sim.RowText(6);
+    EXPECT_EQ(cells.substr(static_cast<std::size_t>(b.form.ValueColumn[1] - 1), 90),
+              c.value + std::string(90 - c.value.size(), '_'))
+        << context;
+  }
+}
+
 TEST(EditField, ValueCellsTakeTheirColours) {
   FormBench b;
   b.AddPageHotKeys();

@@ -38,6 +38,12 @@ class FileSizeSignalIgnored {
   struct sigaction saved_ {};
 };
 
+int HostChangeMode(int descriptor, unsigned mode) {
+  return fchmod(descriptor, static_cast<mode_t>(mode));
+}
+
+ChangeModeCall changeMode = HostChangeMode;
+
 void CloseQuietly(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
@@ -88,6 +94,23 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
   std::memcpy(out + 2, name, keep);
   out[2 + keep] = '.';
   std::memcpy(out + 3 + keep, suffix, 9);
+}
+
+// Gives the replacing file the old one's owner, group and permission bits, before anything
+// is written to it. Owner and group go first: a change of owner clears the set-id bits. An
+// ordinary user may give a file neither to another user nor to a group he is not in; the
+// file is then his, and when its group could not be kept either, the group it has gets no
+// more than others had, so that nobody may read it who could not read the old one.
+int GiveOldAttributes(int descriptor, const struct stat& old) {
+  mode_t mode = old.st_mode & 07777;
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    if (fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+    }
+  }
+  // Saved with wider bits than the old file, the settings would be open to others.
+  return changeMode(descriptor, mode) == 0 ? kDosOk : kDosAccessDenied;
 }
 
 int OpenFolder(const char* folder) {
@@ -211,10 +234,13 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     return code;
   }
 
+  // A file that replaces another is its maker's alone until it has the old one's mode: the
+  // old file may be readable by fewer. A new file is made as any editor makes one.
+  const mode_t createMode = file.keepMode ? 0600 : 0666;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     MakeTempName(file.tempName, file.name, attempt);
     file.descriptor =
-        openat(file.folder, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        openat(file.folder, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (file.descriptor >= 0 || errno != EEXIST) break;
   }
   if (file.descriptor < 0) {
@@ -225,12 +251,10 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     return code;
   }
   if (file.keepMode) {
-    // The owner and group go first: a change of owner clears the set-id bits. Either may be
-    // refused to an ordinary user; the file is still saved, as the old run-time would.
-    if (st.st_uid != geteuid() || st.st_gid != getegid()) {
-      [[maybe_unused]] int ignored = fchown(file.descriptor, st.st_uid, st.st_gid);
+    if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
+      Discard(file);
+      return code;
     }
-    fchmod(file.descriptor, static_cast<mode_t>(file.mode));
   }
   file.writing = true;
   return kDosOk;
@@ -293,6 +317,12 @@ void AbandonFile(DosFile& file) {
     Reset(file);
   }
   file.failure = kDosOk;
+}
+
+ChangeModeCall SetChangeModeCall(ChangeModeCall call) {
+  ChangeModeCall previous = changeMode;
+  changeMode = call != nullptr ? call : HostChangeMode;
+  return previous;
 }
 
 bool EntryExists(std::string_view dosPath) {

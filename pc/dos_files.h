@@ -2,8 +2,11 @@
 //
 // A file created for writing is saved safely: the bytes go to a temporary file in the
 // target's folder, and closing flushes it to the disk and renames it over the target in one
-// step, with the old file's permission bits. Until then, and after any failure, the old
-// file is exactly as it was; a failure removes the temporary file. A target that the user
+// step. Until then, and after any failure, the old file is exactly as it was; a failure
+// removes the temporary file. A file that replaces another is made readable by its maker
+// only and given the old file's owner and group (where the user may) and permission bits
+// before anything is written to it; when the bits cannot be given, the save is refused
+// with 5. A new file gets 0666 less the umask. A target that the user
 // may not write, or that has no write permission for anybody (what the DOS read-only
 // attribute was), is refused when it is created, before anything is written.
 #pragma once
@@ -54,6 +57,12 @@ int CloseFile(DosFile& file);
 // Gives up a created file without touching the target (removes the temporary file); closes
 // a file opened for reading. Harmless on a closed record.
 void AbandonFile(DosFile& file);
+
+// The host call that gives a replacing file the old file's permission bits (fchmod), to be
+// swapped by a test that needs it to fail. Returns the call it replaces; nullptr puts
+// fchmod back.
+using ChangeModeCall = int (*)(int descriptor, unsigned mode);
+ChangeModeCall SetChangeModeCall(ChangeModeCall call);
 
 // Whether the path names an existing directory entry (a file or a directory). A drive's
 // root ("C:", "C:\\") is not an entry, as on DOS.

@@ -1,11 +1,14 @@
 #include "pc/dos_files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,129 @@ TEST_F(DosFilesTest, NewFilesTakeTheUmask) {
     umask(old);
     EXPECT_EQ(root.Mode(name), 0666u & ~mask) << name;
   }
+}
+
+// --- Who may read a saved file ---
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr gid_t kUsers = 100;
+
+// The mode that the replacing file had when it was given the old file's mode.
+int modeBeforeTheChange = -1;
+
+int RecordingChangeMode(int descriptor, unsigned mode) {
+  struct stat st {};
+  fstat(descriptor, &st);
+  modeBeforeTheChange = static_cast<int>(st.st_mode & 07777);
+  return fchmod(descriptor, static_cast<mode_t>(mode));
+}
+
+int RefusingChangeMode(int, unsigned) {
+  errno = EPERM;
+  return -1;
+}
+
+class ScopedChangeMode {
+ public:
+  explicit ScopedChangeMode(pc::ChangeModeCall call) : saved_(pc::SetChangeModeCall(call)) {}
+  ~ScopedChangeMode() { pc::SetChangeModeCall(saved_); }
+  ScopedChangeMode(const ScopedChangeMode&) = delete;
+  ScopedChangeMode& operator=(const ScopedChangeMode&) = delete;
+
+ private:
+  pc::ChangeModeCall saved_;
+};
+
+// Runs body in a child, as nobody in the given groups when asNobody, else as the test's user.
+int RunAs(bool asNobody, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+  return RunInChild([&] {
+    if (asNobody) {
+      if (setgroups(groups.size(), groups.data()) != 0 || setgid(kNogroup) != 0 ||
+          setuid(kNobody) != 0) {
+        return 99;
+      }
+    }
+    return body();
+  });
+}
+
+TEST_F(DosFilesTest, ASaveKeepsModeOwnerAndGroupAndShowsNoMoreOnTheWay) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the files belong to root and to nobody, and the saves run as "
+                    "either";
+  }
+  chmod(root.path().c_str(), 0777);
+  struct Case {
+    const char* name;
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+    bool asNobody;
+    std::vector<gid_t> groups;
+    mode_t wantMode;
+    uid_t wantUid;
+    gid_t wantGid;
+  } const cases[] = {
+      {"0600, root's, by root", 0600, 0, 0, false, {}, 0600, 0, 0},
+      {"0640, root's, by root", 0640, 0, 0, false, {}, 0640, 0, 0},
+      {"0644, root's, by root", 0644, 0, 0, false, {}, 0644, 0, 0},
+      {"0600, nobody's, by root", 0600, kNobody, kNogroup, false, {}, 0600, kNobody, kNogroup},
+      {"0640, nobody's in users, by root", 0640, kNobody, kUsers, false, {}, 0640, kNobody, kUsers},
+      {"0600 by its owner", 0600, kNobody, kNogroup, true, {}, 0600, kNobody, kNogroup},
+      {"0640 by its owner", 0640, kNobody, kNogroup, true, {}, 0640, kNobody, kNogroup},
+      {"0644 by its owner", 0644, kNobody, kNogroup, true, {}, 0644, kNobody, kNogroup},
+      // An ordinary user cannot give the file away: it becomes his, in its old group when
+      // he is in that group...
+      {"0660, root's in users, by a member",
+       0660,
+       0,
+       kUsers,
+       true,
+       {kUsers},
+       0660,
+       kNobody,
+       kUsers},
+      // ... and otherwise the group he can give it has no more than others had.
+      {"0660, his own in root's group", 0660, kNobody, 0, true, {}, 0600, kNobody, kNogroup},
+      {"0664, his own in root's group", 0664, kNobody, 0, true, {}, 0644, kNobody, kNogroup},
+      {"0666, root's, by anybody", 0666, 0, 0, true, {}, 0666, kNobody, kNogroup},
+  };
+  ScopedChangeMode recording(RecordingChangeMode);
+  for (const Case& c : cases) {
+    root.WriteFile("MOXEL.CFG", "OLD", c.mode);
+    ASSERT_EQ(chown((root / "MOXEL.CFG").c_str(), c.uid, c.gid), 0) << c.name;
+    modeBeforeTheChange = -1;
+    int status = RunAs(c.asNobody, c.groups, [] {
+      if (Save("C:\\MOXEL.CFG", "NEW") != 0) return 1;
+      // Until it has the old file's mode, nobody but its maker may read the new file.
+      return modeBeforeTheChange == 0600 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat((root / "MOXEL.CFG").c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.wantMode) << c.name;
+    EXPECT_EQ(st.st_uid, c.wantUid) << c.name;
+    EXPECT_EQ(st.st_gid, c.wantGid) << c.name;
+    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "NEW") << c.name;
+    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
+    unlink((root / "MOXEL.CFG").c_str());
+  }
+}
+
+TEST_F(DosFilesTest, AModeThatCannotBeGivenFailsTheSaveAndKeepsTheOldFile) {
+  root.WriteFile("MOXEL.CFG", "OLD", 0600);
+  ScopedChangeMode refusing(RefusingChangeMode);
+  pc::DosFile file;
+  EXPECT_EQ(pc::CreateForWriting(file, "C:\\MOXEL.CFG"), pc::kDosAccessDenied);
+  EXPECT_FALSE(file.open());
+  EXPECT_EQ(pc::WriteBytes(file, "NEW", 3), pc::kDosInvalidHandle);
+  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
+  EXPECT_EQ(root.Mode("MOXEL.CFG"), 0600u);
+  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  // A new file takes the mode it is made with: nothing to refuse.
+  EXPECT_EQ(Save("C:\\NEW.CFG", "NEW"), 0);
+  EXPECT_EQ(root.ReadFile("NEW.CFG"), "NEW");
 }
 
 TEST_F(DosFilesTest, ThroughALinkTheLinkedFileIsReplaced) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "pc/dos_errors.h"
 #include "pc/dos_paths.h"
@@ -55,6 +57,8 @@ void Reset(DosFile& file) {
   file.writing = false;
   file.mode = 0;
   file.keepMode = false;
+  file.inPlace = false;
+  std::vector<char>().swap(file.pending);
   file.name[0] = '\0';
   file.tempName[0] = '\0';
 }
@@ -94,6 +98,56 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
   std::memcpy(out + 2, name, keep);
   out[2 + keep] = '.';
   std::memcpy(out + 3 + keep, suffix, 9);
+}
+
+// Makes the bytes the whole content of the open file, on the disk.
+int PutContent(int fd, const std::vector<char>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, DosCall::kWrite);
+    done += static_cast<std::size_t>(n);
+  }
+  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0) {
+    return DosErrorFromErrno(errno, DosCall::kWrite);
+  }
+  return kDosOk;
+}
+
+int ReadContent(int fd, std::vector<char>& bytes) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, DosCall::kRead);
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(2 * bytes.size());
+    ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return kDosOk;
+}
+
+// The new content over the old in the same file. The old bytes are read first and written
+// back when any step fails, so that a failure leaves the file as it was; only an end of the
+// program in the middle (a kill, a power cut) can leave it half-written, the price of a
+// folder that takes no file beside it.
+int RewriteInPlace(int fd, const std::vector<char>& content) {
+  std::vector<char> old;
+  try {
+    if (int code = ReadContent(fd, old); code != kDosOk) return code;
+  } catch (const std::bad_alloc&) {
+    return kDosNotEnoughMemory;
+  }
+  FileSizeSignalIgnored guard;
+  int code = PutContent(fd, content);
+  // The first failure is the one to report, whatever the way back gives.
+  if (code != kDosOk) PutContent(fd, old);
+  return code;
 }
 
 // Gives the replacing file the old one's owner, group and permission bits, before anything
@@ -244,11 +298,22 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     if (file.descriptor >= 0 || errno != EEXIST) break;
   }
   if (file.descriptor < 0) {
-    int code = DosErrorFromErrno(errno, DosCall::kOpen);
+    int error = errno;
     file.tempName[0] = '\0';
+    if (file.keepMode && (error == EACCES || error == EPERM)) {
+      // The folder takes no new file, but the file itself may be written (checked above):
+      // it is rewritten in place at the close, as the DOS "create or truncate" would.
+      file.descriptor = openat(file.folder, file.name, O_RDWR | O_CLOEXEC);
+      error = errno;
+    }
     CloseQuietly(file.folder);
-    Reset(file);
-    return code;
+    if (file.descriptor < 0) {
+      Reset(file);
+      return DosErrorFromErrno(error, DosCall::kOpen);
+    }
+    file.inPlace = true;
+    file.writing = true;
+    return kDosOk;
   }
   if (file.keepMode) {
     if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
@@ -264,8 +329,16 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   if (file.failure != kDosOk) return file.failure;
   if (!file.open()) return kDosInvalidHandle;
   if (!file.writing) return kDosAccessDenied;
-  FileSizeSignalIgnored guard;
   const auto* bytes = static_cast<const char*>(data);
+  if (file.inPlace) {
+    try {
+      file.pending.insert(file.pending.end(), bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+      return Fail(file, kDosNotEnoughMemory);
+    }
+    return kDosOk;
+  }
+  FileSizeSignalIgnored guard;
   std::size_t done = 0;
   while (done < count) {
     ssize_t n = write(file.descriptor, bytes + done, count - done);
@@ -286,6 +359,14 @@ int CloseFile(DosFile& file) {
     int fd = file.descriptor;
     Reset(file);
     return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
+  }
+  if (file.inPlace) {
+    int code = RewriteInPlace(file.descriptor, file.pending);
+    if (code != kDosOk) return Fail(file, code);
+    int fd = file.descriptor;
+    Reset(file);
+    file.failure = kDosOk;
+    return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
   }
   {
     FileSizeSignalIgnored guard;

@@ -3,7 +3,10 @@
 // A file created for writing is saved safely: the bytes go to a temporary file in the
 // target's folder, and closing flushes it to the disk and renames it over the target in one
 // step. Until then, and after any failure, the old file is exactly as it was; a failure
-// removes the temporary file. A file that replaces another is made readable by its maker
+// removes the temporary file. Where the folder takes no new file but the target may be
+// written, it is rewritten in place instead: its old bytes are kept, the new ones are
+// written and flushed at the close, and on any failure the old bytes are written back. A
+// file that replaces another is made readable by its maker
 // only and given the old file's owner and group (where the user may) and permission bits
 // before anything is written to it; when the bits cannot be given, the save is refused
 // with 5. A new file gets 0666 less the umask. A target that the user
@@ -13,6 +16,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -26,8 +30,10 @@ struct DosFile {
   int folder = -1;    // created files: the target's folder, held open until the rename
   unsigned mode = 0;  // created files: permission bits to give the new file
   bool keepMode = false;
-  char name[256] = {};      // created files: the target's name in its folder
-  char tempName[256] = {};  // created files: the temporary file's name in the same folder
+  bool inPlace = false;       // created files: rewritten in place, not replaced
+  std::vector<char> pending;  // created files rewritten in place: the new content so far
+  char name[256] = {};        // created files: the target's name in its folder
+  char tempName[256] = {};    // created files: the temporary file's name in the same folder
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;

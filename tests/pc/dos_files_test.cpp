@@ -294,6 +294,72 @@ TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(root.List("locked").empty());
 }
 
+// Where no file can be made beside it, a file that may be written is rewritten in place, as
+// the DOS "create or truncate" would, but with its old bytes kept until the new ones are on
+// the disk; a file that may not be written is still refused before anything is written.
+TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
+  const std::string shortOld = "OLD\r\n";
+  const std::string longOld = std::string(200, 'o') + "\r\n";
+  const std::string longNew = std::string(1000, 'n') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string old;
+    mode_t mode;
+    std::string content;  // to save
+    rlim_t sizeLimit;     // bytes a file may have; 0 for no limit
+    int code;
+    std::string after;
+  } const cases[] = {
+      {"a longer content", shortOld, 0666, longNew, 0, 0, longNew},
+      {"a shorter content", longOld, 0666, "NEW\r\n", 0, 0, "NEW\r\n"},
+      {"an empty content", shortOld, 0666, "", 0, 0, ""},
+      // The disk fills up half-way through the new bytes: the old ones go back.
+      {"a full disk", shortOld, 0666, longNew, 64, pc::kDosWriteFault, shortOld},
+      {"a read-only file", shortOld, 0444, longNew, 0, pc::kDosAccessDenied, shortOld},
+  };
+  for (const Case& c : cases) {
+    chmod(root.path().c_str(), 0755);
+    root.WriteFile("MOXEL.CFG", c.old, c.mode);
+    chmod(root.path().c_str(), 0555);
+    struct stat before {};
+    stat((root / "MOXEL.CFG").c_str(), &before);
+    int status = RunAsOrdinaryUser([&c] {
+      if (c.sizeLimit != 0) {
+        rlimit limit{c.sizeLimit, c.sizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+      }
+      return Save("C:\\MOXEL.CFG", c.content);
+    });
+    EXPECT_EQ(status, c.code) << c.name;
+    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), c.after) << c.name;
+    struct stat after {};
+    stat((root / "MOXEL.CFG").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
+  }
+
+  // Given up before the close, nothing of the new content reaches the file.
+  chmod(root.path().c_str(), 0755);
+  root.WriteFile("MOXEL.CFG", shortOld, 0666);
+  chmod(root.path().c_str(), 0555);
+  int status = RunAsOrdinaryUser([] {
+    pc::DosFile file;
+    if (pc::CreateForWriting(file, "C:\\MOXEL.CFG") != 0) return 1;
+    if (pc::WriteBytes(file, "NEW", 3) != 0) return 2;
+    pc::AbandonFile(file);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), shortOld);
+
+  // A new file still needs a folder that takes it.
+  status = RunAsOrdinaryUser([] { return Save("C:\\NEW.CFG", "NEW"); });
+  EXPECT_EQ(status, pc::kDosAccessDenied);
+  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
 // A file that nobody may write is what the DOS read-only attribute was: refused to every
 // user, the superuser too, who would otherwise replace it unasked.
 TEST_F(DosFilesTest, AFileWithoutWriteBitsIsReadOnlyToEveryUser) {

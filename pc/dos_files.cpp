@@ -1,7 +1,9 @@
 #include "pc/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,6 +79,11 @@ int Fail(DosFile& file, int code) {
   return code;
 }
 
+// What a temporary file's name keeps of the target's: ".~" + name + "." + 8 characters
+// stays within a host name's 255 bytes.
+constexpr std::size_t kTempNameKeep = 255 - 2 - 1 - 8;
+constexpr std::string_view kTempDigits = "0123456789abcdef";
+
 // A name for the temporary file next to the target: hidden, recognisably the target's, and
 // unique enough that O_EXCL rarely has to try again.
 void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
@@ -88,12 +95,11 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
                       attempt;
   char suffix[16];
   for (int i = 0; i < 8; ++i) {
-    suffix[i] = "0123456789abcdef"[mix & 15];
+    suffix[i] = kTempDigits[mix & 15];
     mix >>= 4;
   }
   suffix[8] = '\0';
-  // ".~" + name + "." + 8 characters stays within a host name's 255 bytes.
-  std::size_t keep = std::min<std::size_t>(std::strlen(name), 255 - 2 - 1 - 8);
+  std::size_t keep = std::min(std::strlen(name), kTempNameKeep);
   std::memcpy(out, ".~", 2);
   std::memcpy(out + 2, name, keep);
   out[2 + keep] = '.';
@@ -165,6 +171,20 @@ int GiveOldAttributes(int descriptor, const struct stat& old) {
   }
   // Saved with wider bits than the old file, the settings would be open to others.
   return changeMode(descriptor, mode) == 0 ? kDosOk : kDosAccessDenied;
+}
+
+// Whether entry is a name that MakeTempName gives for a target called name, in any case.
+bool IsTempNameOf(std::string_view entry, std::string_view name) {
+  name = name.substr(0, std::min(name.size(), kTempNameKeep));
+  if (entry.size() != 2 + name.size() + 1 + 8 || entry.substr(0, 2) != ".~" ||
+      entry[2 + name.size()] != '.') {
+    return false;
+  }
+  if (strncasecmp(entry.data() + 2, name.data(), name.size()) != 0) return false;
+  for (char c : entry.substr(3 + name.size())) {
+    if (kTempDigits.find(c) == std::string_view::npos) return false;
+  }
+  return true;
 }
 
 int OpenFolder(const char* folder) {
@@ -398,6 +418,30 @@ void AbandonFile(DosFile& file) {
     Reset(file);
   }
   file.failure = kDosOk;
+}
+
+int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
+  if (!lock.held() || name.empty()) return 0;
+  // A descriptor of its own: reading the folder moves the offset of the one it is read by.
+  const int fd = openat(lock.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DIR* folder = fdopendir(fd);
+  if (folder == nullptr) {
+    close(fd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (!IsTempNameOf(entry->d_name, name)) continue;
+    // Only what a save makes: a folder, a link or a device of such a name is somebody's.
+    struct stat st;
+    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    if (unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(folder);
+  return removed;
 }
 
 ChangeModeCall SetChangeModeCall(ChangeModeCall call) {

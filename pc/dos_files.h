@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/folder_lock.h"
+
 namespace pc {
 
 // One open file. Owns its descriptors: a record that goes out of scope with a created file
@@ -63,6 +65,13 @@ int CloseFile(DosFile& file);
 // Gives up a created file without touching the target (removes the temporary file); closes
 // a file opened for reading. Harmless on a closed record.
 void AbandonFile(DosFile& file);
+
+// Removes what saves of the file `name` in the locked folder left behind when the program
+// was ended in the middle of one (a kill, a power cut): regular files named as the
+// temporary files above are, ".~", the name in any letter case, "." and eight lower-case
+// hex digits. Nothing is removed unless the lock is held, as another program editing the
+// folder may be in the middle of a save. Gives how many were removed.
+int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name);
 
 // The host call that gives a replacing file the old file's permission bits (fchmod), to be
 // swapped by a test that needs it to fail. Returns the call it replaces; nullptr puts

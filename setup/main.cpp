@@ -9,6 +9,7 @@
 #include "pc/exit_chain.h"
 #include "pc/program_params.h"
 #include "pc/terminal/terminal_machine.h"
+#include "setup/config_folder.h"
 #include "setup/main_flow.h"
 
 namespace {
@@ -58,6 +59,9 @@ bool AnsweredOption() {
 int main(int argc, char** argv) {
   pc::SetProgramParams(argc, argv);
   if (AnsweredOption()) return std::fflush(stdout) == 0 ? 0 : 1;
+  // Before the terminal is taken over, so that a refusal is one plain line on stderr.
+  pc::FolderLock folder;
+  if (!setup::ClaimConfigFolder(folder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup");
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
   return machine->Finish(outcome);

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "pc/dos_errors.h"
+#include "pc/folder_lock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -358,6 +361,68 @@ TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
   status = RunAsOrdinaryUser([] { return Save("C:\\NEW.CFG", "NEW"); });
   EXPECT_EQ(status, pc::kDosAccessDenied);
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind;
+// the next program to hold the folder's lock removes it, and nothing else.
+TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheFolder) {
+  root.WriteFile("MOXEL.CFG", "OLD");
+  int status = RunInChild([] {
+    pc::DosFile file;
+    if (pc::CreateForWriting(file, "C:\\MOXEL.CFG") != 0) return 1;
+    if (pc::WriteBytes(file, "NEW", 3) != 0) return 2;
+    kill(getpid(), SIGKILL);
+    return 3;
+  });
+  ASSERT_EQ(status, 1000 + SIGKILL);
+  std::vector<std::string> left = root.List();
+  ASSERT_EQ(left.size(), 2u);
+  const std::string killedSave = left[0];
+  EXPECT_EQ(killedSave.substr(0, 12), ".~MOXEL.CFG.");
+
+  // Names the program never makes, and entries that are not plain files.
+  const std::vector<std::string> kept = {
+      ".~MOXEL.CFG.0123456",   ".~MOXEL.CFG.012345678", ".~MOXEL.CFG.0123456g",
+      ".~MOXEL.CFG.ABCDEF01",  ".~MOXEL.CFG01234567",   "~MOXEL.CFG.01234567",
+      ".~OTHER.CFG.01234567",  ".~MOXEL.CF.01234567",   ".~MOXEL.CFG.01234567.bak",
+      ".~MOXEL.CFG.89abcdef/", ".~MOXEL.CFG.76543210@",
+  };
+  for (const std::string& name : kept) {
+    if (name.back() == '/') {
+      root.MakeFolder(name.substr(0, name.size() - 1));
+    } else if (name.back() == '@') {
+      symlink("MOXEL.CFG", (root / name.substr(0, name.size() - 1)).c_str());
+    } else {
+      root.WriteFile(name, "kept");
+    }
+  }
+  // The file spelt in another case has temporary files of that spelling.
+  root.WriteFile(".~moxel.cfg.deadbeef", "stale");
+
+  // Without the lock, or while another holds it, nothing goes.
+  pc::FolderLock lock;
+  EXPECT_EQ(pc::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 0);
+  {
+    mox_test::StandingChild holder([this] {
+      static pc::FolderLock held;
+      return static_cast<int>(pc::LockFolder(held, root.path().c_str()));
+    });
+    ASSERT_EQ(holder.result(), static_cast<int>(pc::FolderLockResult::kLocked));
+    EXPECT_EQ(pc::LockFolder(lock, root.path().c_str()), pc::FolderLockResult::kBusy);
+    EXPECT_EQ(pc::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 0);
+    EXPECT_TRUE(root.Exists(killedSave));
+  }
+
+  ASSERT_EQ(pc::LockFolder(lock, root.path().c_str()), pc::FolderLockResult::kLocked);
+  EXPECT_EQ(pc::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 2);
+  std::vector<std::string> expected = {"MOXEL.CFG"};
+  for (const std::string& name : kept) {
+    expected.push_back(name.back() == '/' || name.back() == '@' ? name.substr(0, name.size() - 1)
+                                                                : name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(root.List(), expected);
+  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
 }
 
 // A file that nobody may write is what the DOS read-only attribute was: refused to every

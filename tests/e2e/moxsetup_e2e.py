@@ -10,7 +10,9 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_e2e.py \\
 """
 
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -63,10 +65,10 @@ class MoxsetupTest(unittest.TestCase):
         os.mkdir(self.work)
         os.mkdir(self.drive_c)
 
-    def start(self, env=None, args="", wrapper=""):
+    def start(self, env=None, args="", wrapper="", cwd=None):
         full_env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
         full_env.update(env or {})
-        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), self.work, full_env)
+        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), cwd or self.work, full_env)
         self.addCleanup(session.close)
         self.session = session
         session.wait_for_text(20, 35, indicator(1))
@@ -300,6 +302,71 @@ class MoxsetupTest(unittest.TestCase):
         self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+    def run_beside(self, cwd):
+        """The program started beside a running one, without a terminal of its own."""
+        return subprocess.run([PROGRAM], cwd=cwd, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True, timeout=10)
+
+    def assert_refused(self, run):
+        """A refusal naming the running moxsetup; gives that one's process id."""
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stdout, "")
+        match = re.fullmatch(r"moxsetup: MOXEL\.CFG in (.+) is being edited by another "
+                             r"moxsetup \(process (\d+)\)\n", run.stderr)
+        self.assertIsNotNone(match, run.stderr)
+        self.assertEqual(match.group(1), os.path.realpath(self.work))
+        pid = int(match.group(2))
+        self.assertEqual(os.readlink("/proc/%d/exe" % pid), os.path.realpath(PROGRAM))
+        self.assertEqual(os.readlink("/proc/%d/cwd" % pid), os.path.realpath(self.work))
+        return pid
+
+    def test_a_second_instance_in_the_same_folder_is_refused(self):
+        old = file_of(DEFAULT_LINES[:5])
+        with open(self.config_path(), "wb") as f:
+            f.write(old)
+        # What a save killed before its rename left behind.
+        with open(os.path.join(self.work, ".~MOXEL.CFG.0badcafe"), "wb") as f:
+            f.write(old)
+        first = self.start()
+        first.keys("Down")
+        first.literal("x")
+        first.wait_for_text(12, 43, "C:\\WORKX_")
+        self.assertEqual(sorted(os.listdir(self.work)), ["MOXEL.CFG"], "the stale file is gone")
+
+        self.assert_refused(self.run_beside(self.work))
+        self.assertEqual(self.read_config(), old)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+        # In another folder a third one starts, and ends as usual.
+        other = os.path.join(self.root, "other")
+        os.mkdir(other)
+        self.start(cwd=other)
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(other), [])
+
+        # The first one goes on where it was and saves its edit.
+        self.session = first
+        first.wait_for_text(12, 43, "C:\\WORKX_")
+        first.keys("M-s")
+        first.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                       sc.row(19) + sc.row(20), "the question to correct")
+        first.keys("n")
+        self.finish(0)
+        self.assertEqual(self.read_config().split(CRLF)[1], b"C:\\WORKX")
+
+    def test_the_lock_goes_with_a_killed_instance(self):
+        self.start()
+        pid = self.assert_refused(self.run_beside(self.work))
+        os.kill(pid, signal.SIGKILL)
+        self.assertEqual(self.session.wait_for_exit(), 128 + signal.SIGKILL)
+        # No lock file to clear by hand: the next one starts at once.
+        self.start()
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(self.work), [])
 
     def test_help_and_version_touch_neither_terminal_nor_files(self):
         for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S"]),

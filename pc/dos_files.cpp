@@ -57,7 +57,6 @@ void Reset(DosFile& file) {
   file.descriptor = -1;
   file.folder = -1;
   file.writing = false;
-  file.mode = 0;
   file.keepMode = false;
   file.inPlace = false;
   std::vector<char>().swap(file.pending);
@@ -299,7 +298,6 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       Reset(file);
       return code;
     }
-    file.mode = st.st_mode & 07777;
     file.keepMode = true;
   } else if (errno != ENOENT) {
     int code = DosErrorFromErrno(errno, DosCall::kOpen);

@@ -28,10 +28,9 @@ namespace pc {
 struct DosFile {
   int descriptor = -1;
   bool writing = false;
-  int failure = 0;    // the first failure of a created file: later calls give it again
-  int folder = -1;    // created files: the target's folder, held open until the rename
-  unsigned mode = 0;  // created files: permission bits to give the new file
-  bool keepMode = false;
+  int failure = 0;            // the first failure of a created file: later calls give it again
+  int folder = -1;            // created files: the target's folder, held open until the rename
+  bool keepMode = false;      // created files: the target exists; its owner and mode are kept
   bool inPlace = false;       // created files: rewritten in place, not replaced
   std::vector<char> pending;  // created files rewritten in place: the new content so far
   char name[256] = {};        // created files: the target's name in its folder

@@ -303,6 +303,35 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
 
+    def test_a_writable_file_in_a_read_only_folder_is_saved_in_place(self):
+        with open(self.config_path(), "wb") as f:
+            f.write(file_of(DEFAULT_LINES))
+        os.chmod(self.config_path(), 0o666)
+        inode = os.stat(self.config_path()).st_ino
+        wrapper = ""
+        if os.geteuid() == 0:
+            # The superuser may write into any folder: the program runs as an ordinary user.
+            if shutil.which("setpriv") is None:
+                self.skipTest("needs setpriv to run as an ordinary user")
+            os.chmod(self.root, 0o755)
+            wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+        os.chmod(self.work, 0o555)
+        self.addCleanup(os.chmod, self.work, 0o755)
+        s = self.start(wrapper=wrapper)
+        s.keys("Down")
+        s.literal("x")
+        s.wait_for_text(12, 43, "C:\\WORKX_")
+        s.keys("M-s")
+        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
+                   sc.row(19) + sc.row(20), "the question to correct")
+        s.keys("n")
+        self.finish(0)
+        expected = list(DEFAULT_LINES)
+        expected[1] = "C:\\WORKX"
+        self.assertEqual(self.read_config(), file_of(expected))
+        self.assertEqual(os.stat(self.config_path()).st_ino, inode, "the same file, rewritten")
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
     def run_beside(self, cwd):
         """The program started beside a running one, without a terminal of its own."""
         return subprocess.run([PROGRAM], cwd=cwd, stdin=subprocess.DEVNULL,

@@ -113,6 +113,13 @@ class MoxsetupTest(unittest.TestCase):
         before, after = self.session.terminal_modes()
         self.assertEqual(after, before, "the terminal's modes are back as they were")
 
+    def save_despite_problems(self):
+        """Alt+S, and N to correcting what the path check found."""
+        self.session.keys("M-s")
+        self.session.wait_for(lambda sc: "Would you like to correct the problem(s)?" in
+                              sc.row(18) + sc.row(19) + sc.row(20), "the question to correct")
+        self.session.keys("n")
+
     def quit_without_saving(self):
         self.session.escape()
         self.session.wait_for_text(12, 25, "Would you like to save config? ")
@@ -270,10 +277,7 @@ class MoxsetupTest(unittest.TestCase):
             f.write(old)
         # A file-size limit of 512 bytes: the new file of about 2.5 kB cannot be written.
         s = self.start(wrapper="ulimit -f 1;")
-        s.keys("M-s")
-        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                   sc.row(19) + sc.row(20), "the question to correct")
-        s.keys("n")
+        self.save_despite_problems()
         self.finish(101)
         screen = s.capture()
         self.assertIn("Runtime Error 101: Disk write error.", "\n".join(screen.lines))
@@ -294,10 +298,7 @@ class MoxsetupTest(unittest.TestCase):
                 os.chmod(path, 0o777)
             wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
         s = self.start(wrapper=wrapper)
-        s.keys("M-s")
-        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                   sc.row(19) + sc.row(20), "the question to correct")
-        s.keys("n")
+        self.save_despite_problems()
         self.finish(5)
         self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
         self.assertEqual(self.read_config(), old)
@@ -321,10 +322,7 @@ class MoxsetupTest(unittest.TestCase):
         s.keys("Down")
         s.literal("x")
         s.wait_for_text(12, 43, "C:\\WORKX_")
-        s.keys("M-s")
-        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                   sc.row(19) + sc.row(20), "the question to correct")
-        s.keys("n")
+        self.save_despite_problems()
         self.finish(0)
         expected = list(DEFAULT_LINES)
         expected[1] = "C:\\WORKX"
@@ -379,10 +377,7 @@ class MoxsetupTest(unittest.TestCase):
         # The first one goes on where it was and saves its edit.
         self.session = first
         first.wait_for_text(12, 43, "C:\\WORKX_")
-        first.keys("M-s")
-        first.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                       sc.row(19) + sc.row(20), "the question to correct")
-        first.keys("n")
+        self.save_despite_problems()
         self.finish(0)
         self.assertEqual(self.read_config().split(CRLF)[1], b"C:\\WORKX")
 

@@ -221,15 +221,21 @@ const EditCase kEditCases[] = {
     {"overlong value, insert", Any(3, "ABCDEF"), true, {kHome, "x"}, "ABCDEF", 15, "[ABC]", 1},
 };
 
+// Runs the form with the page hot keys on the one field, through the keys and the Esc that
+// ends every script.
+void RunOnOneField(FormBench& b, const TextField& field, bool insert, const Script& keys) {
+  b.AddPageHotKeys();
+  b.Add(field);
+  b.form.InsertMode = insert;
+  Play(b.sim, keys);
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+}
+
 TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   for (const EditCase& c : kEditCases) {
     FormBench b;
-    b.AddPageHotKeys();
-    b.Add(c.field);
-    b.form.InsertMode = c.insert;
-    Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
+    RunOnOneField(b, c.field, c.insert, c.keys);
 
     const std::string context =
         std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 5);
@@ -278,13 +284,7 @@ TEST(EditField, AFieldWiderThanItsValueStopsAtTheValuesCapacity) {
   };
   for (const Case& c : cases) {
     FormBench b;
-    b.AddPageHotKeys();
-    b.Add(c.field);
-    b.form.InsertMode = c.insert;
-    Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-
+    RunOnOneField(b, c.field, c.insert, c.keys);
     const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 6);
     EXPECT_EQ(b.values[1], c.value) << context;
     EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;

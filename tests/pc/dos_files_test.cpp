@@ -46,6 +46,18 @@ class DosFilesTest : public ::testing::Test {
     return pc::CloseFile(file);
   }
 
+  // A save of C:\MOXEL.CFG, which holds "OLD" with the given mode, refused with 5 when it is
+  // created: nothing is open and the old file is as it was, alone.
+  void ExpectRefusedAndKept(mode_t mode) const {
+    pc::DosFile file;
+    EXPECT_EQ(pc::CreateForWriting(file, "C:\\MOXEL.CFG"), pc::kDosAccessDenied);
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(pc::WriteBytes(file, "NEW", 3), pc::kDosInvalidHandle);
+    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
+    EXPECT_EQ(root.Mode("MOXEL.CFG"), mode);
+    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  }
+
   static std::string Load(const std::string& dosPath, int& code) {
     pc::DosFile file;
     std::string content;
@@ -208,13 +220,7 @@ TEST_F(DosFilesTest, ASaveKeepsModeOwnerAndGroupAndShowsNoMoreOnTheWay) {
 TEST_F(DosFilesTest, AModeThatCannotBeGivenFailsTheSaveAndKeepsTheOldFile) {
   root.WriteFile("MOXEL.CFG", "OLD", 0600);
   ScopedChangeMode refusing(RefusingChangeMode);
-  pc::DosFile file;
-  EXPECT_EQ(pc::CreateForWriting(file, "C:\\MOXEL.CFG"), pc::kDosAccessDenied);
-  EXPECT_FALSE(file.open());
-  EXPECT_EQ(pc::WriteBytes(file, "NEW", 3), pc::kDosInvalidHandle);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
-  EXPECT_EQ(root.Mode("MOXEL.CFG"), 0600u);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  ExpectRefusedAndKept(0600);
   // A new file takes the mode it is made with: nothing to refuse.
   EXPECT_EQ(Save("C:\\NEW.CFG", "NEW"), 0);
   EXPECT_EQ(root.ReadFile("NEW.CFG"), "NEW");
@@ -429,13 +435,7 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
 // user, the superuser too, who would otherwise replace it unasked.
 TEST_F(DosFilesTest, AFileWithoutWriteBitsIsReadOnlyToEveryUser) {
   root.WriteFile("MOXEL.CFG", "OLD", 0444);
-  pc::DosFile file;
-  EXPECT_EQ(pc::CreateForWriting(file, "C:\\MOXEL.CFG"), pc::kDosAccessDenied);
-  EXPECT_FALSE(file.open());
-  EXPECT_EQ(pc::WriteBytes(file, "NEW", 3), pc::kDosInvalidHandle);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
-  EXPECT_EQ(root.Mode("MOXEL.CFG"), 0444u);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  ExpectRefusedAndKept(0444);
   // One write bit, even another's, makes it an ordinary file that its writers may replace.
   chmod((root / "MOXEL.CFG").c_str(), 0644);
   EXPECT_EQ(Save("C:\\MOXEL.CFG", "NEW"), 0);

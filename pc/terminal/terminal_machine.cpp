@@ -19,6 +19,7 @@
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
+#include "pc/visible_text.h"
 
 namespace pc::terminal {
 
@@ -77,12 +78,12 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   }
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
-    Refuse(programName,
-           std::string("needs a terminal type that terminfo knows; TERM is \"") + term + "\"");
+    Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
+                            VisibleText(term) + "\"");
   }
   if (!type.placesCursor) {
-    Refuse(programName,
-           std::string("needs a terminal that can place the cursor; TERM is \"") + term + "\"");
+    Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
+                            VisibleText(term) + "\"");
   }
   if (type.columns < kScreenColumns || type.rows < kScreenRows) {
     Refuse(programName, "needs a terminal of at least 80 columns and 25 rows; this one has " +

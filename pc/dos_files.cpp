@@ -14,6 +14,7 @@
 
 #include "pc/dos_errors.h"
 #include "pc/dos_paths.h"
+#include "pc/file_failure.h"
 
 namespace pc {
 
@@ -61,7 +62,9 @@ void Discard(DosFile& file) {
   Reset(file);
 }
 
+// Called straight after the failing call, so errno is still its own.
 int Fail(DosFile& file, int code) {
+  NoteFileFailure(code, true, errno, file.path.view());
   Discard(file);
   file.failure = code;
   return code;
@@ -116,16 +119,25 @@ DosFile::~DosFile() {
 int OpenForReading(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.failure = 0;
-  HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  HostPath& path = file.path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, false, ENOENT, dosPath);
+    return code;
+  }
   // Non-blocking, so that a FIFO under the name cannot hang the program before it is
   // refused below.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT && !FolderExists(path)) return kDosPathNotFound;
-  if (fd < 0) return DosErrorFromErrno(errno, DosCall::kOpen);
-  struct stat st;
+  if (fd < 0) {
+    const int error = errno;
+    int code = DosErrorFromErrno(error, DosCall::kOpen);
+    if (error == ENOENT && !FolderExists(path)) code = kDosPathNotFound;
+    NoteFileFailure(code, false, error, path.view());
+    return code;
+  }
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.view());
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -142,7 +154,12 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
   while (got < count) {
     ssize_t n = read(file.descriptor, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
+    if (n < 0) {
+      const int error = errno;
+      const int code = DosErrorFromErrno(error, DosCall::kRead);
+      NoteFileFailure(code, false, error, file.path.view());
+      return code;
+    }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -153,8 +170,14 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.failure = 0;
   HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
-  if (path.view().back() == '/') return kDosAccessDenied;  // names a folder
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, true, ENOENT, dosPath);
+    return code;
+  }
+  if (path.view().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.view());
+    return kDosAccessDenied;
+  }
 
   // Through a symbolic link the file it leads to is replaced, not the link.
   char resolved[PATH_MAX];
@@ -163,11 +186,19 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       realpath(path.c_str(), resolved) != nullptr) {
     path.Assign(resolved);
   }
+  file.path = path;
+  // Every refusal from here on: the record let go, the failure noted.
+  auto refuse = [&file](int code, int error) {
+    NoteFileFailure(code, true, error, file.path.view());
+    CloseQuietly(file.folder);
+    Reset(file);
+    return code;
+  };
 
   const std::string_view whole = path.view();
   const std::size_t slash = whole.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (name.size() >= sizeof file.name) return kDosPathNotFound;
+  if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
   std::memcpy(file.name, name.data(), name.size());
   file.name[name.size()] = '\0';
   if (slash == std::string_view::npos) {
@@ -179,36 +210,29 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   file.folder = OpenFolder(path.c_str());
   if (file.folder < 0) {
     // A missing folder is "path not found", not "file not found".
-    int code = errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno, DosCall::kOpen);
-    Reset(file);
-    return code;
+    const int error = errno;
+    return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
+                  error);
   }
 
   if (fstatat(file.folder, file.name, &st, 0) == 0) {
     // The rename would put a file in place of a folder or a device, or replace a file the
     // user may not write because the folder happens to allow it: all refused up front.
-    int code = kDosOk;
     if (!S_ISREG(st.st_mode)) {
-      code = kDosAccessDenied;
+      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES);
     } else if ((st.st_mode & 0222) == 0) {
       // No write bit at all is the DOS read-only attribute, which holds for every user;
       // the access check below would let the superuser through.
-      code = kDosAccessDenied;
+      return refuse(kDosAccessDenied, EACCES);
     } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
-      code = DosErrorFromErrno(errno, DosCall::kOpen);
-    }
-    if (code != kDosOk) {
-      CloseQuietly(file.folder);
-      Reset(file);
-      return code;
+      const int error = errno;
+      return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
     }
     file.mode = st.st_mode & 07777;
     file.keepMode = true;
   } else if (errno != ENOENT) {
-    int code = DosErrorFromErrno(errno, DosCall::kOpen);
-    CloseQuietly(file.folder);
-    Reset(file);
-    return code;
+    const int error = errno;
+    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
   }
 
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -218,11 +242,9 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     if (file.descriptor >= 0 || errno != EEXIST) break;
   }
   if (file.descriptor < 0) {
-    int code = DosErrorFromErrno(errno, DosCall::kOpen);
+    const int error = errno;
     file.tempName[0] = '\0';
-    CloseQuietly(file.folder);
-    Reset(file);
-    return code;
+    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
   }
   if (file.keepMode) {
     // The owner and group go first: a change of owner clears the set-id bits. Either may be

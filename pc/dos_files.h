@@ -6,10 +6,14 @@
 // file is exactly as it was; a failure removes the temporary file. A target that the user
 // may not write, or that has no write permission for anybody (what the DOS read-only
 // attribute was), is refused when it is created, before anything is written.
+//
+// Every failure is noted with the host file and the host's reason (pc/file_failure.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "pc/host_path.h"
 
 namespace pc {
 
@@ -25,6 +29,7 @@ struct DosFile {
   bool keepMode = false;
   char name[256] = {};      // created files: the target's name in its folder
   char tempName[256] = {};  // created files: the temporary file's name in the same folder
+  HostPath path;            // the host file, which a failure names
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/file_failure.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
@@ -189,7 +190,15 @@ void TerminalMachine::Restore() {
 int TerminalMachine::Finish(const ProgramOutcome& outcome) {
   int sig = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
   Restore();
-  if (outcome.runTimeError) RepeatReport();
+  if (outcome.runTimeError) {
+    RepeatReport();
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const FileFailure& failure = LastFileFailure();
+    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+      std::fprintf(stderr, "%s: %s\n", programName_.c_str(), DescribeFileFailure(failure).c_str());
+    }
+  }
   if (sig != 0) {
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);

@@ -75,6 +75,10 @@ class MoxsetupTest(unittest.TestCase):
     def config_path(self):
         return os.path.join(self.work, "MOXEL.CFG")
 
+    def real_config_path(self):
+        """The file as the program names it: from the folder's absolute, resolved path."""
+        return os.path.join(os.path.realpath(self.work), "MOXEL.CFG")
+
     def read_config(self):
         with open(self.config_path(), "rb") as f:
             return f.read()
@@ -275,6 +279,10 @@ class MoxsetupTest(unittest.TestCase):
         self.finish(101)
         screen = s.capture()
         self.assertIn("Runtime Error 101: Disk write error.", "\n".join(screen.lines))
+        # After the report, the file and the host's reason; the rows joined, as a long line
+        # wraps.
+        self.assertIn("moxsetup: could not save %s: File too large" % self.real_config_path(),
+                      "".join(screen.lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"], "no temporary file left")
 
@@ -297,7 +305,10 @@ class MoxsetupTest(unittest.TestCase):
                    sc.row(19) + sc.row(20), "the question to correct")
         s.keys("n")
         self.finish(5)
-        self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
+        lines = s.capture().lines
+        self.assertIn("Runtime Error 5: File access denied.", "\n".join(lines))
+        self.assertIn("moxsetup: could not save %s: Permission denied" % self.real_config_path(),
+                      "".join(lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
 

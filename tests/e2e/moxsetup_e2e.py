@@ -10,6 +10,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_e2e.py \\
 """
 
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -63,10 +64,11 @@ class MoxsetupTest(unittest.TestCase):
         os.mkdir(self.work)
         os.mkdir(self.drive_c)
 
-    def start(self, env=None, args="", wrapper=""):
+    def start(self, env=None, args="", wrapper="", cwd=None):
         full_env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
         full_env.update(env or {})
-        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), self.work, full_env)
+        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), cwd or self.work,
+                              full_env)
         self.addCleanup(session.close)
         self.session = session
         session.wait_for_text(20, 35, indicator(1))
@@ -123,7 +125,7 @@ class MoxsetupTest(unittest.TestCase):
     # --- The tests ---
 
     def test_main_screen_and_every_page(self):
-        s = self.start(args="an ignored argument")
+        s = self.start()
         screen = s.wait_for_text(9, 30, "General Configuration")
         self.assertEqual(screen.text(3, 31, 49), "Moxel Setup Utility")
         self.assertEqual(screen.text(4, 33, 48), "Version 1.8 \u00dfeta")
@@ -167,7 +169,8 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), [], "quitting without saving writes nothing")
 
     def test_editing_a_field_and_a_switch_saves_the_file_byte_for_byte(self):
-        s = self.start()
+        # Started elsewhere, it works in the folder named on the command line.
+        s = self.start(args=shlex.quote(os.path.relpath(self.work, self.root)), cwd=self.root)
         s.keys("Down")
         s.literal("x\\")
         s.wait_for_text(12, 43, "C:\\WORKX\\_")
@@ -198,6 +201,7 @@ class MoxsetupTest(unittest.TestCase):
         expected[23] = "N"  # a page-4 switch its first letter
         self.assertEqual(self.read_config(), file_of(expected))
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+        self.assertEqual(sorted(os.listdir(self.root)), ["drive_c", "work"])
 
     def test_save_question_and_going_back_to_correct(self):
         s = self.start()
@@ -233,6 +237,19 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(screen.text(11, 11, 48), "Searching for C:\\BBS\\SCAN.EXE...Found!")
         self.assert_colours(screen, 11, 11, (WHITE, CYAN), "report line")
         # No problem: no question, the file is saved and the program ends.
+        self.finish(0)
+        self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
+        self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
+
+    def test_path_check_finds_the_drives_of_the_emulator_configuration(self):
+        self.prepare_drive_c()
+        conf = os.path.join(self.root, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write("[autoexec]\n@echo off\nmount C \"%s\" -t dir\nc:\n" % self.drive_c)
+        s = self.start(args="--dosbox-conf ../dosbox.conf")
+        s.keys("M-s")
+        s.wait_for_text(10, 11, "Searching for C:\\BBS\\BAD...Not Found!  Creating...")
+        s.wait_for_text(15, 11, "Searching for C:\\BBS\\LHA.EXE...Found!")
         self.finish(0)
         self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
         self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
@@ -313,7 +330,9 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
 
     def test_help_and_version_touch_neither_terminal_nor_files(self):
-        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S"]),
+        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
+                                            "[FOLDER]", "--print", "--check", "--dosbox-conf",
+                                            "MOXSETUP_DOSBOX_CONF"]),
                                 ("--version", ["moxsetup 1.8"])):
             run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -139,6 +139,24 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   EXPECT_EQ(run.err,
             "moxsetup: no MOXEL.CFG in " + root / "empty" + "; checking the built-in defaults\n");
   EXPECT_TRUE(root.List("empty").empty());
+
+  // A file that is there but cannot be opened: the note gives the reason.
+  root.MakeFolder("odd/MOXEL.CFG");
+  run = Run({"--print", "../odd"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "moxsetup: could not read " + root / "odd/MOXEL.CFG" +
+                         ": Is a directory; these are the built-in defaults\n");
+}
+
+TEST_F(MoxsetupProcess, AReportThatCannotBeWrittenFails) {
+  for (const char* option : {"--print", "--check"}) {
+    const ProgramRun run = mox_test::RunProgramFile(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" ") + option + " ../bbs > /dev/full", MOXSETUP_BINARY},
+        root / "elsewhere", {{"MOXSETUP_DRIVE_C", nullptr}});
+    EXPECT_EQ(run.exitCode, 1) << option;
+    EXPECT_EQ(run.err, "moxsetup: could not write the report: No space left on device\n");
+  }
 }
 
 TEST_F(MoxsetupProcess, CheckReportsLikeTheBoxAndTellsByItsStatus) {

@@ -336,4 +336,22 @@ int MakeDirectory(std::string_view dosPath) {
   return kDosOk;
 }
 
+int CheckMakeDirectory(std::string_view dosPath) {
+  HostPath path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return DosErrorFromErrno(EEXIST, DosCall::kMakeDirectory);
+  std::string_view whole = path.view();
+  while (whole.size() > 1 && whole.back() == '/') whole.remove_suffix(1);
+  const std::size_t slash = whole.rfind('/');
+  const HostPath parent(slash == std::string_view::npos ? std::string_view(".")
+                                                        : whole.substr(0, slash == 0 ? 1 : slash));
+  if (stat(parent.c_str(), &st) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (access(parent.c_str(), W_OK | X_OK) != 0) {
+    return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  }
+  return kDosOk;
+}
+
 }  // namespace pc

@@ -67,5 +67,8 @@ bool EntryExists(std::string_view dosPath);
 // Creates a directory (0 = made; 5 when it exists already; 3 when the parent is missing
 // or the drive has no mapping).
 int MakeDirectory(std::string_view dosPath);
+// What MakeDirectory would answer now, found out without making anything: the parent folder
+// exists and may be written, and the name is free.
+int CheckMakeDirectory(std::string_view dosPath);
 
 }  // namespace pc

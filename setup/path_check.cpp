@@ -47,10 +47,10 @@ bool ProgramFound(std::string_view path) {
 
 // Not being able to make the folder is no problem by itself (the question is not asked for
 // it), but the user is told, or the archive processor would fail later with no hint why.
-void ReportFolderNotCreated(int code, PathCheckOutput& output) {
+void WarnFolderCannotBeMade(std::string_view warning, int code, PathCheckOutput& output) {
   std::string reason(screen::RunTimeErrorMessage(code));
   if (reason.empty()) reason = "DOS error " + std::to_string(code) + ".";
-  output.Warning("WARNING!!!! COULD NOT CREATE IT: " + reason);
+  output.Warning(std::string(warning) + reason);
 }
 
 void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathCheckOutput& output) {
@@ -58,11 +58,19 @@ void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathChe
   if (pc::EntryExists(path)) {
     output.Outcome("Found!");
   } else if (badFiles == BadFilesFolder::kReportOnly) {
-    output.Outcome("Not Found! (it is created when the setup program saves)");
+    // A promise only when the save could keep it.
+    const int code = pc::CheckMakeDirectory(path);
+    if (code == pc::kDosOk) {
+      output.Outcome("Not Found! (it is created when the setup program saves)");
+    } else {
+      output.Outcome("Not Found!");
+      WarnFolderCannotBeMade("WARNING!!!! IT CANNOT BE CREATED: ", code, output);
+    }
   } else {
     output.Outcome("Not Found!  Creating...");
     int code = pc::MakeDirectory(path);
-    if (code != pc::kDosOk) ReportFolderNotCreated(code, output);
+    if (code != pc::kDosOk)
+      WarnFolderCannotBeMade("WARNING!!!! COULD NOT CREATE IT: ", code, output);
   }
   output.Pause();
 }

@@ -319,6 +319,34 @@ TEST_F(PathCheckTest, AReportOnlyCheckCountsTheProblemsAndMakesNothing) {
   }
 }
 
+// What the save could not make is not promised.
+TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"C:\\NOPE\\BAD",
+       {"Searching for C:\\NOPE\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"Q:\\BAD",
+       {"Searching for Q:\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"C:\\BBS\\BAD",
+       {"Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)"}},
+  };
+  for (const Case& c : cases) {
+    ConfigPages[1][7] = c.path;
+    RecordedOutput out;
+    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
+    ASSERT_GT(out.lines.size(), c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(out.lines.begin(), out.lines.begin() + c.lines.size()),
+              c.lines);
+    EXPECT_EQ(out.lines[c.lines.size()], "Searching for C:\\BBS\\SCAN.EXE...Found!");
+  }
+  EXPECT_FALSE(folder_.Exists("c/bbs/BAD"));
+}
+
 TEST_F(PathCheckTest, BothWorkFolderWarningsCountAndAFolderThatCannotBeMadeDoesNot) {
   ConfigPages[1][2] = "WK";       // two characters, and present in the current folder
   ConfigPages[1][7] = "Q:\\BAD";  // a drive without a folder

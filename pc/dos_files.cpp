@@ -18,6 +18,7 @@
 
 #include "pc/dos_errors.h"
 #include "pc/dos_paths.h"
+#include "pc/file_failure.h"
 
 namespace pc {
 
@@ -72,7 +73,9 @@ void Discard(DosFile& file) {
   Reset(file);
 }
 
+// Called straight after the failing call, so errno is still its own.
 int Fail(DosFile& file, int code) {
+  NoteFileFailure(code, true, errno, file.path.view());
   Discard(file);
   file.failure = code;
   return code;
@@ -212,16 +215,25 @@ DosFile::~DosFile() {
 int OpenForReading(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.failure = 0;
-  HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  HostPath& path = file.path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, false, ENOENT, dosPath);
+    return code;
+  }
   // Non-blocking, so that a FIFO under the name cannot hang the program before it is
   // refused below.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT && !FolderExists(path)) return kDosPathNotFound;
-  if (fd < 0) return DosErrorFromErrno(errno, DosCall::kOpen);
-  struct stat st;
+  if (fd < 0) {
+    const int error = errno;
+    int code = DosErrorFromErrno(error, DosCall::kOpen);
+    if (error == ENOENT && !FolderExists(path)) code = kDosPathNotFound;
+    NoteFileFailure(code, false, error, path.view());
+    return code;
+  }
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.view());
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -238,7 +250,12 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
   while (got < count) {
     ssize_t n = read(file.descriptor, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
+    if (n < 0) {
+      const int error = errno;
+      const int code = DosErrorFromErrno(error, DosCall::kRead);
+      NoteFileFailure(code, false, error, file.path.view());
+      return code;
+    }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -249,8 +266,14 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.failure = 0;
   HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
-  if (path.view().back() == '/') return kDosAccessDenied;  // names a folder
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, true, ENOENT, dosPath);
+    return code;
+  }
+  if (path.view().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.view());
+    return kDosAccessDenied;
+  }
 
   // Through a symbolic link the file it leads to is replaced, not the link.
   char resolved[PATH_MAX];
@@ -259,11 +282,19 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       realpath(path.c_str(), resolved) != nullptr) {
     path.Assign(resolved);
   }
+  file.path = path;
+  // Every refusal from here on: the record let go, the failure noted.
+  auto refuse = [&file](int code, int error) {
+    NoteFileFailure(code, true, error, file.path.view());
+    CloseQuietly(file.folder);
+    Reset(file);
+    return code;
+  };
 
   const std::string_view whole = path.view();
   const std::size_t slash = whole.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (name.size() >= sizeof file.name) return kDosPathNotFound;
+  if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
   std::memcpy(file.name, name.data(), name.size());
   file.name[name.size()] = '\0';
   if (slash == std::string_view::npos) {
@@ -275,35 +306,28 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   file.folder = OpenFolder(path.c_str());
   if (file.folder < 0) {
     // A missing folder is "path not found", not "file not found".
-    int code = errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno, DosCall::kOpen);
-    Reset(file);
-    return code;
+    const int error = errno;
+    return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
+                  error);
   }
 
   if (fstatat(file.folder, file.name, &st, 0) == 0) {
     // The rename would put a file in place of a folder or a device, or replace a file the
     // user may not write because the folder happens to allow it: all refused up front.
-    int code = kDosOk;
     if (!S_ISREG(st.st_mode)) {
-      code = kDosAccessDenied;
+      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES);
     } else if ((st.st_mode & 0222) == 0) {
       // No write bit at all is the DOS read-only attribute, which holds for every user;
       // the access check below would let the superuser through.
-      code = kDosAccessDenied;
+      return refuse(kDosAccessDenied, EACCES);
     } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
-      code = DosErrorFromErrno(errno, DosCall::kOpen);
-    }
-    if (code != kDosOk) {
-      CloseQuietly(file.folder);
-      Reset(file);
-      return code;
+      const int error = errno;
+      return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
     }
     file.keepMode = true;
   } else if (errno != ENOENT) {
-    int code = DosErrorFromErrno(errno, DosCall::kOpen);
-    CloseQuietly(file.folder);
-    Reset(file);
-    return code;
+    const int error = errno;
+    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
   }
 
   // A file that replaces another is its maker's alone until it has the old one's mode: the
@@ -324,17 +348,15 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       file.descriptor = openat(file.folder, file.name, O_RDWR | O_CLOEXEC);
       error = errno;
     }
+    if (file.descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
     CloseQuietly(file.folder);
-    if (file.descriptor < 0) {
-      Reset(file);
-      return DosErrorFromErrno(error, DosCall::kOpen);
-    }
     file.inPlace = true;
     file.writing = true;
     return kDosOk;
   }
   if (file.keepMode) {
     if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
+      NoteFileFailure(code, true, errno, file.path.view());
       Discard(file);
       return code;
     }
@@ -464,6 +486,24 @@ int MakeDirectory(std::string_view dosPath) {
   HostPath path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
   if (mkdir(path.c_str(), 0777) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  return kDosOk;
+}
+
+int CheckMakeDirectory(std::string_view dosPath) {
+  HostPath path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return DosErrorFromErrno(EEXIST, DosCall::kMakeDirectory);
+  std::string_view whole = path.view();
+  while (whole.size() > 1 && whole.back() == '/') whole.remove_suffix(1);
+  const std::size_t slash = whole.rfind('/');
+  const HostPath parent(slash == std::string_view::npos ? std::string_view(".")
+                                                        : whole.substr(0, slash == 0 ? 1 : slash));
+  if (stat(parent.c_str(), &st) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (access(parent.c_str(), W_OK | X_OK) != 0) {
+    return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  }
   return kDosOk;
 }
 

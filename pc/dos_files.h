@@ -12,6 +12,8 @@
 // with 5. A new file gets 0666 less the umask. A target that the user
 // may not write, or that has no write permission for anybody (what the DOS read-only
 // attribute was), is refused when it is created, before anything is written.
+//
+// Every failure is noted with the host file and the host's reason (pc/file_failure.h).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "pc/folder_lock.h"
+#include "pc/host_path.h"
 
 namespace pc {
 
@@ -35,6 +38,7 @@ struct DosFile {
   std::vector<char> pending;  // created files rewritten in place: the new content so far
   char name[256] = {};        // created files: the target's name in its folder
   char tempName[256] = {};    // created files: the temporary file's name in the same folder
+  HostPath path;              // the host file, which a failure names
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -85,5 +89,8 @@ bool EntryExists(std::string_view dosPath);
 // Creates a directory (0 = made; 5 when it exists already; 3 when the parent is missing
 // or the drive has no mapping).
 int MakeDirectory(std::string_view dosPath);
+// What MakeDirectory would answer now, found out without making anything: the parent folder
+// exists and may be written, and the name is free.
+int CheckMakeDirectory(std::string_view dosPath);
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "pc/dos_errors.h"
+#include "pc/emulator_drives.h"
 
 namespace pc {
 
@@ -109,8 +110,11 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   if (drive) {
     char variable[] = "MOXSETUP_DRIVE_?";
     variable[sizeof variable - 2] = UpperAscii(dosPath[0]);
-    const char* folder = std::getenv(variable);
-    if (folder == nullptr || *folder == '\0') return kDosPathNotFound;
+    // The variable wins over the emulator's configuration; an empty one counts as unset.
+    const char* variableFolder = std::getenv(variable);
+    std::string_view folder = variableFolder != nullptr ? variableFolder : "";
+    if (folder.empty()) folder = EmulatorDriveFolder(dosPath[0]);
+    if (folder.empty()) return kDosPathNotFound;
     hostPath.Assign(folder);
     rest.remove_prefix(2);
   }

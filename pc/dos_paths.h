@@ -1,6 +1,8 @@
 // DOS paths on the host. The configuration holds DOS paths such as C:\BBS\SCAN.EXE, and
 // the sysop's DOS drives live in host folders: drive X is the folder named by the
-// environment variable MOXSETUP_DRIVE_X (upper-case letter; the path may use either case).
+// environment variable MOXSETUP_DRIVE_X (upper-case letter; the path may use either case),
+// or, without such a variable, the folder that the emulator's configuration mounts as X
+// (pc/emulator_drives.h).
 //
 // Backslashes (and slashes) separate the components. Each component that exists is
 // matched without regard to letter case, as DOS matches names, preferring an entry of

@@ -133,23 +133,29 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
   return image;
 }
 
-void LoadConfig() {
+int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
   pc::DosFile file;
-  if (pc::OpenForReading(file, ConfigFileName) != pc::kDosOk) {
-    AssignDefaults(ConfigPages);
-    return;
+  usedDefaults = pc::OpenForReading(file, ConfigFileName) != pc::kDosOk;
+  if (usedDefaults) {
+    AssignDefaults(pages);
+    return pc::kDosOk;
   }
-  ClearPages(ConfigPages);
-  ConfigReader reader(ConfigPages);
+  ClearPages(pages);
+  ConfigReader reader(pages);
   char buffer[kReadChunk];
   while (!reader.Complete()) {
     std::size_t got = 0;
     int code = pc::ReadBytes(file, buffer, sizeof buffer, got);
-    if (code != pc::kDosOk) pc::RunTimeError(code);
+    if (code != pc::kDosOk) return code;
     if (got == 0) break;
     reader.Feed(std::string_view(buffer, got));
   }
-  int code = pc::CloseFile(file);
+  return pc::CloseFile(file);
+}
+
+void LoadConfig() {
+  bool usedDefaults = false;
+  int code = ReadConfigFile(ConfigPages, usedDefaults);
   if (code != pc::kDosOk) pc::RunTimeError(code);
 }
 

@@ -85,6 +85,11 @@ struct ConfigFileImage {
 };
 ConfigFileImage FormatConfig(const ConfigPageTable& pages);
 
+// Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no file
+// made; usedDefaults tells which). Returns 0, or the DOS code of a read or close error, with
+// the pages as far as they were read; the file services note the failure.
+int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults);
+
 // Fills ConfigPages from MOXEL.CFG, or with the defaults when the file cannot be opened (no
 // message, no file made). A read or close error ends the program with its run-time error.
 void LoadConfig();

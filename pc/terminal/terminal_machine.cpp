@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/file_failure.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
+#include "pc/visible_text.h"
 
 namespace pc::terminal {
 
@@ -77,12 +79,12 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   }
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
-    Refuse(programName,
-           std::string("needs a terminal type that terminfo knows; TERM is \"") + term + "\"");
+    Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
+                            VisibleText(term) + "\"");
   }
   if (!type.placesCursor) {
-    Refuse(programName,
-           std::string("needs a terminal that can place the cursor; TERM is \"") + term + "\"");
+    Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
+                            VisibleText(term) + "\"");
   }
   if (type.columns < kScreenColumns || type.rows < kScreenRows) {
     Refuse(programName, "needs a terminal of at least 80 columns and 25 rows; this one has " +
@@ -188,7 +190,15 @@ void TerminalMachine::Restore() {
 int TerminalMachine::Finish(const ProgramOutcome& outcome) {
   int sig = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
   Restore();
-  if (outcome.runTimeError) RepeatReport();
+  if (outcome.runTimeError) {
+    RepeatReport();
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const FileFailure& failure = LastFileFailure();
+    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+      std::fprintf(stderr, "%s: %s\n", programName_.c_str(), DescribeFileFailure(failure).c_str());
+    }
+  }
   if (sig != 0) {
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);

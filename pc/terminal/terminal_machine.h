@@ -41,8 +41,9 @@ class TerminalMachine final : public Machine {
 
   // Hands the terminal back as it was found and tells the process's exit status. After a
   // fatal run-time error the report that the exit chain wrote on the screen is written
-  // again to standard error, where it stays readable. When a signal ended the program, the
-  // process ends here by that signal, with its default action.
+  // again to standard error, where it stays readable, followed by a line that names the
+  // file and the host's reason when a failed file service gave the error. When a signal
+  // ended the program, the process ends here by that signal, with its default action.
   int Finish(const ProgramOutcome& outcome);
   // Hands the terminal back without ending anything (also at exit() and destruction);
   // doing it twice does nothing.

@@ -11,6 +11,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_e2e.py \\
 
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -77,6 +78,10 @@ class MoxsetupTest(unittest.TestCase):
     def config_path(self):
         return os.path.join(self.work, "MOXEL.CFG")
 
+    def real_config_path(self):
+        """The file as the program names it: from the folder's absolute, resolved path."""
+        return os.path.join(os.path.realpath(self.work), "MOXEL.CFG")
+
     def read_config(self):
         with open(self.config_path(), "rb") as f:
             return f.read()
@@ -128,7 +133,7 @@ class MoxsetupTest(unittest.TestCase):
     # --- The tests ---
 
     def test_main_screen_and_every_page(self):
-        s = self.start(args="an ignored argument")
+        s = self.start()
         screen = s.wait_for_text(9, 30, "General Configuration")
         self.assertEqual(screen.text(3, 31, 49), "Moxel Setup Utility")
         self.assertEqual(screen.text(4, 33, 48), "Version 1.8 \u00dfeta")
@@ -172,7 +177,8 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), [], "quitting without saving writes nothing")
 
     def test_editing_a_field_and_a_switch_saves_the_file_byte_for_byte(self):
-        s = self.start()
+        # Started elsewhere, it works in the folder named on the command line.
+        s = self.start(args=shlex.quote(os.path.relpath(self.work, self.root)), cwd=self.root)
         s.keys("Down")
         s.literal("x\\")
         s.wait_for_text(12, 43, "C:\\WORKX\\_")
@@ -203,6 +209,7 @@ class MoxsetupTest(unittest.TestCase):
         expected[23] = "N"  # a page-4 switch its first letter
         self.assertEqual(self.read_config(), file_of(expected))
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+        self.assertEqual(sorted(os.listdir(self.root)), ["drive_c", "work"])
 
     def test_save_question_and_going_back_to_correct(self):
         s = self.start()
@@ -238,6 +245,19 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(screen.text(11, 11, 48), "Searching for C:\\BBS\\SCAN.EXE...Found!")
         self.assert_colours(screen, 11, 11, (WHITE, CYAN), "report line")
         # No problem: no question, the file is saved and the program ends.
+        self.finish(0)
+        self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
+        self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
+
+    def test_path_check_finds_the_drives_of_the_emulator_configuration(self):
+        self.prepare_drive_c()
+        conf = os.path.join(self.root, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write("[autoexec]\n@echo off\nmount C \"%s\" -t dir\nc:\n" % self.drive_c)
+        s = self.start(args="--dosbox-conf ../dosbox.conf")
+        s.keys("M-s")
+        s.wait_for_text(10, 11, "Searching for C:\\BBS\\BAD...Not Found!  Creating...")
+        s.wait_for_text(15, 11, "Searching for C:\\BBS\\LHA.EXE...Found!")
         self.finish(0)
         self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
         self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
@@ -281,6 +301,10 @@ class MoxsetupTest(unittest.TestCase):
         self.finish(101)
         screen = s.capture()
         self.assertIn("Runtime Error 101: Disk write error.", "\n".join(screen.lines))
+        # After the report, the file and the host's reason; the rows joined, as a long line
+        # wraps.
+        self.assertIn("moxsetup: could not save %s: File too large" % self.real_config_path(),
+                      "".join(screen.lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"], "no temporary file left")
 
@@ -300,7 +324,10 @@ class MoxsetupTest(unittest.TestCase):
         s = self.start(wrapper=wrapper)
         self.save_despite_problems()
         self.finish(5)
-        self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
+        lines = s.capture().lines
+        self.assertIn("Runtime Error 5: File access denied.", "\n".join(lines))
+        self.assertIn("moxsetup: could not save %s: Permission denied" % self.real_config_path(),
+                      "".join(lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
 
@@ -393,7 +420,9 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), [])
 
     def test_help_and_version_touch_neither_terminal_nor_files(self):
-        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S"]),
+        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
+                                            "[FOLDER]", "--print", "--check", "--dosbox-conf",
+                                            "MOXSETUP_DOSBOX_CONF"]),
                                 ("--version", ["moxsetup 1.8"])):
             run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -525,6 +525,35 @@ TEST_F(DosFilesTest, AFolderNamedAboveTheDriveRootIsMadeAtTheRoot) {
   EXPECT_TRUE(pc::EntryExists("C:\\BBS\\..\\..\\" + name));
 }
 
+// Told without making anything, as MakeDirectory would answer.
+TEST_F(DosFilesTest, CheckMakeDirectoryAnswersAsMakeDirectoryWould) {
+  root.WriteFile("bbs/scan.exe", "x");
+  root.MakeFolder("bbs/old");
+  root.MakeFolder("locked");
+  chmod((root / "locked").c_str(), 0555);
+  chmod(root.path().c_str(), 0777);
+  chmod((root / "bbs").c_str(), 0777);
+  const char* const paths[] = {"C:\\BBS\\BAD",      "C:\\BBS\\BAD\\", "C:\\BBS\\OLD",
+                               "C:\\BBS\\SCAN.EXE", "C:\\NOPE\\BAD",  "C:\\BBS\\SCAN.EXE\\X",
+                               "C:\\LOCKED\\BAD",   "Q:\\BAD",        ""};
+  int status = RunAsOrdinaryUser([&] {
+    int failures = 0;
+    for (const char* path : paths) {
+      const int told = pc::CheckMakeDirectory(path);
+      const int made = pc::MakeDirectory(path);
+      if (told != made) {
+        std::fprintf(stderr, "%s: told %d, made %d\n", path, told, made);
+        ++failures;
+      }
+      if (made == 0) rmdir((root / "bbs/BAD").c_str());
+    }
+    return failures;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pc::CheckMakeDirectory("C:\\BBS\\BAD"), 0);
+  EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"old", "scan.exe"}));
+}
+
 TEST(DosErrors, HostErrorsMapToDosCodesByCall) {
   using pc::DosCall;
   struct Case {

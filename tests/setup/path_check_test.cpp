@@ -258,4 +258,106 @@ TEST_F(PathCheckTest, LongPathsWrapAndTheBoxScrolls) {
   EXPECT_EQ(sim.CharAt(70, 20), 0xB3);
 }
 
+// The checks told to plain lines: warnings marked "!", pauses counted.
+class RecordedOutput final : public setup::PathCheckOutput {
+ public:
+  void Warning(std::string_view line) override { lines.push_back("! " + std::string(line)); }
+  void Searching(std::string_view start) override { open = std::string(start); }
+  void Outcome(std::string_view rest) override {
+    lines.push_back(open + std::string(rest));
+    open.clear();
+  }
+  void Pause() override { ++pauses; }
+
+  std::vector<std::string> lines;
+  std::string open;
+  int pauses = 0;
+};
+
+TEST_F(PathCheckTest, AReportOnlyCheckCountsTheProblemsAndMakesNothing) {
+  struct Case {
+    const char* what;
+    const char* work;
+    const char* scanner3;
+    int problems;
+    std::vector<std::string> lines;
+  };
+  folder_.MakeFolder("c/work");
+  const Case cases[] = {
+      {"work folder found, missing third scanner",
+       "C:\\WORK",
+       "C:\\BBS\\FS3.EXE",
+       2,
+       {"! WARNING!!!! WORK DIRECTORY FOUND (C:\\WORK)",
+        "Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)",
+        "Searching for C:\\BBS\\SCAN.EXE...Found!", "Searching for C:\\BBS\\FS3.EXE...Not Found!",
+        "Searching for C:\\BBS\\PKZIP.EXE...Found!", "Searching for C:\\BBS\\PKUNZIP.EXE...Found!",
+        "Searching for C:\\BBS\\ARJ.EXE...Found!", "Searching for C:\\BBS\\LHA.EXE...Found!"}},
+      {"root work folder",
+       "C:",
+       "",
+       1,
+       {"! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)",
+        "Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)",
+        "Searching for C:\\BBS\\SCAN.EXE...Found!", "Searching for C:\\BBS\\PKZIP.EXE...Found!",
+        "Searching for C:\\BBS\\PKUNZIP.EXE...Found!", "Searching for C:\\BBS\\ARJ.EXE...Found!",
+        "Searching for C:\\BBS\\LHA.EXE...Found!"}},
+  };
+  for (const Case& c : cases) {
+    ConfigPages[1][2] = c.work;
+    ConfigPages[5][3] = c.scanner3;
+    const std::string screenBefore = sim.ScreenText();
+    RecordedOutput out;
+    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out),
+              c.problems)
+        << c.what;
+    EXPECT_EQ(out.lines, c.lines) << c.what;
+    EXPECT_EQ(out.pauses, static_cast<int>(c.lines.size()) - 1) << "one after each search";
+    EXPECT_FALSE(folder_.Exists("c/bbs/BAD")) << c.what;
+    EXPECT_EQ(sim.ScreenText(), screenBefore) << "nothing on the screen";
+    EXPECT_EQ(sim.Now(), start_) << "no wait of its own";
+  }
+}
+
+// What the save could not make is not promised.
+TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"C:\\NOPE\\BAD",
+       {"Searching for C:\\NOPE\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"Q:\\BAD",
+       {"Searching for Q:\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"C:\\BBS\\BAD",
+       {"Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)"}},
+  };
+  for (const Case& c : cases) {
+    ConfigPages[1][7] = c.path;
+    RecordedOutput out;
+    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
+    ASSERT_GT(out.lines.size(), c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(out.lines.begin(), out.lines.begin() + c.lines.size()),
+              c.lines);
+    EXPECT_EQ(out.lines[c.lines.size()], "Searching for C:\\BBS\\SCAN.EXE...Found!");
+  }
+  EXPECT_FALSE(folder_.Exists("c/bbs/BAD"));
+}
+
+TEST_F(PathCheckTest, BothWorkFolderWarningsCountAndAFolderThatCannotBeMadeDoesNot) {
+  ConfigPages[1][2] = "WK";       // two characters, and present in the current folder
+  ConfigPages[1][7] = "Q:\\BAD";  // a drive without a folder
+  folder_.MakeFolder("WK");
+  RecordedOutput out;
+  EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kCreate, out), 2);
+  ASSERT_GE(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[0], "! WARNING!!!! WORK DIRECTORY FOUND (WK)");
+  EXPECT_EQ(out.lines[1], "! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (WK)");
+  EXPECT_EQ(out.lines[2], "Searching for Q:\\BAD...Not Found!  Creating...");
+  EXPECT_EQ(out.lines[3], "! WARNING!!!! COULD NOT CREATE IT: Path not found.");
+}
+
 }  // namespace

@@ -464,6 +464,10 @@ TEST(TerminalMachine, RefusesAnUnknownTerminalType) {
        "terminal_probe: needs a terminal type that terminfo knows; TERM is "
        "\"no-such-terminal\"\n"},
       {"dumb", "terminal_probe: needs a terminal that can place the cursor; TERM is \"dumb\"\n"},
+      // Quoted as it stands, the value would retitle the window and turn the message red.
+      {"\"$(printf 'no-such\\033]0;owned\\007\\033[31m')\"",
+       "terminal_probe: needs a terminal type that terminfo knows; TERM is "
+       "\"no-such^[]0;owned^G^[[31m\"\n"},
   };
   for (const Case& k : cases) {
     ProbeRun probe(kUsual, 80, 25, std::string("TERM=") + k.term);

@@ -185,6 +185,16 @@ TEST_F(DoorlinkProcess, ShellCharactersArriveUnchangedAndRunNothing) {
   EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"MOXEL.EXE", "doorlink"}));
 }
 
+TEST_F(DoorlinkProcess, ControlCharactersReachTheScreenOnlyAsStandIns) {
+  PutRecorder("bbs/MOXEL.EXE");
+  Outcome run = Run(root / "bbs/doorlink", {"up\x1b[2Jload.zip", "\x9b?25l"}, root / "work");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, Shows("/F:up^[[2Jload.zip /B:M-^[?25l SKIP"));
+  // The program gets the bytes; ESC separates words, as a DOS program's run-time splits them.
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:up]\n[[2Jload.zip]\n[/B:\x9b?25l]\n[SKIP]\n");
+}
+
 TEST_F(DoorlinkProcess, MoxelGetsTheFirst126CharactersOfALongLine) {
   PutRecorder("bbs/MOXEL.EXE");
   const std::string p1(100, '1'), p2(40, '2'), p3(150, '3');

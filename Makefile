@@ -37,7 +37,7 @@ programs: configure-programs
 configure-programs:
 	@scripts/bootstrap build
 	@if [ ! -f $(BUILD)/$(STAMP) ]; then \
-	  cmake -S . -B $(BUILD) -DMOX_TESTS=OFF -DMOX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  cmake -S . -B $(BUILD) -DMOX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	    && touch $(BUILD)/$(STAMP); \
 	fi
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "launcher/command_line.h"
+#include "launcher/visible_text.h"
 #include "pc/dos_exec.h"
 #include "pc/dos_paths.h"
 #include "pc/host_clock.h"
@@ -68,7 +69,8 @@ void RunLauncher(const LauncherServices& services) {
       debugCall ? std::string_view() : LauncherDirectory(pc::ParamStr(0));
 
   services.writeText(kAnnouncement);
-  WriteLine(services, commandLine);
+  WriteVisible(commandLine.view(), services.writeText);
+  services.endLine();
   services.pause(services.pauseLength);
 
   // The old launcher handed the interrupt vectors back to the system around the start; here

@@ -185,6 +185,16 @@ TEST_F(DoorlinkProcess, ShellCharactersArriveUnchangedAndRunNothing) {
   EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"MOXEL.EXE", "doorlink"}));
 }
 
+TEST_F(DoorlinkProcess, ControlCharactersReachTheScreenOnlyAsStandIns) {
+  PutRecorder("bbs/MOXEL.EXE");
+  Outcome run = Run(root / "bbs/doorlink", {"up\x1b[2Jload.zip", "\x9b?25l"}, root / "work");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, Shows("/F:up^[[2Jload.zip /B:M-^[?25l SKIP"));
+  // The program gets the bytes; ESC separates words, as a DOS program's run-time splits them.
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:up]\n[[2Jload.zip]\n[/B:\x9b?25l]\n[SKIP]\n");
+}
+
 TEST_F(DoorlinkProcess, MoxelGetsTheFirst126CharactersOfALongLine) {
   PutRecorder("bbs/MOXEL.EXE");
   const std::string p1(100, '1'), p2(40, '2'), p3(150, '3');
@@ -215,6 +225,47 @@ TEST_F(DoorlinkProcess, ItsFolderIsThatOfThePathItWasStartedBy) {
   EXPECT_EQ(run.output, Shows("/F:a /B: SKIP"));
   EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
             "program=" + root / "bbs/MOXEL.EXE");
+}
+
+}  // namespace
+
+namespace {
+
+// Installed as doorlink(1) tells: the program in a folder of its own with no MOXEL.EXE
+// (as PREFIX/bin), a symbolic link to it beside MOXEL.EXE. However the BBS names the link,
+// the MOXEL.EXE beside the link runs.
+TEST_F(DoorlinkProcess, ALinkBesideMoxelStartsThatMoxel) {
+  root.MakeFolder("door");
+  root.MakeFolder("chain");
+  PutRecorder("door/MOXEL.EXE");
+  ASSERT_EQ(symlink((root / "bbs/doorlink").c_str(), (root / "door/doorlink").c_str()), 0);
+  // A link to the link, in a folder of its own without MOXEL.EXE: only its own folder counts.
+  ASSERT_EQ(symlink((root / "door/doorlink").c_str(), (root / "chain/doorlink").c_str()), 0);
+  // The BBS's folder reached through a linked folder.
+  ASSERT_EQ(symlink((root / "door").c_str(), (root / "linked").c_str()), 0);
+  struct Case {
+    std::string program;
+    std::string cwd;
+    std::string moxel;  // the MOXEL.EXE expected to run
+  } const cases[] = {
+      {root / "door/doorlink", root / "work", root / "door/MOXEL.EXE"},
+      {"./doorlink", root / "door", root / "door/MOXEL.EXE"},
+      // ".." is kept, not resolved by hand, which would be wrong behind a linked folder.
+      {"../door/doorlink", root / "work", root / "work/../door/MOXEL.EXE"},
+      {root / "linked/doorlink", root / "work", root / "linked/MOXEL.EXE"},
+      {root / "chain/doorlink", root / "work", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Run(c.program, {"a"}, c.cwd);
+    EXPECT_EQ(run.exitCode, 0) << c.program;
+    if (c.moxel.empty()) {
+      EXPECT_EQ(run.output, Shows("/F:a /B: SKIP", ErrorReport(2))) << c.program;
+      continue;
+    }
+    EXPECT_EQ(run.output, Shows("/F:a /B: SKIP")) << c.program;
+    EXPECT_EQ(Record(), "program=" + c.moxel + "\nfolder=" + c.cwd + "\n[/F:a]\n[/B:]\n[SKIP]\n")
+        << c.program;
+  }
 }
 
 }  // namespace

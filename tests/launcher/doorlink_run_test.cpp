@@ -140,6 +140,15 @@ TEST_F(LauncherRun, TheAnnouncementShowsTheWholeLine) {
   EXPECT_EQ(events[4], "start /x/MOXEL.EXE | " + line);
 }
 
+TEST_F(LauncherRun, ControlCharactersShowAsStandInsAndReachTheProgramUnchanged) {
+  // An uploaded file's name that would clear the sysop's screen and retitle the window.
+  const std::string name = "x\x1b[2J\x1b]0;owned\x07.zip";
+  std::vector<std::string> events = Run({"/x/doorlink", name, "b\x7f\x9b"});
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[2], "line INTERFACING... Parameters: /F:x^[[2J^[]0;owned^G.zip /B:b^?M-^[ SKIP");
+  EXPECT_EQ(events[4], "start /x/MOXEL.EXE | /F:" + name + " /B:b\x7f\x9b SKIP");
+}
+
 TEST_F(LauncherRun, ARunUsesNoHeap) {
   // The real program start and the real search for the file, which here has another case.
   mox_test::TempFolder folder;

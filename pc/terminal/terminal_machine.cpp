@@ -290,7 +290,9 @@ bool TerminalMachine::DeliverEvent() {
         return true;
       }
       MoveMousePointer(8 * cell->column, 8 * cell->row);
-      SetMouseButtons(e.buttons);
+      // Only a report of a button change presses one: a button pressed beside the screen
+      // and dragged onto it is no click.
+      SetMouseButtons(e.buttonsChanged ? e.buttons : (e.buttons & mouse.buttons));
       return true;
     }
     Refresh();  // the program sees the key on the screen it drew before reading it

@@ -153,6 +153,27 @@ class TerminalSizeTest(unittest.TestCase):
         self.assertEqual(s.wait_for_exit(), 0, s.capture().dump())
         self.assertEqual(os.listdir(self.work), [])
 
+    def test_a_resize_during_the_path_check_brings_the_box_back_whole(self):
+        s = self.start(80, 24)
+        s.wait_for_text(20, 35, indicator(1))
+        s.keys("M-s")
+        s.wait_for_text(9, 31, "\u2524Checking Paths...\u251c")
+        # The check pauses after each search; the terminal changes meanwhile.
+        s.resize(60, 15, (0, 0))
+        self.wait_for_notice(60, 15, at_start=False)
+        s.resize(100, 30, ORIGINS[(100, 30)])
+        screen = s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in
+                            sc.row(18) + sc.row(19) + sc.row(20), "the question to correct")
+        self.assertEqual(screen.text(9, 31, 49), "\u2524Checking Paths...\u251c")
+        for row, line in ((10, "Searching for C:\\BBS\\BAD...Not Found!"),
+                          (12, "Searching for C:\\BBS\\SCAN.EXE...Not Found!")):
+            self.assertEqual(screen.text(row, 11, 10 + len(line)), line, screen.dump())
+        self.assertEqual(screen.text(3, 31, 49), "Moxel Setup Utility", "behind the box")
+        s.keys("y")
+        s.wait_for_text(9, 30, "General Configuration")
+        self.quit()
+        self.assertEqual(os.listdir(self.work), [])
+
     def test_esc_or_ctrl_c_at_the_start_notice_ends_with_nothing_written(self):
         for key in ("Escape", "C-c"):
             err = os.path.join(self.root, "err")

@@ -37,7 +37,7 @@ std::vector<std::string> SizeNoticeLines(int terminalColumns, int terminalRows, 
   std::string text = "Please enlarge the terminal to at least " + std::to_string(kLeastColumns) +
                      " columns and " + std::to_string(kLeastRows) + " rows; this one has " +
                      std::to_string(terminalColumns) + " x " + std::to_string(terminalRows) + ".";
-  if (offerQuit) text += " Esc or Ctrl-C ends the program.";
+  if (offerQuit) text += " Esc or Ctrl+C ends the program.";
   const std::size_t width = terminalColumns > 0 ? static_cast<std::size_t>(terminalColumns) : 1;
   std::vector<std::string> lines;
   std::string line;

@@ -27,7 +27,7 @@ from tmux_screen import TmuxSession  # noqa: E402
 ORIGINS = {(80, 25): (0, 0), (80, 24): (0, -1), (100, 30): (10, 2), (120, 24): (20, -1)}
 
 NOTICE = "Please enlarge the terminal to at least 80 columns and 24 rows; this one has %d x %d."
-QUIT_HINT = " Esc or Ctrl-C ends the program."
+QUIT_HINT = " Esc or Ctrl+C ends the program."
 
 
 class TerminalSizeTest(unittest.TestCase):

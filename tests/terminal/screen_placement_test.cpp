@@ -103,7 +103,7 @@ TEST(SizeNotice, NamesTheSizeNeededAndFoundAndHowToEndAtStart) {
             "20.");
   EXPECT_EQ(Joined(SizeNoticeLines(70, 20, true)),
             "Please enlarge the terminal to at least 80 columns and 24 rows; this|one has 70 x "
-            "20. Esc or Ctrl-C ends the program.");
+            "20. Esc or Ctrl+C ends the program.");
 }
 
 // Wrapped at word gaps to the width, greedily, nothing lost; a word wider than the
@@ -120,7 +120,7 @@ TEST(SizeNotice, FitsTheTerminalsWidth) {
     for (int width : {79, 60, 40, 20, 12, 7, 3, 1}) {
       const std::string whole =
           "Please enlarge the terminal to at least 80 columns and 24 rows; this one has " +
-          std::to_string(width) + " x 10." + (offerQuit ? " Esc or Ctrl-C ends the program." : "");
+          std::to_string(width) + " x 10." + (offerQuit ? " Esc or Ctrl+C ends the program." : "");
       std::vector<std::string> lines = SizeNoticeLines(width, 10, offerQuit);
       std::string context = "width " + std::to_string(width) + ": " + Joined(lines);
       const auto limit = static_cast<std::size_t>(width);

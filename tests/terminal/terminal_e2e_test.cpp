@@ -346,7 +346,7 @@ void ExpectNotice(const TmuxSession& tmux, int columns, int rows, bool atStart) 
   }
   std::string expected =
       "Please enlarge the terminal to at least 80 columns and 24 rows; this one has " + found;
-  if (atStart) expected += " Esc or Ctrl-C ends the program.";
+  if (atStart) expected += " Esc or Ctrl+C ends the program.";
   EXPECT_EQ(Joined(lines), expected);
   EXPECT_EQ(tmux.Display("#{cursor_flag}"), "0");
 }

@@ -66,7 +66,7 @@ constexpr const char* kUsage =
     "2 a wrong command line; other values a fatal file error, its DOS error\n"
     "number.\n"
     "\n"
-    "Needs a terminal of at least 80 columns and 25 rows. See moxsetup(1).\n";
+    "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
 constexpr const char* kHint = "Try 'moxsetup --help' for more information.\n";
 

@@ -694,10 +694,8 @@ void KeyDecoder::FeedMouse(int column, int row, std::uint64_t buttonState) {
 }
 
 void KeyDecoder::Mouse(int column, int row, std::uint16_t pressed, std::uint16_t released) {
-  // A press beyond the PC's screen (a wider terminal) would land on the cell at the edge
-  // that the user did not click; it is not taken. Releases always are, so that no button
-  // stays held.
-  if (column >= kScreenColumns || row >= kScreenRows) pressed = 0;
+  // Cells of the terminal, wherever the PC screen stands in it: the terminal machine decides
+  // what lies under them.
   std::uint16_t before = buttons_;
   buttons_ = static_cast<std::uint16_t>((buttons_ & ~released) | pressed);
   InputEvent e;

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "pc/file_failure.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/screen_placement.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
@@ -86,15 +88,12 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
                             VisibleText(term) + "\"");
   }
-  if (type.columns < kScreenColumns || type.rows < kScreenRows) {
-    Refuse(programName, "needs a terminal of at least 80 columns and 25 rows; this one has " +
-                            std::to_string(type.columns) + " x " + std::to_string(type.rows));
-  }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::unique_ptr<TerminalMachine> machine(
       new TerminalMachine(std::string(programName), EscapeDelayOfEnvironment()));
   machine->Open(unicode);
+  machine->WaitForRoom();
   return machine;
 }
 
@@ -164,10 +163,34 @@ void TerminalMachine::Open(bool unicodeLocale) {
   CatchCrashSignals();
 
   screen_.Start(unicode_);
+  screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();
   deadline_ = start_;
   lastRead_ = start_;
   Refresh();
+}
+
+void TerminalMachine::WaitForRoom() {
+  // The program starts only on a screen that the user can see, so a terminal too small at
+  // start-up shows the notice until it is made larger. Esc or Ctrl-C there ends the
+  // process before the program has run, as a refusal that leaves everything as it was.
+  while (screen_.ShowsNotice()) {
+    WaitForInput();
+    ActOnSignal();
+    while (decoder_.HasEvent()) {
+      InputEvent e = decoder_.TakeEvent();
+      if (e.kind != InputEvent::Kind::kKey || (e.key.character != 27 && e.key.character != 3)) {
+        continue;
+      }
+      const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+      Restore();
+      Refuse(programName_, "needs a terminal of at least " + std::to_string(kLeastColumns) +
+                               " columns and " + std::to_string(kLeastRows) +
+                               " rows; this one has " + size);
+    }
+    Refresh();
+  }
+  screen_.OfferQuit(false);
 }
 
 void TerminalMachine::Restore() {
@@ -267,11 +290,24 @@ bool TerminalMachine::DeliverEvent() {
         continue;
       }
       if (!mouse.active) continue;
-      MoveMousePointer(8 * e.column, 8 * e.row);
-      SetMouseButtons(e.buttons);
+      std::optional<CellPosition> cell = PcCellAt(screen_.Placement(), e.column, e.row);
+      if (!cell) {
+        // Beside the screen, on the row left out or over the notice there is nothing to
+        // point at. A button let go there still counts, so that none stays held.
+        const std::uint16_t held = mouse.buttons & e.buttons;
+        if (held == mouse.buttons) continue;
+        SetMouseButtons(held);
+        return true;
+      }
+      MoveMousePointer(8 * cell->column, 8 * cell->row);
+      // Only a report of a button change presses one: a button pressed beside the screen
+      // and dragged onto it is no click.
+      SetMouseButtons(e.buttonsChanged ? e.buttons : (e.buttons & mouse.buttons));
       return true;
     }
     Refresh();  // the program sees the key on the screen it drew before reading it
+    // Nothing is edited unseen: while the notice stands in for the screen, keys go nowhere.
+    if (screen_.ShowsNotice()) continue;
     PutKeyStroke(e.key);
     return true;
   }

@@ -28,11 +28,13 @@ namespace pc::terminal {
 class TerminalMachine;
 
 // Takes over the terminal: alternate screen, raw keys (Ctrl-C, Ctrl-Z and Ctrl-\ are keys,
-// not signals), the PC screen drawn at the top-left. When standard input and output are not
-// a terminal, TERM names no terminal that terminfo knows or one that cannot place the
-// cursor, or the terminal is smaller than 80 x 25, it writes one line to standard error,
-// beginning with the program's name, and ends the process with exit code 1, having changed
-// nothing.
+// not signals), the PC screen drawn where screen_placement.h puts it. When standard input
+// and output are not a terminal, or TERM names no terminal that terminfo knows or one that
+// cannot place the cursor, it writes one line to standard error, beginning with the
+// program's name, and ends the process with exit code 1, having changed nothing. A terminal
+// too small for the screen shows a notice until it is made large enough, and only then does
+// this return; Esc or Ctrl-C at that notice hands the terminal back and ends the process
+// the same way, with a line that names the size needed and the size found.
 std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
 
 class TerminalMachine final : public Machine {
@@ -72,6 +74,7 @@ class TerminalMachine final : public Machine {
 
   TerminalMachine(std::string programName, Duration escapeDelay);
   void Open(bool unicodeLocale);
+  void WaitForRoom();
   void ActOnSignal();
   void TakeTerminalBack();
   bool DeliverEvent();

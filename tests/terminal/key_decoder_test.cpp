@@ -264,12 +264,10 @@ TEST(KeyDecoder, MouseReportsFromTheLibraryHoldButtons) {
        {MouseEvent(7, 2, BUTTON1_CLICKED)},
        "M(7,2,1) M(7,2,0)"},
       {"the wheel moves no button", {MouseEvent(7, 2, BUTTON4_PRESSED)}, "m(7,2,0)"},
-      {"a press beyond the PC screen is not taken",
-       {MouseEvent(85, 3, BUTTON1_PRESSED)},
-       "m(85,3,0)"},
-      {"a release beyond it is",
-       {MouseEvent(79, 3, BUTTON1_PRESSED), MouseEvent(90, 3, BUTTON1_RELEASED)},
-       "M(79,3,1) M(90,3,0)"},
+      // Terminal cells: what lies under them depends on where the screen stands.
+      {"a press beyond 80 x 25 is taken",
+       {MouseEvent(85, 30, BUTTON1_PRESSED), MouseEvent(90, 3, BUTTON1_RELEASED)},
+       "M(85,30,1) M(90,3,0)"},
   });
 }
 

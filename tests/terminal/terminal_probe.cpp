@@ -12,6 +12,7 @@
 //   {  cursor off    }  block cursor    ]  normal cursor
 //   $  toggle the blink switch       %  hide the mouse pointer   &  show it
 //   |  clear the key log             `  sleep 300 ms (with the screen brought up to date)
+//   ^  BIOS cursor to column 30 of row 1 (clearing the key log puts it back)
 //
 // --pid=FILE writes the process id to FILE once the pattern stands.
 #include <unistd.h>
@@ -186,6 +187,13 @@ void Body() {
       case '|':
         pc::ClearWindow();
         break;
+      case '^': {
+        pc::Registers r;
+        r.set_ah(0x02);
+        r.dx = 0x001D;
+        pc::VideoInterrupt(r);
+        break;
+      }
       case '`':
         pc::Pause(300);
         break;

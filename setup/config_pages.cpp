@@ -164,9 +164,9 @@ void RunPageForm(int page) {
   forms::RunForm(values, PageForm);
   if (page == 1) {
     // As the old program did: one backslash goes, whatever key ended the form, and only
-    // from these two values; the BAD-files path (value 7) keeps what was typed.
-    StripTrailingBackslash(values[2]);
-    StripTrailingBackslash(values[6]);
+    // from these two values; the BAD-files path keeps what was typed.
+    StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
+    StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
   }
   ApplyPageEnd(PageForm.Result.view());
 }

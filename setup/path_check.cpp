@@ -112,7 +112,7 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
   int problems = 0;
   // The archive processor works in this folder: one that exists already, or a root, is
   // worth a warning.
-  std::string_view work = pages[1][2].view();
+  std::string_view work = SlotValue(pages, kWorkPath).view();
   if (pc::EntryExists(work)) {
     WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY FOUND (", work, problems, output);
   }
@@ -121,16 +121,17 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
                         output);
   }
 
-  CheckBadFilesFolder(pages[1][7].view(), badFiles, output);
+  CheckBadFilesFolder(SlotValue(pages, kBadFilesPath).view(), badFiles, output);
 
-  CheckProgram(pages[1][5].view(), problems, output);
+  CheckProgram(SlotValue(pages, kVirusScanner).view(), problems, output);
   // The extra scanners are optional: an empty path is skipped, with no line and no wait.
-  if (!pages[5][1].empty()) CheckProgram(pages[5][1].view(), problems, output);
-  if (!pages[5][3].empty()) CheckProgram(pages[5][3].view(), problems, output);
-  CheckProgram(pages[2][1].view(), problems, output);
-  CheckProgram(pages[2][2].view(), problems, output);
-  CheckProgram(pages[2][4].view(), problems, output);
-  CheckProgram(pages[2][6].view(), problems, output);
+  for (ConfigSlot scanner : {kFileScanner2, kFileScanner3}) {
+    const forms::Value& path = SlotValue(pages, scanner);
+    if (!path.empty()) CheckProgram(path.view(), problems, output);
+  }
+  for (ConfigSlot archiver : {kPkzip, kPkunzip, kArj, kLha}) {
+    CheckProgram(SlotValue(pages, archiver).view(), problems, output);
+  }
   return problems;
 }
 

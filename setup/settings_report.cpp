@@ -101,12 +101,11 @@ std::string LabelOfLine(int line) {
 std::string SettingsListing(const ConfigPageTable& pages) {
   std::string text;
   for (int line = 1; line <= kConfigLines; ++line) {
-    const ConfigLinePlace place = PlaceOfLine(line);
     text += std::to_string(line);
     text += ' ';
     text += pc::Cp437ToLocale(LabelOfLine(line));
     text += '\t';
-    text += pc::Cp437ToLocale(pages[place.page][place.field].view());
+    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).view());
     text += '\n';
   }
   return text;

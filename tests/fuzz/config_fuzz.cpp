@@ -16,8 +16,12 @@ void Check(bool condition) {
 }
 
 const forms::Value& Line(const setup::ConfigPageTable& pages, int line) {
-  const setup::ConfigLinePlace place = setup::PlaceOfLine(line);
-  return pages[place.page][place.field];
+  return setup::SlotValue(pages, setup::SlotOnLine(line));
+}
+
+// The page-4 switches that the file keeps as their first character.
+bool ShortSwitch(int line) {
+  return line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;
 }
 
 bool SameValues(const setup::ConfigPageTable& a, const setup::ConfigPageTable& b) {
@@ -65,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++lines;
     const std::string_view value = out.substr(start, cr - start);
     Check(value.size() <= 80);
-    Check(value == Line(loaded, lines).view().substr(0, lines >= 24 && lines <= 29 ? 1 : 80));
+    Check(value == Line(loaded, lines).view().substr(0, ShortSwitch(lines) ? 1 : 80));
     start = cr + 2;
   }
   Check(lines == setup::kConfigLines);
@@ -74,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup::ParseConfig(out, again);
   for (int line = 1; line <= setup::kConfigLines; ++line) {
     const std::string_view was = Line(loaded, line).view();
-    Check(Line(again, line).view() == (line >= 24 && line <= 29 ? was.substr(0, 1) : was));
+    Check(Line(again, line).view() == (ShortSwitch(line) ? was.substr(0, 1) : was));
   }
   Check(setup::FormatConfig(again).view() == out);
   return 0;

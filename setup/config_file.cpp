@@ -39,6 +39,14 @@ constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
     // Page 5: extended features
     "", "", "", "", "N", ""};
 
+// Where the save tells that it is done.
+// clang-format off
+constexpr forms::BoxDefinition kSavedBox{.x1 = 20, .y1 = 13, .x2 = 60, .y2 = 15,
+                                   .frameColour = 1, .background = 3, .textColour = 15,
+                                   .borderStyle = forms::kDoubleSidesBorder,
+                                   .shadowSide = forms::kShadowRightBelow};
+// clang-format on
+
 // Large enough that a file of 36 full lines arrives in a few reads.
 constexpr std::size_t kReadChunk = 1024;
 
@@ -148,9 +156,9 @@ void LoadConfig() {
 }
 
 void SaveConfig() {
-  forms::DefineBox(20, 13, 60, 15, 1, 3, 15, 3, 1, 0, "", 0, *SharedBox);
+  forms::DefineBox(kSavedBox, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   pc::Pause(200);
 
   const ConfigFileImage image = FormatConfig(ConfigPages);

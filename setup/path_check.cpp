@@ -23,6 +23,15 @@ constexpr int kWarningColour = 132;
 constexpr int kPageLoopBackground = 1;
 constexpr unsigned kLineWait = 500;
 
+// clang-format off
+constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
+                                   .frameColour = 15, .background = 3, .textColour = 15,
+                                   .borderStyle = forms::kSingleBorder,
+                                   .shadowSide = forms::kShadowRightBelow,
+                                   .title = "Checking Paths...",
+                                   .titlePosition = forms::kTitleTopInTees};
+// clang-format on
+
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
   std::string s(a);
   s += b;
@@ -136,9 +145,9 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
 }
 
 bool CheckPaths() {
-  forms::DefineBox(10, 9, 70, 21, 15, 3, 15, 1, 1, 0, "Checking Paths...", 1, *SharedBox);
+  forms::DefineBox(kCheckBox, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
 
   BoxOutput box;
   const int problems = RunPathChecks(ConfigPages, BadFilesFolder::kCreate, box);

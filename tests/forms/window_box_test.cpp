@@ -56,6 +56,48 @@ struct BoxCase {
   int style, shadow, title;
 };
 
+// The arguments one by one, each with its own value, so that two of them swapped shows; the
+// box tests below call it so too, and the pages call the named form, which it hands its
+// arguments to.
+TEST(WindowBox, DefineBoxStoresEachArgumentInItsField) {
+  forms::BoxRecord box;
+  forms::DefineBox(11, 12, 33, 24, 5, 6, 7, 3, 2, 4, "Title", 9, box);
+  EXPECT_EQ(box.X1, 11);
+  EXPECT_EQ(box.Y1, 12);
+  EXPECT_EQ(box.X2, 33);
+  EXPECT_EQ(box.Y2, 24);
+  EXPECT_EQ(box.FrameColour, 5);
+  EXPECT_EQ(box.Background, 6);
+  EXPECT_EQ(box.TextColour, 7);
+  EXPECT_EQ(box.BorderStyle, 3);
+  EXPECT_EQ(box.ShadowSide, 2);
+  EXPECT_EQ(box.ShadowBackground, 4);
+  EXPECT_EQ(box.Title, "Title");
+  EXPECT_EQ(box.TitlePosition, 9);
+  EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xD6) << "the characters of style 3";
+  EXPECT_EQ(box.SavedCursorX, 0);
+  EXPECT_EQ(box.SavedCursorY, 0);
+}
+
+// The named form: what it leaves out is zero, that is black, no shadow and no title.
+TEST(WindowBox, ABoxDefinitionLeavesOutNoShadowAndNoTitle) {
+  forms::BoxRecord box;
+  forms::DefineBox(3, 4, 5, 6, 1, 2, 3, 4, 1, 7, "Old", 2, box);
+  forms::DefineBox({.x1 = 11, .y1 = 12, .x2 = 33, .y2 = 24, .borderStyle = forms::kDoubleBorder},
+                   box);
+  EXPECT_EQ(box.X1, 11);
+  EXPECT_EQ(box.Y2, 24);
+  EXPECT_EQ(box.FrameColour, 0);
+  EXPECT_EQ(box.Background, 0);
+  EXPECT_EQ(box.TextColour, 0);
+  EXPECT_EQ(box.BorderStyle, 2);
+  EXPECT_EQ(box.ShadowSide, 0);
+  EXPECT_EQ(box.ShadowBackground, 0);
+  EXPECT_TRUE(box.Title.empty());
+  EXPECT_EQ(box.TitlePosition, 0);
+  EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xC9);
+}
+
 TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
   const BoxCase cases[] = {
       {"page frame, shadow right and bottom", 5, 8, 75, 20, 2, 1, 0},

@@ -143,9 +143,9 @@ struct FormBench {
   // A text field of the setup program's pages, changed a setting at a time:
   // TextField().At(7, 12).Wide(30).Labelled("Path:").Holding("C:\\").Upper().
   struct TextField {
-    int column = 10;
-    int row = 5;
-    int width = 3;
+    std::uint16_t column = 10;
+    std::uint16_t row = 5;
+    std::uint16_t width = 3;
     std::string label = "Num:";
     std::string value;
     std::string allowed;
@@ -157,8 +157,8 @@ struct FormBench {
     bool beep = true;
     bool click = false;
 
-    TextField& At(int c, int r) { return column = c, row = r, *this; }
-    TextField& Wide(int w) { return width = w, *this; }
+    TextField& At(std::uint16_t c, std::uint16_t r) { return column = c, row = r, *this; }
+    TextField& Wide(std::uint16_t w) { return width = w, *this; }
     TextField& Labelled(std::string s) { return label = std::move(s), *this; }
     TextField& Holding(std::string s) { return value = std::move(s), *this; }
     TextField& Allowing(std::string s) { return allowed = std::move(s), *this; }
@@ -173,16 +173,52 @@ struct FormBench {
 
   // Adds a text field holding value, declared with that value as its initial value, as the
   // setup program's pages do.
-  void Add(const TextField& f) {
-    forms::AddField(forms::kTextField, f.column, f.row, f.width, "E", "F", "1A", "1D", "F", f.fill,
-                    f.echo, f.allowed, f.value, f.label, f.beep, f.click, f.upper, f.capitalise,
-                    f.wrap, form);
-    values[form.FieldCount] = f.value;
+  void Add(const TextField& field) {
+    forms::AddField({.kind = forms::kTextField,
+                     .labelColumn = field.column,
+                     .labelRow = field.row,
+                     .width = field.width,
+                     .fillColour = "E",
+                     .valueColour = "F",
+                     .labelColour = "1A",
+                     .activeLabelColour = "1D",
+                     .bracketColour = "F",
+                     .fillChars = field.fill,
+                     .echoMask = field.echo,
+                     .allowedChars = field.allowed,
+                     .initialValue = field.value,
+                     .label = field.label,
+                     .beepOnReject = field.beep,
+                     .clickOnKey = field.click,
+                     .upperCase = field.upper,
+                     .capitaliseWords = field.capitalise,
+                     .wrapToNext = field.wrap},
+                    form);
+    values[form.FieldCount] = field.value;
   }
 
-  void AddYesNo(int column, int row, std::string_view label, std::string_view value) {
-    forms::AddField(forms::kYesNoField, column, row, 1, "E", "9F", "1A", "1D", "F", "_  ", "NUL",
-                    "", value, label, true, false, true, false, false, form);
+  void AddYesNo(std::uint16_t column, std::uint16_t row, std::string_view label,
+                std::string_view value) {
+    forms::AddField({.kind = forms::kYesNoField,
+                     .labelColumn = column,
+                     .labelRow = row,
+                     .width = 1,
+                     .fillColour = "E",
+                     .valueColour = "9F",
+                     .labelColour = "1A",
+                     .activeLabelColour = "1D",
+                     .bracketColour = "F",
+                     .fillChars = "_  ",
+                     .echoMask = "NUL",
+                     .allowedChars = "",
+                     .initialValue = value,
+                     .label = label,
+                     .beepOnReject = true,
+                     .clickOnKey = false,
+                     .upperCase = true,
+                     .capitaliseWords = false,
+                     .wrapToNext = false},
+                    form);
     values[form.FieldCount] = value;
   }
 

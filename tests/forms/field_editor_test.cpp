@@ -588,6 +588,63 @@ TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
   }
 }
 
+// A switch between two text fields: the keys that move between fields move as they do from a
+// text field, and every other key that is not a hot key ends the call at once, so that the
+// switch is entered afresh; none of them is taken as an edit of a text.
+TEST(EditField, EveryKeyOnAYesNoFieldMovesOrEntersItAfresh) {
+  struct Case {
+    const char* name;
+    pc::KeyStroke key;
+    int field;  // current after the call
+    const char* value;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"Up",        kUp,        1, "Y"},
+      {"Shift Tab", kShiftTab,  1, "Y"},
+      {"Down",      kDown,      3, "Y"},
+      {"Tab",       kTab,       3, "Y"},
+      {"Enter",     kEnter,     3, "Y"},
+      {"Home",      kHome,      2, "Y"},
+      {"End",       kEnd,       2, "Y"},
+      {"Insert",    kInsert,    2, "Y"},
+      {"Delete",    kDelete,    2, "Y"},
+      {"Backspace", kBackspace, 2, "Y"},
+      {"F1",        kF1,        2, "Y"},
+      {"a letter",  {'n', 0},   2, "Y"},
+      {"Left",      kLeft,      2, "Y"},
+      {"Right",     kRight,     2, "NO"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("one"));
+    b.AddYesNo(10, 6, "Ok?", "Y");
+    b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("three"));
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    b.form.Done = false;
+    b.form.CurrentField = 2;
+
+    b.sim.stallLimit = 50;
+    Play(b.sim, {c.key});
+    bool returned = true;
+    try {
+      forms::EditField(b.values, b.form);
+    } catch (const pc::SimulationStalled&) {
+      returned = false;
+    }
+    EXPECT_TRUE(returned) << c.name;
+    EXPECT_TRUE(b.sim.ScriptDone()) << c.name;
+    EXPECT_FALSE(b.form.Done) << c.name;
+    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
+    EXPECT_EQ(b.values[2], c.value) << c.name;
+    EXPECT_FALSE(b.form.InsertMode) << c.name;
+    EXPECT_TRUE(b.form.Touched[2]) << c.name;
+  }
+}
+
 TEST(EditField, YesNoFieldsAreLeftLikeTextFields) {
   FormBench b;
   b.AddPageHotKeys();

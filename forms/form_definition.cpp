@@ -50,14 +50,14 @@ void ClearForm(FormRecord& form) {
   }
 
   for (std::uint16_t i = 1; i <= kMaxFields; ++i) {
-    FieldExplanation& e = form.Explanations[i];
-    e.Enabled = false;
-    e.Column = 0;
-    e.Row = 0;
-    e.Colour = "F";
-    e.Centred = false;
-    e.Width = 0;
-    e.Text = kNoExplanation;
+    FieldExplanation& explanation = form.Explanations[i];
+    explanation.Enabled = false;
+    explanation.Column = 0;
+    explanation.Row = 0;
+    explanation.Colour = "F";
+    explanation.Centred = false;
+    explanation.Width = 0;
+    explanation.Text = kNoExplanation;
 
     // A declaration's defaults are the cleared entry, so the two cannot drift apart.
     StoreField(form, i, FieldDefinition{});
@@ -113,14 +113,14 @@ void SetFieldExplanation(std::uint16_t column, std::uint16_t row, std::uint16_t 
                          std::uint16_t width, std::string_view colour, std::string_view text,
                          FormRecord& form) {
   if (form.FieldCount == 0) return;
-  FieldExplanation& e = form.Explanations[std::min(form.FieldCount, kMaxFields)];
-  e.Enabled = true;
-  e.Column = static_cast<std::uint8_t>(column);
-  e.Row = static_cast<std::uint8_t>(row);
-  e.Centred = centred != 0;
-  e.Width = width;
-  e.Colour = colour;
-  e.Text = text;
+  FieldExplanation& explanation = form.Explanations[std::min(form.FieldCount, kMaxFields)];
+  explanation.Enabled = true;
+  explanation.Column = static_cast<std::uint8_t>(column);
+  explanation.Row = static_cast<std::uint8_t>(row);
+  explanation.Centred = centred != 0;
+  explanation.Width = width;
+  explanation.Colour = colour;
+  explanation.Text = text;
 }
 
 char FillCharacter(const FormRecord& form, std::uint16_t field) {

@@ -17,7 +17,7 @@ namespace {
 
 // Ctrl-Z marks the end of the configuration file's content when it is read back: stored in
 // a value, it would cut off that value and every later one at the next start.
-constexpr char kEndOfFileMark = 26;
+constexpr char kEndOfFileMark = static_cast<char>(screen::kCharCtrlZ);
 
 void Beep() {
   pc::StartTone(1000);

@@ -109,6 +109,15 @@ struct FormRecord {
 // Forgets every field and hot key of the previous form; MouseActive, Done and Result are kept.
 void ClearForm(FormRecord& form);
 
+// The key code of a hot key for a key press with these codes (screen/key_codes.h): an
+// ordinary key is its one character, a special key NUL followed by its scan code.
+constexpr pc::Text<2> HotKeyCode(std::uint16_t characterCode, std::uint16_t scanCode) {
+  pc::Text<2> code;
+  code += static_cast<char>(characterCode);
+  if (characterCode == 0) code += static_cast<char>(scanCode);
+  return code;
+}
+
 // A 26th hot key is ignored: the tables are full and HotKeyCount stays 25.
 void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& form);
 

@@ -5,6 +5,7 @@
 #include "forms/form_driver.h"
 #include "pc/console.h"
 #include "screen/direct_video.h"
+#include "screen/key_codes.h"
 #include "screen/ticker.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
@@ -129,11 +130,18 @@ const std::array<PageLayout, kPageCount + 1> kLayouts = {{
     {"Extended Features", kExtendedFields},
 }};
 
-// Key codes of the hot keys: a character code, or NUL and a scan code.
-constexpr std::string_view kKeyEsc{"\x1B", 1};
-constexpr std::string_view kKeyPgDn{"\0\x51", 2};
-constexpr std::string_view kKeyPgUp{"\0\x49", 2};
-constexpr std::string_view kKeyAltS{"\0\x1F", 2};
+// The hot keys of every page, in the order they are added.
+struct PageHotKey {
+  std::uint16_t characterCode;
+  std::uint16_t scanCode;
+  std::string_view command;
+};
+constexpr PageHotKey kPageHotKeys[] = {
+    {screen::kCharEsc, 0, "QUIT"},
+    {0, screen::kScanPgDn, "NEXT"},
+    {0, screen::kScanPgUp, "PREVIOUS"},
+    {0, screen::kScanAltS, "SAVE"},
+};
 
 // The page area inside the page frame, where the title is centred on the top row.
 constexpr int kAreaLeft = 6, kAreaTop = 9, kAreaRight = 74, kAreaBottom = 19;
@@ -152,10 +160,9 @@ void RunPageForm(int page) {
   DrawPageTitle(layout.title);
   forms::ClearForm(PageForm);
   PageForm.TickerOn = true;
-  forms::AddHotKey(kKeyEsc, "QUIT", PageForm);
-  forms::AddHotKey(kKeyPgDn, "NEXT", PageForm);
-  forms::AddHotKey(kKeyPgUp, "PREVIOUS", PageForm);
-  forms::AddHotKey(kKeyAltS, "SAVE", PageForm);
+  for (const PageHotKey& key : kPageHotKeys) {
+    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, PageForm);
+  }
   if (page == 1) {
     // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is
     // always the first shown. The ticker is set again each time, without a reset, so the

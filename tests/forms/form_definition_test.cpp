@@ -163,6 +163,16 @@ TEST(FormDefinition, HotKeysMatchCharacterCodeAndScanCode) {
   EXPECT_TRUE(forms::HotKeyMatches(form, 4, 0, 59));
 }
 
+// An ordinary key is stored as its one character whatever its scan code, a special key as
+// NUL and its scan code.
+TEST(FormDefinition, HotKeyCodesAreTheCharacterOrNulAndTheScanCode) {
+  EXPECT_EQ(forms::HotKeyCode(27, 0), std::string_view("\x1b", 1));
+  EXPECT_EQ(forms::HotKeyCode('a', 30), std::string_view("a", 1));
+  EXPECT_EQ(forms::HotKeyCode(0, 81), std::string_view("\0\x51", 2));
+  EXPECT_EQ(forms::HotKeyCode(0, 31), std::string_view("\0\x1f", 2));
+  EXPECT_EQ(forms::HotKeyCode(0, 0), std::string_view("\0\0", 2));
+}
+
 TEST(FormDefinition, ATwentySixthHotKeyOrFieldIsNotStored) {
   forms::FormRecord form;
   forms::ClearForm(form);

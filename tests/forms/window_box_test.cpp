@@ -191,12 +191,17 @@ struct StyleCase {
 };
 
 TEST(WindowBox, BorderStyles) {
+  // clang-format off
   const StyleCase cases[] = {
-      {0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},   {1, 0xC4, 0xB3, 0xDA, 0xC0, 0xBF, 0xD9},
-      {2, 0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC},   {3, 0xC4, 0xBA, 0xD6, 0xD3, 0xB7, 0xBD},
-      {4, 0xCD, 0xB3, 0xD5, 0xD4, 0xB8, 0xBE},   {5, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {0,   0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {1,   0xC4, 0xB3, 0xDA, 0xC0, 0xBF, 0xD9},
+      {2,   0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC},
+      {3,   0xC4, 0xBA, 0xD6, 0xD3, 0xB7, 0xBD},
+      {4,   0xCD, 0xB3, 0xD5, 0xD4, 0xB8, 0xBE},
+      {5,   0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
       {200, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
   };
+  // clang-format on
   for (const StyleCase& c : cases) {
     pc::SimulatedMachine sim;
     Pattern();
@@ -224,22 +229,18 @@ struct TitleCase {
 };
 
 TEST(WindowBox, TitlesAreCentredOnTheBorder) {
+  // clang-format off
   const TitleCase cases[] = {
-      {1, 1, 10, 70, "Checking Paths...", 9, 31,
-       "\xB4"
-       "Checking Paths..."
-       "\xC3"},
-      {1, 2, 10, 70, "Checking Paths...", 9, 31, " Checking Paths... "},
-      {2, 3, 10, 70, "Save", 21, 38,
-       "\xB5"
-       "Save"
-       "\xC6"},
-      {3, 4, 10, 70, "Save", 21, 38, " Save "},
-      {0, 1, 10, 70, "Save", 9, 38, " Save "},
+      {1, 1, 10, 70, "Checking Paths...",    9,  31, "\xB4" "Checking Paths..." "\xC3"},
+      {1, 2, 10, 70, "Checking Paths...",    9,  31, " Checking Paths... "},
+      {2, 3, 10, 70, "Save",                 21, 38, "\xB5" "Save" "\xC6"},
+      {3, 4, 10, 70, "Save",                 21, 38, " Save "},
+      {0, 1, 10, 70, "Save",                 9,  38, " Save "},
       // Longer than the border: centred all the same, over both corners.
-      {1, 2, 30, 40, "A title of twenty ch", 9, 25, " A title of twenty ch "},
-      {1, 5, 10, 70, "Save", 0, 0, ""},
+      {1, 2, 30, 40, "A title of twenty ch", 9,  25, " A title of twenty ch "},
+      {1, 5, 10, 70, "Save",                 0,  0,  ""},
   };
+  // clang-format on
   for (const TitleCase& c : cases) {
     pc::SimulatedMachine sim;
     Pattern();

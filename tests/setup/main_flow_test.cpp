@@ -146,8 +146,8 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
         {0, setup_test::kScanShiftF6},
         {0, setup_test::kScanAltF7},
         {'x', 0},
-        {13, 0},
-        {27, 0},
+        {setup_test::kCharEnter, 0},
+        {setup_test::kCharEsc, 0},
         {'N', 0}},
        false},
   };

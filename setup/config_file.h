@@ -64,7 +64,7 @@ struct ConfigFileImage {
   std::array<char, kCapacity> bytes{};
   std::size_t length = 0;
 
-  std::string_view view() const { return std::string_view(bytes.data(), length); }
+  std::string_view View() const { return std::string_view(bytes.data(), length); }
 };
 ConfigFileImage FormatConfig(const ConfigPageTable& pages);
 

@@ -41,7 +41,7 @@ std::string Concat(std::string_view a, std::string_view b, std::string_view c = 
 
 void WarnAboutWorkFolder(std::string_view text, std::string_view path, int& problems,
                          PathCheckOutput& output) {
-  output.Warning(Concat(text, path, ")"));
+  output.Warn(Concat(text, path, ")"));
   ++problems;
 }
 
@@ -59,24 +59,24 @@ bool ProgramFound(std::string_view path) {
 void WarnFolderCannotBeMade(std::string_view warning, int code, PathCheckOutput& output) {
   std::string reason(screen::RunTimeErrorMessage(code));
   if (reason.empty()) reason = "DOS error " + std::to_string(code) + ".";
-  output.Warning(std::string(warning) + reason);
+  output.Warn(std::string(warning) + reason);
 }
 
 void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathCheckOutput& output) {
-  output.Searching(Concat("Searching for ", path, "..."));
+  output.StartSearch(Concat("Searching for ", path, "..."));
   if (pc::EntryExists(path)) {
-    output.Outcome("Found!");
+    output.FinishSearch("Found!");
   } else if (badFiles == BadFilesFolder::kReportOnly) {
     // A promise only when the save could keep it.
     const int code = pc::CheckMakeDirectory(path);
     if (code == pc::kDosOk) {
-      output.Outcome("Not Found! (it is created when the setup program saves)");
+      output.FinishSearch("Not Found! (it is created when the setup program saves)");
     } else {
-      output.Outcome("Not Found!");
+      output.FinishSearch("Not Found!");
       WarnFolderCannotBeMade("WARNING!!!! IT CANNOT BE CREATED: ", code, output);
     }
   } else {
-    output.Outcome("Not Found!  Creating...");
+    output.FinishSearch("Not Found!  Creating...");
     int code = pc::MakeDirectory(path);
     if (code != pc::kDosOk)
       WarnFolderCannotBeMade("WARNING!!!! COULD NOT CREATE IT: ", code, output);
@@ -85,11 +85,11 @@ void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathChe
 }
 
 void CheckProgram(std::string_view path, int& problems, PathCheckOutput& output) {
-  output.Searching(Concat("Searching for ", path, "..."));
+  output.StartSearch(Concat("Searching for ", path, "..."));
   if (ProgramFound(path)) {
-    output.Outcome("Found!");
+    output.FinishSearch("Found!");
   } else {
-    output.Outcome("Not Found!");
+    output.FinishSearch("Not Found!");
     ++problems;
   }
   output.Pause();
@@ -98,17 +98,17 @@ void CheckProgram(std::string_view path, int& problems, PathCheckOutput& output)
 // The box's interior is the console window: lines wrap at its right edge and scroll it.
 class BoxOutput final : public PathCheckOutput {
  public:
-  void Warning(std::string_view line) override {
+  void Warn(std::string_view line) override {
     pc::SetTextColour(kWarningColour);
     pc::WriteText(line);
     pc::EndLine();
     pc::SetTextColour(kTextWhite);
   }
-  void Searching(std::string_view start) override {
+  void StartSearch(std::string_view start) override {
     pc::WriteText(start);
     pc::Machine::Current().Refresh();
   }
-  void Outcome(std::string_view rest) override {
+  void FinishSearch(std::string_view rest) override {
     pc::WriteText(rest);
     pc::EndLine();
   }

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(SameValues(loaded, pieces));
 
   const setup::ConfigFileImage image = setup::FormatConfig(loaded);
-  const std::string_view out = image.view();
+  const std::string_view out = image.View();
   int lines = 0;
   std::size_t start = 0;
   while (start < out.size()) {
@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view was = Line(loaded, line).view();
     Check(Line(again, line).view() == (ShortSwitch(line) ? was.substr(0, 1) : was));
   }
-  Check(setup::FormatConfig(again).view() == out);
+  Check(setup::FormatConfig(again).View() == out);
   return 0;
 }

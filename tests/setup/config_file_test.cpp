@@ -273,7 +273,7 @@ TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
 TEST(FormatConfig, DefaultsGiveTheListedFile) {
   setup::ConfigPageTable pages;
   setup::AssignDefaults(pages);
-  EXPECT_EQ(setup::FormatConfig(pages).view(), DefaultFileBytes());
+  EXPECT_EQ(setup::FormatConfig(pages).View(), DefaultFileBytes());
 }
 
 TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
@@ -304,7 +304,7 @@ TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
     setup::SlotValue(pages, c.slot) = c.stored;
     std::vector<std::string> expected = DefaultLines();
     setup_test::LineOf(expected, c.slot) = c.written;
-    EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected)) << "line " << c.slot;
+    EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected)) << "line " << c.slot;
   }
 }
 
@@ -312,7 +312,7 @@ TEST(FormatConfig, ShortFileSavedBackHasEmptySwitches) {
   setup::ConfigPageTable pages;
   setup::ParseConfig(NumberedLines(23), pages);
   std::vector<std::string> expected = NumberedValues(23);
-  EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected));
+  EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected));
 }
 
 TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
@@ -321,7 +321,7 @@ TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
     Line(pages, line) = std::string(80, static_cast<char>('!' + line));
   }
   Line(pages, 1) = std::string("a\nb\0c", 5);
-  std::string image(setup::FormatConfig(pages).view());
+  std::string image(setup::FormatConfig(pages).View());
   std::vector<std::string> expected;
   for (int line = 1; line <= setup::kConfigLines; ++line) {
     const bool shortSwitch = line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;

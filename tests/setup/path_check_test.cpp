@@ -262,9 +262,9 @@ TEST_F(PathCheckTest, LongPathsWrapAndTheBoxScrolls) {
 // The checks told to plain lines: warnings marked "!", pauses counted.
 class RecordedOutput final : public setup::PathCheckOutput {
  public:
-  void Warning(std::string_view line) override { lines.push_back("! " + std::string(line)); }
-  void Searching(std::string_view start) override { open = std::string(start); }
-  void Outcome(std::string_view rest) override {
+  void Warn(std::string_view line) override { lines.push_back("! " + std::string(line)); }
+  void StartSearch(std::string_view start) override { open = std::string(start); }
+  void FinishSearch(std::string_view rest) override {
     lines.push_back(open + std::string(rest));
     open.clear();
   }

@@ -1,6 +1,7 @@
 #include "setup/config_pages.h"
 
 #include <array>
+#include <string>
 
 #include "forms/form_driver.h"
 #include "pc/console.h"
@@ -9,16 +10,22 @@
 #include "screen/ticker.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
+#include "setup/version.h"
 
 namespace setup {
 
 forms::FormRecord PageForm;
 
-const std::string_view kTickerMessage =
-    "\xC4\xCD Vorla Software \xCD\xC4"
-    "                                                                                "
-    "Moxel Setup Program - Version 1.8 \xE1"
-    "eta";
+namespace {
+
+// The maker's name between code page 437's lines (196, 205), a screen's width of blanks, and
+// the program's name with its version.
+const std::string kTickerText = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
+                                "Moxel Setup Program - " + std::string(kVersionText);
+
+}  // namespace
+
+const std::string_view kTickerMessage = kTickerText;
 
 namespace {
 

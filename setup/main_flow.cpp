@@ -12,6 +12,7 @@
 #include "setup/config_file.h"
 #include "setup/config_pages.h"
 #include "setup/path_check.h"
+#include "setup/version.h"
 
 namespace setup {
 
@@ -99,9 +100,7 @@ void DrawTitleBox() {
   forms::OpenBox(*SharedBox);
   forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   screen::WriteCentredLine(40, "Moxel Setup Utility");
-  screen::WriteCentredLine(40,
-                           "Version 1.8 \xE1"
-                           "eta");
+  screen::WriteCentredLine(40, kVersionText);
 }
 
 void DrawMainScreen() {

@@ -147,21 +147,8 @@ TEST_F(FormDriverTest, AFormWithoutFieldsEndsAtOnce) {
 TEST_F(FormDriverTest, KindOneHasTenDigitCellsAndKindTwoIsNotDrawn) {
   Dots();
   AddPageHotKeys();
-  auto add = [this](std::uint16_t kind, std::uint16_t row, std::string_view label) {
-    forms::AddField({.kind = kind,
-                     .labelColumn = 10,
-                     .labelRow = row,
-                     .width = 3,
-                     .fillColour = "E",
-                     .labelColour = "1A",
-                     .activeLabelColour = "1D",
-                     .fillChars = "_[]",
-                     .label = label,
-                     .clickOnKey = false},
-                    form);
-  };
-  add(forms::kPhoneField, 5, "Phone:");
-  add(forms::kHiddenField, 6, "Hidden:");
+  Add(TextField().OfKind(forms::kPhoneField).At(10, 5).Labelled("Phone:"));
+  Add(TextField().OfKind(forms::kHiddenField).At(10, 6).Labelled("Hidden:"));
   formtest::Play(sim, {"5x1", kEsc});
   forms::RunForm(values, form);
   EXPECT_EQ(Cells(sim, 5, 10, 27), "Phone:[51________]");

@@ -141,9 +141,10 @@ struct FormBench {
     forms::AddHotKey(kAltSCode, "SAVE", form);
   }
 
-  // A text field of the setup program's pages, changed a setting at a time:
+  // A text field of the setup program's pages (or of another kind), changed a setting at a time:
   // TextField().At(7, 12).Wide(30).Labelled("Path:").Holding("C:\\").Upper().
   struct TextField {
+    std::uint16_t kind = forms::kTextField;
     std::uint16_t column = 10;
     std::uint16_t row = 5;
     std::uint16_t width = 3;
@@ -158,6 +159,7 @@ struct FormBench {
     bool beep = true;
     bool click = false;
 
+    TextField& OfKind(std::uint16_t k) { return kind = k, *this; }
     TextField& At(std::uint16_t c, std::uint16_t r) { return column = c, row = r, *this; }
     TextField& Wide(std::uint16_t w) { return width = w, *this; }
     TextField& Labelled(std::string s) { return label = std::move(s), *this; }
@@ -175,7 +177,7 @@ struct FormBench {
   // Adds a text field holding value, declared with that value as its initial value, as the
   // setup program's pages do.
   void Add(const TextField& field) {
-    forms::AddField({.kind = forms::kTextField,
+    forms::AddField({.kind = field.kind,
                      .labelColumn = field.column,
                      .labelRow = field.row,
                      .width = field.width,

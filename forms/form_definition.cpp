@@ -14,7 +14,8 @@ constexpr std::string_view kNoExplanation = "<< NO EXPLANATION >>";
 // Entry i of the field tables that a declaration sets; the running state (value position,
 // cursor column, touched flag) and the explanation are not among them.
 void StoreField(FormRecord& form, std::uint16_t i, const FieldDefinition& definition) {
-  form.Kind[i] = definition.kind > kYesNoField ? kTextField : static_cast<FieldKind>(definition.kind);
+  form.Kind[i] =
+      definition.kind > kYesNoField ? kTextField : static_cast<FieldKind>(definition.kind);
   form.LabelColumn[i] = definition.labelColumn;
   form.LabelRow[i] = definition.labelRow;
   form.Width[i] = definition.width;

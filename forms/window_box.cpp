@@ -110,7 +110,8 @@ void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
   box.Title = definition.title;
   box.TitlePosition = definition.titlePosition;
   // A style outside the table draws a blank frame, as style 0 does.
-  box.BorderChars = kBorderStyles[definition.borderStyle < kBorderStyles.size() ? definition.borderStyle : 0];
+  box.BorderChars =
+      kBorderStyles[definition.borderStyle < kBorderStyles.size() ? definition.borderStyle : 0];
   EmptySaveArea(box);
 }
 

@@ -35,23 +35,23 @@ constexpr int kBlue = 1;
 
 // clang-format off
 constexpr forms::BoxDefinition kTitleBox{.x1 = 20, .y1 = 2, .x2 = 60, .y2 = 6,
-                                   .frameColour = 15, .background = 1, .textColour = 15,
-                                   .borderStyle = forms::kSingleBorder,
-                                   .shadowSide = forms::kShadowRightBelow};
+                                         .frameColour = 15, .background = 1, .textColour = 15,
+                                         .borderStyle = forms::kSingleBorder,
+                                         .shadowSide = forms::kShadowRightBelow};
 // The pages draw inside it.
 constexpr forms::BoxDefinition kPageFrame{.x1 = 5, .y1 = 8, .x2 = 75, .y2 = 20,
-                                    .frameColour = 14, .background = 1, .textColour = 15,
-                                    .borderStyle = forms::kDoubleBorder,
-                                    .shadowSide = forms::kShadowRightBelow};
+                                          .frameColour = 14, .background = 1, .textColour = 15,
+                                          .borderStyle = forms::kDoubleBorder,
+                                          .shadowSide = forms::kShadowRightBelow};
 // The help bar along the foot of the screen: no shadow, which would leave the screen.
 constexpr forms::BoxDefinition kHelpBar{.x1 = 5, .y1 = 23, .x2 = 75, .y2 = 25,
-                                  .frameColour = 3, .background = 1, .textColour = 15,
-                                  .borderStyle = forms::kSingleBorder,
-                                  .shadowSide = forms::kNoShadow};
+                                        .frameColour = 3, .background = 1, .textColour = 15,
+                                        .borderStyle = forms::kSingleBorder,
+                                        .shadowSide = forms::kNoShadow};
 constexpr forms::BoxDefinition kSavePrompt{.x1 = 20, .y1 = 10, .x2 = 60, .y2 = 14,
-                                     .frameColour = 15, .background = 3, .textColour = 15,
-                                     .borderStyle = forms::kDoubleSidesBorder,
-                                     .shadowSide = forms::kShadowRightBelow};
+                                           .frameColour = 15, .background = 3, .textColour = 15,
+                                           .borderStyle = forms::kDoubleSidesBorder,
+                                           .shadowSide = forms::kShadowRightBelow};
 // clang-format on
 
 // SharedBox points into the owner only while the program runs; a fatal error unwinds

@@ -25,11 +25,11 @@ constexpr unsigned kLineWait = 500;
 
 // clang-format off
 constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
-                                   .frameColour = 15, .background = 3, .textColour = 15,
-                                   .borderStyle = forms::kSingleBorder,
-                                   .shadowSide = forms::kShadowRightBelow,
-                                   .title = "Checking Paths...",
-                                   .titlePosition = forms::kTitleTopInTees};
+                                         .frameColour = 15, .background = 3, .textColour = 15,
+                                         .borderStyle = forms::kSingleBorder,
+                                         .shadowSide = forms::kShadowRightBelow,
+                                         .title = "Checking Paths...",
+                                         .titlePosition = forms::kTitleTopInTees};
 // clang-format on
 
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {

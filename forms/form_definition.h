@@ -109,11 +109,49 @@ struct FormRecord {
 // Forgets every field and hot key of the previous form; MouseActive, Done and Result are kept.
 void ClearForm(FormRecord& form);
 
+// The key code of a hot key for a key press with these codes (screen/key_codes.h): an
+// ordinary key is its one character, a special key NUL followed by its scan code.
+constexpr pc::Text<2> HotKeyCode(std::uint16_t characterCode, std::uint16_t scanCode) {
+  pc::Text<2> code;
+  code += static_cast<char>(characterCode);
+  if (characterCode == 0) code += static_cast<char>(scanCode);
+  return code;
+}
+
 // A 26th hot key is ignored: the tables are full and HotKeyCount stays 25.
 void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& form);
 
+// The arguments of AddField by name, so that a caller's table of fields says what each
+// value is. What a caller leaves out is what ClearForm leaves in an entry: a text field at
+// column 0 of row 0 and width 0, every colour "F", fill characters "_", echo mask "NUL", no
+// restriction on the characters, empty initial value and label, beep on reject and click on
+// key, no case rule and no wrap.
+struct FieldDefinition {
+  std::uint16_t kind = kTextField;
+  std::uint16_t labelColumn = 0;
+  std::uint16_t labelRow = 0;
+  std::uint16_t width = 0;
+  std::string_view fillColour = "F";
+  std::string_view valueColour = "F";
+  std::string_view labelColour = "F";
+  std::string_view activeLabelColour = "F";
+  std::string_view bracketColour = "F";
+  std::string_view fillChars = "_";
+  std::string_view echoMask = "NUL";
+  std::string_view allowedChars = {};
+  std::string_view initialValue = {};
+  std::string_view label = {};
+  bool beepOnReject = true;
+  bool clickOnKey = true;
+  bool upperCase = false;
+  bool capitaliseWords = false;
+  bool wrapToNext = false;
+};
+
 // Adds field FieldCount + 1. A kind above 3 becomes a text field; texts are cut to their
 // tables' capacities. A 26th field is ignored: nothing is stored and FieldCount stays 25.
+void AddField(const FieldDefinition& definition, FormRecord& form);
+// The same, with the arguments one by one in the operation's long-standing order.
 void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
               std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
               std::string_view labelColour, std::string_view activeLabelColour,

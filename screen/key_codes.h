@@ -18,6 +18,7 @@ namespace screen {
 inline constexpr std::uint16_t kCharBackspace = 8;
 inline constexpr std::uint16_t kCharTab = 9;
 inline constexpr std::uint16_t kCharEnter = 13;
+inline constexpr std::uint16_t kCharCtrlZ = 26;  // refused by the fields: it ends MOXEL.CFG
 inline constexpr std::uint16_t kCharEsc = 27;
 
 // BIOS scan codes (second codes of special keys).

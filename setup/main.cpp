@@ -21,6 +21,7 @@
 #include "setup/config_folder.h"
 #include "setup/main_flow.h"
 #include "setup/settings_report.h"
+#include "setup/version.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
 }
 
-int Answered(const char* text) {
-  std::fputs(text, stdout);
+int Answered(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     case Mode::kHelp:
       return Answered(kUsage);
     case Mode::kVersion:
-      return Answered("moxsetup " MOX_VERSION " beta\n");
+      return Answered(setup::kVersionLine);
     default:
       break;
   }

@@ -23,6 +23,15 @@ constexpr int kWarningColour = 132;
 constexpr int kPageLoopBackground = 1;
 constexpr unsigned kLineWait = 500;
 
+// clang-format off
+constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
+                                         .frameColour = 15, .background = 3, .textColour = 15,
+                                         .borderStyle = forms::kSingleBorder,
+                                         .shadowSide = forms::kShadowRightBelow,
+                                         .title = "Checking Paths...",
+                                         .titlePosition = forms::kTitleTopInTees};
+// clang-format on
+
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
   std::string s(a);
   s += b;
@@ -32,7 +41,7 @@ std::string Concat(std::string_view a, std::string_view b, std::string_view c = 
 
 void WarnAboutWorkFolder(std::string_view text, std::string_view path, int& problems,
                          PathCheckOutput& output) {
-  output.Warning(Concat(text, path, ")"));
+  output.Warn(Concat(text, path, ")"));
   ++problems;
 }
 
@@ -50,24 +59,24 @@ bool ProgramFound(std::string_view path) {
 void WarnFolderCannotBeMade(std::string_view warning, int code, PathCheckOutput& output) {
   std::string reason(screen::RunTimeErrorMessage(code));
   if (reason.empty()) reason = "DOS error " + std::to_string(code) + ".";
-  output.Warning(std::string(warning) + reason);
+  output.Warn(std::string(warning) + reason);
 }
 
 void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathCheckOutput& output) {
-  output.Searching(Concat("Searching for ", path, "..."));
+  output.StartSearch(Concat("Searching for ", path, "..."));
   if (pc::EntryExists(path)) {
-    output.Outcome("Found!");
+    output.FinishSearch("Found!");
   } else if (badFiles == BadFilesFolder::kReportOnly) {
     // A promise only when the save could keep it.
     const int code = pc::CheckMakeDirectory(path);
     if (code == pc::kDosOk) {
-      output.Outcome("Not Found! (it is created when the setup program saves)");
+      output.FinishSearch("Not Found! (it is created when the setup program saves)");
     } else {
-      output.Outcome("Not Found!");
+      output.FinishSearch("Not Found!");
       WarnFolderCannotBeMade("WARNING!!!! IT CANNOT BE CREATED: ", code, output);
     }
   } else {
-    output.Outcome("Not Found!  Creating...");
+    output.FinishSearch("Not Found!  Creating...");
     int code = pc::MakeDirectory(path);
     if (code != pc::kDosOk)
       WarnFolderCannotBeMade("WARNING!!!! COULD NOT CREATE IT: ", code, output);
@@ -76,11 +85,11 @@ void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathChe
 }
 
 void CheckProgram(std::string_view path, int& problems, PathCheckOutput& output) {
-  output.Searching(Concat("Searching for ", path, "..."));
+  output.StartSearch(Concat("Searching for ", path, "..."));
   if (ProgramFound(path)) {
-    output.Outcome("Found!");
+    output.FinishSearch("Found!");
   } else {
-    output.Outcome("Not Found!");
+    output.FinishSearch("Not Found!");
     ++problems;
   }
   output.Pause();
@@ -89,17 +98,17 @@ void CheckProgram(std::string_view path, int& problems, PathCheckOutput& output)
 // The box's interior is the console window: lines wrap at its right edge and scroll it.
 class BoxOutput final : public PathCheckOutput {
  public:
-  void Warning(std::string_view line) override {
+  void Warn(std::string_view line) override {
     pc::SetTextColour(kWarningColour);
     pc::WriteText(line);
     pc::EndLine();
     pc::SetTextColour(kTextWhite);
   }
-  void Searching(std::string_view start) override {
+  void StartSearch(std::string_view start) override {
     pc::WriteText(start);
     pc::Machine::Current().Refresh();
   }
-  void Outcome(std::string_view rest) override {
+  void FinishSearch(std::string_view rest) override {
     pc::WriteText(rest);
     pc::EndLine();
   }
@@ -112,7 +121,7 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
   int problems = 0;
   // The archive processor works in this folder: one that exists already, or a root, is
   // worth a warning.
-  std::string_view work = pages[1][2].view();
+  std::string_view work = SlotValue(pages, kWorkPath).view();
   if (pc::EntryExists(work)) {
     WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY FOUND (", work, problems, output);
   }
@@ -121,23 +130,24 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
                         output);
   }
 
-  CheckBadFilesFolder(pages[1][7].view(), badFiles, output);
+  CheckBadFilesFolder(SlotValue(pages, kBadFilesPath).view(), badFiles, output);
 
-  CheckProgram(pages[1][5].view(), problems, output);
+  CheckProgram(SlotValue(pages, kVirusScanner).view(), problems, output);
   // The extra scanners are optional: an empty path is skipped, with no line and no wait.
-  if (!pages[5][1].empty()) CheckProgram(pages[5][1].view(), problems, output);
-  if (!pages[5][3].empty()) CheckProgram(pages[5][3].view(), problems, output);
-  CheckProgram(pages[2][1].view(), problems, output);
-  CheckProgram(pages[2][2].view(), problems, output);
-  CheckProgram(pages[2][4].view(), problems, output);
-  CheckProgram(pages[2][6].view(), problems, output);
+  for (ConfigSlot scanner : {kFileScanner2, kFileScanner3}) {
+    const forms::Value& path = SlotValue(pages, scanner);
+    if (!path.empty()) CheckProgram(path.view(), problems, output);
+  }
+  for (ConfigSlot archiver : {kPkzip, kPkunzip, kArj, kLha}) {
+    CheckProgram(SlotValue(pages, archiver).view(), problems, output);
+  }
   return problems;
 }
 
 bool CheckPaths() {
-  forms::DefineBox(10, 9, 70, 21, 15, 3, 15, 1, 1, 0, "Checking Paths...", 1, *SharedBox);
+  forms::DefineBox(kCheckBox, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
 
   BoxOutput box;
   const int problems = RunPathChecks(ConfigPages, BadFilesFolder::kCreate, box);

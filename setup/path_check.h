@@ -18,12 +18,12 @@ class PathCheckOutput {
  public:
   virtual ~PathCheckOutput() = default;
   // A line of its own, in the warning colour.
-  virtual void Warning(std::string_view line) = 0;
+  virtual void Warn(std::string_view line) = 0;
   // The start of a search line. It must be seen before the search begins, which may take a
   // while on a network drive.
-  virtual void Searching(std::string_view start) = 0;
-  // The rest of the line that Searching began; ends the line.
-  virtual void Outcome(std::string_view rest) = 0;
+  virtual void StartSearch(std::string_view start) = 0;
+  // The rest of the line that StartSearch began; ends the line.
+  virtual void FinishSearch(std::string_view rest) = 0;
   // After each search.
   virtual void Pause() = 0;
 };

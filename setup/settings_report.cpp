@@ -37,15 +37,15 @@ std::string_view OwnLabel(int line) {
 // Plain lines, each text as the locale shows it; no waits, as nobody watches them appear.
 class PlainOutput final : public PathCheckOutput {
  public:
-  void Warning(std::string_view line) override { Line(line); }
-  void Searching(std::string_view start) override { text += pc::Cp437ToLocale(start); }
-  void Outcome(std::string_view rest) override { Line(rest); }
+  void Warn(std::string_view line) override { AddLine(line); }
+  void StartSearch(std::string_view start) override { text += pc::Cp437ToLocale(start); }
+  void FinishSearch(std::string_view rest) override { AddLine(rest); }
   void Pause() override {}
 
   std::string text;
 
  private:
-  void Line(std::string_view part) {
+  void AddLine(std::string_view part) {
     text += pc::Cp437ToLocale(part);
     text += '\n';
   }
@@ -101,12 +101,11 @@ std::string LabelOfLine(int line) {
 std::string SettingsListing(const ConfigPageTable& pages) {
   std::string text;
   for (int line = 1; line <= kConfigLines; ++line) {
-    const ConfigLinePlace place = PlaceOfLine(line);
     text += std::to_string(line);
     text += ' ';
     text += pc::Cp437ToLocale(LabelOfLine(line));
     text += '\t';
-    text += pc::Cp437ToLocale(pages[place.page][place.field].view());
+    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).view());
     text += '\n';
   }
   return text;

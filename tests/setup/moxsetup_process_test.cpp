@@ -102,7 +102,7 @@ TEST_F(MoxsetupProcess, AFolderThatCannotBeWorkedInIsOneLineAndStatusOne) {
 TEST_F(MoxsetupProcess, PrintListsTheFolderFileInTheLocalesEncoding) {
   std::vector<std::string> lines = Lines(setup_test::DefaultFileBytes());
   for (std::string& line : lines) line.pop_back();  // the CR
-  lines[2] =
+  setup_test::LineOf(lines, setup::kBannerFile) =
       "C:\\BBS\\\x8E"
       "BER.TXT";  // Ä in code page 437
   root.WriteFile("bbs/MOXEL.CFG", setup_test::CrLfLines(lines));

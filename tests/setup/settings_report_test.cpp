@@ -10,6 +10,7 @@
 namespace {
 
 using setup::ConfigPages;
+using setup::SlotValue;
 
 // The character-type locale for the life of the object.
 class ScopedCharacterLocale {
@@ -74,11 +75,12 @@ TEST_F(SettingsReportTest, TheListingOfTheDefaults) {
 // A value is shown, never acted on: a tab or a line end in it would break the one line a
 // setting that scripts cut at the tab, an escape would reach the terminal.
 TEST_F(SettingsReportTest, ValuesAreShownInTheLocalesEncoding) {
-  ConfigPages[1][3] =
+  // An Ä; a tab and an escape; CR, LF and NUL read as one value.
+  SlotValue(ConfigPages, setup::kBannerFile) =
       "C:\\BBS\\\x8E"
-      "BER.TXT";                                          // Ä
-  ConfigPages[1][6] = "/A\t/B\x1B[2J";                    // a tab and an escape
-  ConfigPages[5][6] = std::string_view("END\r\nX\0", 7);  // read as one value: CR, LF, NUL
+      "BER.TXT";
+  SlotValue(ConfigPages, setup::kVirusScannerParameters) = "/A\t/B\x1B[2J";
+  SlotValue(ConfigPages, setup::kAnsiFile) = std::string_view("END\r\nX\0", 7);
   std::string listing = setup::SettingsListing(ConfigPages);
   EXPECT_NE(listing.find("\n3 Complete Path to Banner File\tC:\\BBS\\\u00C4BER.TXT\n"),
             std::string::npos);
@@ -133,14 +135,14 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
        "1 problem found.\n"},
   };
   for (const Case& c : cases) {
-    ConfigPages[2][6] = c.lha;
-    ConfigPages[1][7] = c.badFiles;
+    SlotValue(ConfigPages, setup::kLha) = c.lha;
+    SlotValue(ConfigPages, setup::kBadFilesPath) = c.badFiles;
     const setup::PathCheckReport report = setup::CheckReport(ConfigPages);
     EXPECT_EQ(report.problems, c.problems);
     EXPECT_EQ(report.text, c.text);
   }
-  ConfigPages[1][2] = "C:";
-  ConfigPages[2][1] = "C:\\BBS\\\x8E.EXE";
+  SlotValue(ConfigPages, setup::kWorkPath) = "C:";
+  SlotValue(ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
   const setup::PathCheckReport report = setup::CheckReport(ConfigPages);
   EXPECT_EQ(report.problems, 3);
   EXPECT_EQ(report.text.substr(0, report.text.find('\n')),

@@ -92,6 +92,11 @@ inline std::string DefaultFileBytes() {
   return s;
 }
 
+// The line of a file's 36 lines, held one a string from line 1 on, that stores slot.
+inline std::string& LineOf(std::vector<std::string>& lines, setup::ConfigSlot slot) {
+  return lines.at(static_cast<std::size_t>(slot) - 1);
+}
+
 // Joins lines, each ended by CR LF.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string s;

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "host/dos_exec.h"
+#include "host/dos_paths.h"
+#include "host/host_clock.h"
+#include "host/line_console.h"
+#include "host/program_params.h"
 #include "launcher/command_line.h"
 #include "launcher/visible_text.h"
-#include "pc/dos_exec.h"
-#include "pc/dos_paths.h"
-#include "pc/host_clock.h"
-#include "pc/line_console.h"
-#include "pc/program_params.h"
 
 namespace launcher {
 
@@ -28,10 +28,10 @@ void WriteBanner(const LauncherServices& services) {
 
 LauncherServices HostServices() {
   LauncherServices services{};
-  services.pause = pc::HostSleep;
-  services.writeText = pc::WriteConsoleText;
-  services.endLine = pc::EndConsoleLine;
-  services.startProgram = pc::StartProgram;
+  services.pause = host::HostSleep;
+  services.writeText = host::WriteConsoleText;
+  services.endLine = host::EndConsoleLine;
+  services.startProgram = host::StartProgram;
   services.pauseLength = PauseLength(std::getenv(kTestPauseVariable));
   return services;
 }
@@ -53,20 +53,20 @@ std::string_view LauncherDirectory(std::string_view ownPath) {
   return slash == std::string_view::npos ? std::string_view() : ownPath.substr(0, slash + 1);
 }
 
-void LocateProgram(std::string_view folder, pc::HostPath& program) {
+void LocateProgram(std::string_view folder, host::HostPath& program) {
   program.Assign(folder.empty() ? std::string_view(".") : folder);
-  pc::AppendEntryName(program, kProgramName);
+  host::AppendEntryName(program, kProgramName);
 }
 
 void RunLauncher(const LauncherServices& services) {
   WriteBanner(services);
   services.pause(services.pauseLength);
 
-  const bool debugCall = IsDebugCall(pc::ParamStr(1));
-  const CommandLine commandLine = BuildCommandLine(pc::ParamCount(), pc::ParamStr);
+  const bool debugCall = IsDebugCall(host::ParamStr(1));
+  const CommandLine commandLine = BuildCommandLine(host::ParamCount(), host::ParamStr);
   // The debug call leaves the launcher's own path alone: MOXEL.EXE from the current folder.
   const std::string_view folder =
-      debugCall ? std::string_view() : LauncherDirectory(pc::ParamStr(0));
+      debugCall ? std::string_view() : LauncherDirectory(host::ParamStr(0));
 
   services.writeText(kAnnouncement);
   WriteVisible(commandLine.view(), services.writeText);
@@ -76,7 +76,7 @@ void RunLauncher(const LauncherServices& services) {
   // The old launcher handed the interrupt vectors back to the system around the start; here
   // the program start gives the child every signal at its default action, and the launcher
   // ignores Ctrl-C and quit while it waits.
-  pc::HostPath program;
+  host::HostPath program;
   LocateProgram(folder, program);
   const int error = services.startProgram(program, commandLine);
   if (error != 0) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "pc/host_path.h"
+#include "host/host_path.h"
 
 namespace launcher {
 
@@ -24,7 +24,7 @@ struct LauncherServices {
   void (*writeText)(std::string_view text);
   void (*endLine)();
   // Starts the program with the command line, waits for it, gives the DOS code of the start.
-  int (*startProgram)(const pc::HostPath& program, std::string_view commandLine);
+  int (*startProgram)(const host::HostPath& program, std::string_view commandLine);
   std::chrono::milliseconds pauseLength = kPauseLength;
 };
 
@@ -40,9 +40,9 @@ std::string_view LauncherDirectory(std::string_view ownPath);
 
 // The program to start: MOXEL.EXE in the folder (empty: the current folder), or a file
 // there whose name differs only in letter case when none has exactly that name.
-void LocateProgram(std::string_view folder, pc::HostPath& program);
+void LocateProgram(std::string_view folder, host::HostPath& program);
 
-// One run, with the parameters of pc/program_params.h.
+// One run, with the parameters of host/program_params.h.
 void RunLauncher(const LauncherServices& services);
 
 }  // namespace launcher

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <optional>
 
-#include "pc/file_failure.h"
+#include "host/file_failure.h"
+#include "host/visible_text.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
@@ -22,7 +23,6 @@
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
-#include "pc/visible_text.h"
 
 namespace pc::terminal {
 
@@ -82,11 +82,11 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
-                            VisibleText(term) + "\"");
+                            host::VisibleText(term) + "\"");
   }
   if (!type.placesCursor) {
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
-                            VisibleText(term) + "\"");
+                            host::VisibleText(term) + "\"");
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -217,9 +217,10 @@ int TerminalMachine::Finish(const ProgramOutcome& outcome) {
     RepeatReport();
     // The report can give only the DOS error; which file and the host's reason tell the
     // user what to mend.
-    const FileFailure& failure = LastFileFailure();
+    const host::FileFailure& failure = host::LastFileFailure();
     if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
-      std::fprintf(stderr, "%s: %s\n", programName_.c_str(), DescribeFileFailure(failure).c_str());
+      std::fprintf(stderr, "%s: %s\n", programName_.c_str(),
+                   host::DescribeFileFailure(failure).c_str());
     }
   }
   if (sig != 0) {

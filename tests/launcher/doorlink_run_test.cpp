@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "host/dos_exec.h"
+#include "host/host_clock.h"
+#include "host/line_console.h"
+#include "host/program_params.h"
 #include "launcher/doorlink.h"
-#include "pc/dos_exec.h"
-#include "pc/host_clock.h"
-#include "pc/line_console.h"
-#include "pc/program_params.h"
 #include "tests/launcher/heap_counter.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,9 +19,9 @@ namespace {
 // What the services were asked to do, in order, kept in fixed storage so that recording
 // allocates nothing.
 struct Recording {
-  std::array<pc::HostPath, 24> events;
+  std::array<host::HostPath, 24> events;
   std::size_t count = 0;
-  pc::HostPath line;
+  host::HostPath line;
   int startResult = 0;
   void Push(std::string_view kind, std::string_view text) {
     if (count == events.size()) return;
@@ -49,16 +49,16 @@ void RecordEndLine() {
   recording.Push("line ", recording.line.view());
   recording.line.Clear();
 }
-int RecordStart(const pc::HostPath& program, std::string_view commandLine) {
-  pc::HostPath what(program.view());
+int RecordStart(const host::HostPath& program, std::string_view commandLine) {
+  host::HostPath what(program.view());
   what.Append(" | ");
   what.Append(commandLine);
   recording.Push("start ", what.view());
   return recording.startResult;
 }
-int RecordAndStart(const pc::HostPath& program, std::string_view commandLine) {
+int RecordAndStart(const host::HostPath& program, std::string_view commandLine) {
   RecordStart(program, commandLine);
-  return pc::StartProgram(program, commandLine);
+  return host::StartProgram(program, commandLine);
 }
 
 launcher::LauncherServices Recorder() {
@@ -80,7 +80,7 @@ class LauncherRun : public ::testing::Test {
     for (auto& a : args) argv_.push_back(a.data());
     argv_.push_back(nullptr);
     held_ = std::move(args);
-    pc::SetProgramParams(static_cast<int>(held_.size()), argv_.data());
+    host::SetProgramParams(static_cast<int>(held_.size()), argv_.data());
     launcher::RunLauncher(services);
     return recording.Events();
   }
@@ -159,7 +159,7 @@ TEST_F(LauncherRun, ARunUsesNoHeap) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pc::SetProgramParams(4, argv.data());
+  host::SetProgramParams(4, argv.data());
 
   launcher_test::StartCountingAllocations();
   launcher::RunLauncher(services);
@@ -190,10 +190,10 @@ TEST(LauncherPause, HostServicesAreTheRealOnes) {
     mox_test::ScopedEnv unset(launcher::kTestPauseVariable, nullptr);
     launcher::LauncherServices services = launcher::HostServices();
     EXPECT_EQ(services.pauseLength, std::chrono::milliseconds(1000));
-    EXPECT_EQ(services.pause, &pc::HostSleep);
-    EXPECT_EQ(services.writeText, &pc::WriteConsoleText);
-    EXPECT_EQ(services.endLine, &pc::EndConsoleLine);
-    EXPECT_EQ(services.startProgram, &pc::StartProgram);
+    EXPECT_EQ(services.pause, &host::HostSleep);
+    EXPECT_EQ(services.writeText, &host::WriteConsoleText);
+    EXPECT_EQ(services.endLine, &host::EndConsoleLine);
+    EXPECT_EQ(services.startProgram, &host::StartProgram);
   }
   mox_test::ScopedEnv quick(launcher::kTestPauseVariable, "0");
   EXPECT_EQ(launcher::HostServices().pauseLength, std::chrono::milliseconds(0));

@@ -3,8 +3,8 @@
 // here in plain records; the services in the other files of this folder (video memory, BIOS
 // video, console, keyboard, mouse driver, speaker, clock, exit chain) work on the current
 // machine. A backend derives from Machine and supplies what real hardware would: the
-// simulated machine for tests (simulated_machine.h), the terminal machine for users
-// (terminal/terminal_machine.h).
+// terminal machine for users (terminal/terminal_machine.h), the simulated machine for tests
+// (tests/support/simulated_machine.h, which does not ship).
 #pragma once
 
 #include <array>

@@ -15,9 +15,9 @@
 #include "devices/mouse.h"
 #include "forms/form_definition.h"
 #include "pc/machine.h"
-#include "pc/simulated_machine.h"
 #include "screen/key_codes.h"
 #include "screen/ticker.h"
+#include "tests/support/simulated_machine.h"
 
 namespace formtest {
 

@@ -10,9 +10,9 @@
 #include "pc/console.h"
 #include "pc/exit_chain.h"
 #include "pc/mouse_driver.h"
-#include "pc/simulated_machine.h"
 #include "pc/speaker.h"
 #include "pc/video_memory.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/console.h"
-#include "pc/simulated_machine.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

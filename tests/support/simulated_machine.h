@@ -3,7 +3,7 @@
 // It never sleeps: a pause moves its virtual clock, and every tone is recorded with its
 // frequency, start and length. Keystrokes and mouse actions come from a script that the test
 // writes before it runs the code: each step is applied when the program's key-waiting test
-// asks the machine for input (see keyboard.h), one step per ask, so a script of keys reads
+// asks the machine for input (see pc/keyboard.h), one step per ask, so a script of keys reads
 // like a user typing them. A program that keeps waiting after the script has run out is
 // stopped with SimulationStalled, so a test never hangs.
 #pragma once

@@ -1,4 +1,4 @@
-#include "pc/simulated_machine.h"
+#include "tests/support/simulated_machine.h"
 
 #include <cstdio>
 

@@ -86,7 +86,7 @@ void WaitingScreen() {
       pc::StoreCell(column, 1, c, 0x1E);
     }
   };
-  pc::Machine::Current().Refresh();  // the full screen goes out before the count starts
+  pc::ShowScreenNow();  // the full screen goes out before the count starts
   // Idle: nobody types.
   char start = 'S';
   Send(&start, 1);
@@ -101,7 +101,7 @@ void WaitingScreen() {
   idle.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   idle.cpuSeconds = CpuSeconds() - cpu0;
   idle.changedCells = changed;
-  pc::Machine::Current().Refresh();
+  pc::ShowScreenNow();
   char mark = 'I';
   Send(&mark, 1);
   Send(&idle, sizeof idle);

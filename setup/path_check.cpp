@@ -8,7 +8,7 @@
 #include "host/dos_files.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/machine.h"
+#include "pc/video_memory.h"
 #include "screen/error_report.h"
 #include "setup/main_flow.h"
 
@@ -106,7 +106,7 @@ class BoxOutput final : public PathCheckOutput {
   }
   void StartSearch(std::string_view start) override {
     pc::WriteText(start);
-    pc::Machine::Current().Refresh();
+    pc::ShowScreenNow();
   }
   void FinishSearch(std::string_view rest) override {
     pc::WriteText(rest);

@@ -73,6 +73,15 @@ TEST(VideoMemory, CellsOffTheScreenAreNeitherReadNorWritten) {
   EXPECT_EQ(pc::CellCharacter(1, 26), 0);
 }
 
+TEST(VideoMemory, ShowScreenNowDrawsAtOnceWithoutWaiting) {
+  pc::SimulatedMachine sim;
+  const unsigned before = sim.Refreshes();
+  pc::StoreCell(1, 1, 'A', 0x07);
+  pc::ShowScreenNow();
+  EXPECT_EQ(sim.Refreshes(), before + 1);
+  EXPECT_EQ(pc::Now().count(), 0);
+}
+
 pc::Registers Mouse(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
   pc::Registers r;
   r.ax = ax;

@@ -134,7 +134,7 @@ void Body() {
   WriteDirect(13, 1, 0x0F, mouse ? "mouse" : "no mouse");
   if (mouse) MouseCall(1);
   OpenLog();
-  pc::Machine::Current().Refresh();
+  pc::ShowScreenNow();
   if (!pidFile.empty()) {
     if (std::FILE* f = std::fopen(pidFile.c_str(), "w")) {
       std::fprintf(f, "%d\n", static_cast<int>(getpid()));

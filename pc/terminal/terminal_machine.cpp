@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "host/file_failure.h"
 #include "host/visible_text.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/report_rows.h"
 #include "pc/terminal/screen_placement.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
@@ -236,24 +238,15 @@ int TerminalMachine::Finish(const ProgramOutcome& outcome) {
   return outcome.exitCode & 0xFF;
 }
 
+void TerminalMachine::ExitChainStarts() {
+  videoAtChainStart_ = video;
+}
+
 void TerminalMachine::RepeatReport() const {
-  const auto& extent = exit.reportExtent;
-  int first = -1, last = -1;
-  for (int row = 0; row < kScreenRows; ++row) {
-    if (extent[static_cast<std::size_t>(row)] == 0) continue;
-    if (first < 0) first = row;
-    last = row;
-  }
-  if (first < 0) return;
+  std::vector<std::string> rows = ReportRows(videoAtChainStart_, video);
+  if (rows.empty()) return;
   std::string out;
-  // The rows between keep their place as empty lines, so the report reads as it stood.
-  for (int row = first; row <= last; ++row) {
-    std::string text;
-    for (int column = 0; column < extent[static_cast<std::size_t>(row)]; ++column) {
-      text +=
-          static_cast<char>(video[static_cast<std::size_t>(2 * (row * kScreenColumns + column))]);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  for (const std::string& text : rows) {
     out += unicode_ ? Cp437ToUtf8(text) : Cp437ToAscii(text);
     out += '\n';
   }

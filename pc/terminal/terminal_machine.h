@@ -59,6 +59,7 @@ class TerminalMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override;
+  void ExitChainStarts() override;
 
   // Figures for the benchmark.
   struct Counters {
@@ -99,6 +100,7 @@ class TerminalMachine final : public Machine {
   bool toneOn_ = false;
   Clock::time_point toneStart_;
   Counters counters_;
+  VideoMemory videoAtChainStart_{};  // what the exit chain's report is told apart from
 };
 
 }  // namespace pc::terminal

@@ -216,6 +216,23 @@ TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
   }
 }
 
+void WriteB() {
+  pc::StoreCell(2, 2, 'B', 0x07);
+}
+
+TEST(ExitChain, TheBackendSeesTheScreenAsTheChainFoundIt) {
+  pc::SimulatedMachine sim;
+  pc::RunProgram([] {
+    pc::StoreCell(1, 2, 'A', 0x07);
+    pc::SetExitHook(WriteB);
+    pc::RunTimeError(2);
+  });
+  EXPECT_EQ(sim.CharAt(2, 2), 'B');
+  const pc::VideoMemory& atStart = sim.VideoAtExitChainStart();
+  EXPECT_EQ(atStart[pc::CellOffset(1, 2)], 'A');
+  EXPECT_EQ(atStart[pc::CellOffset(2, 2)], ' ');
+}
+
 TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
   pc::SimulatedMachine sim;
   pc::RunProgram([] {
@@ -223,18 +240,16 @@ TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
     pc::RunTimeError(2);
   });
   EXPECT_EQ(sim.RowText(10).substr(0, 17), "Runtime error 2. ");
-  EXPECT_EQ(sim.exit.reportExtent[9], 16);
-  EXPECT_EQ(sim.exit.reportExtent[8], 0);
+  EXPECT_EQ(sim.CharAt(1, 11), ' ');
 
-  // A report that scrolls the screen keeps its rows' extents with the rows.
+  // At the bottom row the line scrolls the screen up.
   pc::SimulatedMachine scrolled;
   pc::RunProgram([] {
     pc::MoveCursor(1, 25);
     pc::RunTimeError(5);
   });
   EXPECT_EQ(scrolled.RowText(24).substr(0, 16), "Runtime error 5.");
-  EXPECT_EQ(scrolled.exit.reportExtent[23], 16);
-  EXPECT_EQ(scrolled.exit.reportExtent[24], 0);
+  EXPECT_EQ(scrolled.RowText(25), std::string(80, ' '));
 
   pc::SimulatedMachine normal;
   pc::RunProgram([] { pc::MoveCursor(1, 10); });

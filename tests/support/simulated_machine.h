@@ -74,6 +74,8 @@ class SimulatedMachine final : public Machine {
   std::string RowAttributes(int row) const;
   std::uint8_t CharAt(int column, int row) const;
   std::uint8_t AttrAt(int column, int row) const;
+  // The video memory as the exit chain found it (blank until a chain has started).
+  const VideoMemory& VideoAtExitChainStart() const { return videoAtExitChainStart_; }
 
   // --- Machine ---
   void PumpInput() override;
@@ -83,6 +85,7 @@ class SimulatedMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override { return mousePresent_; }
+  void ExitChainStarts() override { videoAtExitChainStart_ = video; }
 
  private:
   struct Step {
@@ -103,6 +106,7 @@ class SimulatedMachine final : public Machine {
   Milliseconds now_{0};
   std::vector<ToneRecord> tones_;
   bool toneOn_ = false;
+  VideoMemory videoAtExitChainStart_{};
 };
 
 }  // namespace pc

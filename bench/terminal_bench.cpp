@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/visible_text.h"
 #include "pc/console.h"
 #include "pc/exit_chain.h"
 #include "pc/terminal/terminal_machine.h"
@@ -170,7 +171,7 @@ int main() {
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    auto machine = pc::terminal::StartTerminalMachine("terminal_bench");
+    auto machine = pc::terminal::StartTerminalMachine("terminal_bench", host::VisibleText);
     pc::ProgramOutcome outcome = pc::RunProgram(WaitingScreen);
     return machine->Finish(outcome);
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/emulator_drives.h"
+#include "host/file_failure.h"
 #include "host/program_params.h"
 #include "host/visible_text.h"
 #include "host/working_folder.h"
@@ -127,7 +128,16 @@ int main(int argc, char** argv) {
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
   host::FolderLock folder;
   if (!setup::ClaimConfigFolder(folder)) return 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
-  return machine->Finish(outcome);
+  machine->HandBack(outcome);
+  if (outcome.runTimeError) {
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const host::FileFailure& failure = host::LastFileFailure();
+    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+      Say(host::DescribeFileFailure(failure));
+    }
+  }
+  return machine->ExitStatus(outcome);
 }

@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-#include "host/file_failure.h"
-#include "host/visible_text.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
@@ -73,7 +71,8 @@ Duration EscapeDelayOfEnvironment() {
 
 }  // namespace
 
-std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName) {
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                      VisibleTextCall visible) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse(programName, "needs a terminal on standard input and standard output");
   }
@@ -84,11 +83,11 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
-                            host::VisibleText(term) + "\"");
+                            visible(term) + "\"");
   }
   if (!type.placesCursor) {
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
-                            host::VisibleText(term) + "\"");
+                            visible(term) + "\"");
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -213,18 +212,19 @@ void TerminalMachine::Restore() {
 }
 
 int TerminalMachine::Finish(const ProgramOutcome& outcome) {
-  int sig = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
+  HandBack(outcome);
+  return ExitStatus(outcome);
+}
+
+void TerminalMachine::HandBack(const ProgramOutcome& outcome) {
+  // Taken while the end signals are still caught.
+  endSignal_ = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
   Restore();
-  if (outcome.runTimeError) {
-    RepeatReport();
-    // The report can give only the DOS error; which file and the host's reason tell the
-    // user what to mend.
-    const host::FileFailure& failure = host::LastFileFailure();
-    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
-      std::fprintf(stderr, "%s: %s\n", programName_.c_str(),
-                   host::DescribeFileFailure(failure).c_str());
-    }
-  }
+  if (outcome.runTimeError) RepeatReport();
+}
+
+int TerminalMachine::ExitStatus(const ProgramOutcome& outcome) {
+  const int sig = endSignal_;
   if (sig != 0) {
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);

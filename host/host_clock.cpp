@@ -6,7 +6,9 @@
 
 namespace host {
 
-void HostSleep(std::chrono::milliseconds duration) {
+namespace {
+
+void RealWait(std::chrono::milliseconds duration) {
   if (duration.count() <= 0) return;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -17,6 +19,20 @@ void HostSleep(std::chrono::milliseconds duration) {
   deadline.tv_nsec = static_cast<long>(nanos % 1000000000);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+}
+
+WaitCall waitCall = RealWait;
+
+}  // namespace
+
+void HostSleep(std::chrono::milliseconds duration) {
+  waitCall(duration);
+}
+
+WaitCall SetWaitCall(WaitCall call) {
+  WaitCall replaced = waitCall;
+  waitCall = call != nullptr ? call : RealWait;
+  return replaced;
 }
 
 }  // namespace host

@@ -14,8 +14,10 @@ namespace {
 // -2: not looked for yet. The terminal stays open for the rest of the run; it is opened
 // close-on-exec so that a started program does not inherit it.
 int terminal = -2;
+int replacement = -1;  // a test's own output
 
 int Output() {
+  if (replacement >= 0) return replacement;
   if (terminal == -2) terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   return terminal >= 0 ? terminal : STDOUT_FILENO;
 }
@@ -59,6 +61,12 @@ void EndConsoleLine() {
 void WriteConsoleLine(std::string_view text) {
   WriteAll(text);
   EndConsoleLine();
+}
+
+int SetConsoleOutput(int descriptor) {
+  const int replaced = replacement;
+  replacement = descriptor;
+  return replaced;
 }
 
 }  // namespace host

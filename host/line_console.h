@@ -13,4 +13,9 @@ void WriteConsoleText(std::string_view text);
 void EndConsoleLine();
 void WriteConsoleLine(std::string_view text);
 
+// A descriptor of a test's own that the lines go to instead, to be read back (a file or a
+// pipe, so lines end in LF). Returns the one it replaces; -1 goes back to the terminal or
+// standard output.
+int SetConsoleOutput(int descriptor);
+
 }  // namespace host

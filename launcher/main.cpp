@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   host::SetProgramParams(argc, argv);
-  launcher::RunLauncher(launcher::HostServices());
+  launcher::RunLauncher();
   return 0;
 }

@@ -7,8 +7,8 @@
 #include "host/host_clock.h"
 #include "host/line_console.h"
 #include "host/program_params.h"
+#include "host/visible_text.h"
 #include "launcher/command_line.h"
-#include "launcher/visible_text.h"
 
 namespace launcher {
 
@@ -41,7 +41,9 @@ void RunLauncher() {
       debugCall ? std::string_view() : LauncherDirectory(host::ParamStr(0));
 
   host::WriteConsoleText(kAnnouncement);
-  WriteVisible(commandLine.view(), host::WriteConsoleText);
+  // The parameters come from callers (an uploaded file's name among them): on the screen
+  // each control character shows as a stand-in; the program started gets the bytes.
+  host::WriteVisible(commandLine.view(), host::VisibleForm::kMetaCarets, host::WriteConsoleText);
   host::EndConsoleLine();
   host::HostSleep(kPauseLength);
 

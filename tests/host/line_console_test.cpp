@@ -75,6 +75,39 @@ TEST(LineConsole, WithATerminalTheLinesGoToItWhateverTheRedirection) {
   }
 }
 
+TEST(LineConsole, ATestsOwnOutputGetsTheLinesInsteadOfTheTerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios modes{};
+  tcgetattr(slave, &modes);
+  cfmakeraw(&modes);  // where the terminal would get CR LF
+  tcsetattr(slave, TCSANOW, &modes);
+  int own[2], out[2];
+  ASSERT_EQ(pipe(own), 0);
+  ASSERT_EQ(pipe(out), 0);
+  int status = mox_test::RunInChild([&] {
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return 90;
+    dup2(out[1], STDOUT_FILENO);
+    close(master);
+    if (host::SetConsoleOutput(own[1]) != -1) return 91;
+    WriteTheLines();
+    // Given back, the lines go to the terminal again.
+    if (host::SetConsoleOutput(-1) != own[1]) return 92;
+    host::WriteConsoleLine("back");
+    return 0;
+  });
+  close(own[1]);
+  close(out[1]);
+  close(slave);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Drain(own[0]), "INTERFACING... Parameters: x\n\n");
+  EXPECT_EQ(Drain(out[0]), "");
+  EXPECT_EQ(Drain(master), "back\r\n");
+  close(master);
+  close(own[0]);
+  close(out[0]);
+}
+
 TEST(LineConsole, AReaderThatHasGoneDoesNotEndTheProgram) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);

@@ -92,7 +92,7 @@ bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 format:
-	find pc screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -427,7 +427,7 @@ Next FieldEdit::HandleBackspace() {
 
 bool FieldEdit::IsAllowed(char ch) const {
   if (ch == kEndOfFileMark) return false;
-  const pc::Text<80>& allowed = form_.AllowedChars[field_];
+  const host::Text<80>& allowed = form_.AllowedChars[field_];
   return allowed.empty() || allowed.view().find(ch) != std::string_view::npos;
 }
 
@@ -545,7 +545,7 @@ void EditField(PageValues& values, FormRecord& form) {
     if (edit.WaitForKey()) return;
     std::uint16_t characterCode = 0;
     std::uint16_t scanCode = 0;
-    pc::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
+    host::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
     if (edit.Handle(key, characterCode, scanCode) == Next::kReturn) return;
   }
 }

@@ -19,7 +19,7 @@ constexpr std::size_t kRightBracket = 2;
 
 // One bracket of FillChars: a missing one is a blank cell, a backslash none at all.
 void DrawBracket(const FormRecord& form, std::uint16_t field, std::size_t side, int column) {
-  const pc::Text<3>& chars = form.FillChars[field];
+  const host::Text<3>& chars = form.FillChars[field];
   char bracket = chars.size() > side ? chars[side] : ' ';
   if (bracket == kNoBracket) return;
   screen::WriteAt(column, form.LabelRow[field], form.BracketColour[field],
@@ -33,7 +33,7 @@ void DrawYesNoField(const FormRecord& form, std::uint16_t field) {
   screen::WriteAt(column + 3, row, form.BracketColour[field], "/");
   screen::WriteAt(column + 4, row, form.FillColour[field], "NO");
   DrawBracket(form, field, kRightBracket, column + 6);
-  const pc::Text<80>& initial = form.InitialValue[field];
+  const host::Text<80>& initial = form.InitialValue[field];
   char first = initial.empty() ? '\0' : initial[0];
   if (first == 'Y' || first == 'y') screen::WriteAt(column, row, form.ValueColour[field], "YES");
   if (first == 'N' || first == 'n') screen::WriteAt(column + 4, row, form.ValueColour[field], "NO");

@@ -193,7 +193,7 @@ void CloseBox(BoxRecord& box) {
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
-    const pc::Text<255>& chars = box.SavedRows[row];
+    const host::Text<255>& chars = box.SavedRows[row];
     for (std::size_t k = 0; k < chars.size(); ++k) {
       int column = saved.left + static_cast<int>(k);
       if (column > saved.right) break;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace forms {
 
@@ -66,12 +66,12 @@ struct BoxRecord {
   std::uint16_t SavedCursorX = 0;  // console cursor when the box was opened
   std::uint16_t SavedCursorY = 0;
   std::uint16_t TextColour = 0;  // console foreground for text written inside the box
-  pc::Text<255> Title;
+  host::Text<255> Title;
   std::uint16_t TitlePosition = 0;
   std::array<std::uint8_t, 8> BorderChars{};
   // Saved characters, one text per screen row 1-25 (entry 0 unused), holding the row's saved
   // cells from the saved region's left column on.
-  std::array<pc::Text<255>, 26> SavedRows;
+  std::array<host::Text<255>, 26> SavedRows;
   // Saved attribute of each cell, indexed [column 1-80][row 1-25] (entries 0 unused).
   std::array<std::array<std::uint8_t, 26>, 81> SavedAttributes{};
 };

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace screen {
 
@@ -56,6 +56,6 @@ std::string_view SpecialKeyName(std::uint16_t secondCode);
 // Reads every key that is waiting and reports the last one: returns its name and stores its
 // character code and scan code. Never waits: with no key waiting it returns an empty name
 // and leaves both numbers as they were.
-pc::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode);
+host::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode);
 
 }  // namespace screen

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "forms/window_box.h"
+#include "host/dos_errors.h"
+#include "host/dos_files.h"
 #include "pc/clock.h"
-#include "pc/dos_errors.h"
-#include "pc/dos_files.h"
 #include "pc/exit_chain.h"
 #include "screen/direct_video.h"
 #include "setup/main_flow.h"
@@ -130,29 +130,29 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
 }
 
 int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
-  pc::DosFile file;
-  usedDefaults = pc::OpenForReading(file, ConfigFileName) != pc::kDosOk;
+  host::DosFile file;
+  usedDefaults = host::OpenForReading(file, ConfigFileName) != host::kDosOk;
   if (usedDefaults) {
     AssignDefaults(pages);
-    return pc::kDosOk;
+    return host::kDosOk;
   }
   ClearPages(pages);
   ConfigReader reader(pages);
   char buffer[kReadChunk];
   while (!reader.Complete()) {
     std::size_t got = 0;
-    int code = pc::ReadBytes(file, buffer, sizeof buffer, got);
-    if (code != pc::kDosOk) return code;
+    int code = host::ReadBytes(file, buffer, sizeof buffer, got);
+    if (code != host::kDosOk) return code;
     if (got == 0) break;
     reader.Feed(std::string_view(buffer, got));
   }
-  return pc::CloseFile(file);
+  return host::CloseFile(file);
 }
 
 void LoadConfig() {
   bool usedDefaults = false;
   int code = ReadConfigFile(ConfigPages, usedDefaults);
-  if (code != pc::kDosOk) pc::RunTimeError(code);
+  if (code != host::kDosOk) pc::RunTimeError(code);
 }
 
 void SaveConfig() {
@@ -162,12 +162,12 @@ void SaveConfig() {
   pc::Pause(200);
 
   const ConfigFileImage image = FormatConfig(ConfigPages);
-  pc::DosFile file;
-  int code = pc::CreateForWriting(file, ConfigFileName);
-  if (code == pc::kDosOk) code = pc::WriteBytes(file, image.bytes.data(), image.length);
-  if (code == pc::kDosOk) code = pc::CloseFile(file);
+  host::DosFile file;
+  int code = host::CreateForWriting(file, ConfigFileName);
+  if (code == host::kDosOk) code = host::WriteBytes(file, image.bytes.data(), image.length);
+  if (code == host::kDosOk) code = host::CloseFile(file);
   // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
-  if (code != pc::kDosOk) pc::RunTimeError(code);
+  if (code != host::kDosOk) pc::RunTimeError(code);
   // Only now: the old program announced the save before writing, so a failed save stood
   // on the screen as "Configuration Saved" beside the error report.
   screen::WriteCentred(40, "Configuration Saved");

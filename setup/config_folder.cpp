@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "pc/dos_files.h"
+#include "host/dos_files.h"
 #include "setup/config_file.h"
 
 namespace setup {
 
-bool ClaimConfigFolder(pc::FolderLock& lock, std::FILE* report) {
-  switch (pc::LockFolder(lock, ".")) {
-    case pc::FolderLockResult::kLocked:
-      pc::RemoveStaleTemporaryFiles(lock, ConfigFileName);
+bool ClaimConfigFolder(host::FolderLock& lock, std::FILE* report) {
+  switch (host::LockFolder(lock, ".")) {
+    case host::FolderLockResult::kLocked:
+      host::RemoveStaleTemporaryFiles(lock, ConfigFileName);
       return true;
-    case pc::FolderLockResult::kUnavailable:
+    case host::FolderLockResult::kUnavailable:
       return true;
-    case pc::FolderLockResult::kBusy:
+    case host::FolderLockResult::kBusy:
       break;
   }
   std::string line = "moxsetup: " + std::string(ConfigFileName);

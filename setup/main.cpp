@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "pc/emulator_drives.h"
+#include "host/emulator_drives.h"
+#include "host/file_failure.h"
+#include "host/program_params.h"
+#include "host/visible_text.h"
+#include "host/working_folder.h"
 #include "pc/exit_chain.h"
-#include "pc/program_params.h"
 #include "pc/terminal/terminal_machine.h"
-#include "pc/visible_text.h"
-#include "pc/working_folder.h"
 #include "setup/command_line.h"
 #include "setup/config_folder.h"
 #include "setup/main_flow.h"
@@ -83,12 +84,12 @@ int Answered(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::SetProgramParams(argc, argv);
+  host::SetProgramParams(argc, argv);
   const setup::CommandLine line = setup::ParseCommandLine(argc, argv);
   using Mode = setup::CommandLine::Mode;
   switch (line.mode) {
     case Mode::kWrong:
-      Say(pc::VisibleText(line.error));
+      Say(host::VisibleText(line.error));
       std::fputs(kHint, stderr);
       return 2;
     case Mode::kHelp:
@@ -106,16 +107,16 @@ int main(int argc, char** argv) {
     if (variable != nullptr) emulatorConfig = variable;
   }
   if (!emulatorConfig.empty()) {
-    if (int error = pc::LoadEmulatorDrives(emulatorConfig); error != 0) {
-      Say("cannot read the emulator configuration " + pc::VisibleText(emulatorConfig) + ": " +
+    if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
+      Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
           std::strerror(error));
       return 1;
     }
   }
   // From here on the program works as if started in FOLDER.
   if (line.folder) {
-    if (int error = pc::ChangeWorkingFolder(*line.folder); error != 0) {
-      Say("cannot work in " + pc::VisibleText(*line.folder) + ": " + std::strerror(error));
+    if (int error = host::ChangeWorkingFolder(*line.folder); error != 0) {
+      Say("cannot work in " + host::VisibleText(*line.folder) + ": " + std::strerror(error));
       return 1;
     }
   }
@@ -125,9 +126,18 @@ int main(int argc, char** argv) {
     return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
   }
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
-  pc::FolderLock folder;
+  host::FolderLock folder;
   if (!setup::ClaimConfigFolder(folder)) return 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
-  return machine->Finish(outcome);
+  machine->HandBack(outcome);
+  if (outcome.runTimeError) {
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const host::FileFailure& failure = host::LastFileFailure();
+    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+      Say(host::DescribeFileFailure(failure));
+    }
+  }
+  return machine->ExitStatus(outcome);
 }

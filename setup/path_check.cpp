@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "forms/window_box.h"
+#include "host/dos_errors.h"
+#include "host/dos_files.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/dos_errors.h"
-#include "pc/dos_files.h"
-#include "pc/machine.h"
+#include "pc/video_memory.h"
 #include "screen/error_report.h"
 #include "setup/main_flow.h"
 
@@ -48,9 +48,9 @@ void WarnAboutWorkFolder(std::string_view text, std::string_view path, int& prob
 // A program file counts as found when it opens for reading.
 bool ProgramFound(std::string_view path) {
   if (path.empty()) return false;
-  pc::DosFile file;
-  if (pc::OpenForReading(file, path) != pc::kDosOk) return false;
-  pc::CloseFile(file);
+  host::DosFile file;
+  if (host::OpenForReading(file, path) != host::kDosOk) return false;
+  host::CloseFile(file);
   return true;
 }
 
@@ -64,12 +64,12 @@ void WarnFolderCannotBeMade(std::string_view warning, int code, PathCheckOutput&
 
 void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathCheckOutput& output) {
   output.StartSearch(Concat("Searching for ", path, "..."));
-  if (pc::EntryExists(path)) {
+  if (host::EntryExists(path)) {
     output.FinishSearch("Found!");
   } else if (badFiles == BadFilesFolder::kReportOnly) {
     // A promise only when the save could keep it.
-    const int code = pc::CheckMakeDirectory(path);
-    if (code == pc::kDosOk) {
+    const int code = host::CheckMakeDirectory(path);
+    if (code == host::kDosOk) {
       output.FinishSearch("Not Found! (it is created when the setup program saves)");
     } else {
       output.FinishSearch("Not Found!");
@@ -77,8 +77,8 @@ void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathChe
     }
   } else {
     output.FinishSearch("Not Found!  Creating...");
-    int code = pc::MakeDirectory(path);
-    if (code != pc::kDosOk)
+    int code = host::MakeDirectory(path);
+    if (code != host::kDosOk)
       WarnFolderCannotBeMade("WARNING!!!! COULD NOT CREATE IT: ", code, output);
   }
   output.Pause();
@@ -106,7 +106,7 @@ class BoxOutput final : public PathCheckOutput {
   }
   void StartSearch(std::string_view start) override {
     pc::WriteText(start);
-    pc::Machine::Current().Refresh();
+    pc::ShowScreenNow();
   }
   void FinishSearch(std::string_view rest) override {
     pc::WriteText(rest);
@@ -122,7 +122,7 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
   // The archive processor works in this folder: one that exists already, or a root, is
   // worth a warning.
   std::string_view work = SlotValue(pages, kWorkPath).view();
-  if (pc::EntryExists(work)) {
+  if (host::EntryExists(work)) {
     WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY FOUND (", work, problems, output);
   }
   if (work.size() <= 2) {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/dos_errors.h"
+#include "host/file_failure.h"
+#include "host/visible_text.h"
+#include "host/working_folder.h"
 #include "pc/code_page.h"
-#include "pc/dos_errors.h"
-#include "pc/file_failure.h"
-#include "pc/visible_text.h"
-#include "pc/working_folder.h"
 #include "screen/error_report.h"
 #include "setup/config_pages.h"
 #include "setup/path_check.h"
@@ -60,13 +60,13 @@ void Note(const std::string& text) {
 // read to its end. A file that cannot be opened gives the defaults, as in the editor, and a
 // note that says so and why.
 bool ReadStoredSettings(ConfigPageTable& pages, std::string_view whatDefaultsDo) {
-  pc::ForgetFileFailure();
+  host::ForgetFileFailure();
   bool usedDefaults = false;
   const int code = ReadConfigFile(pages, usedDefaults);
-  const pc::FileFailure& failure = pc::LastFileFailure();
-  if (code != pc::kDosOk) {
+  const host::FileFailure& failure = host::LastFileFailure();
+  if (code != host::kDosOk) {
     if (failure.dosCode == code) {
-      Note(pc::DescribeFileFailure(failure));
+      Note(host::DescribeFileFailure(failure));
     } else {
       Note("could not read " + std::string(ConfigFileName) + ": " +
            std::string(screen::RunTimeErrorMessage(code)));
@@ -75,8 +75,8 @@ bool ReadStoredSettings(ConfigPageTable& pages, std::string_view whatDefaultsDo)
   }
   if (usedDefaults) {
     std::string why = failure.hostError == ENOENT ? "no " + std::string(ConfigFileName) + " in " +
-                                                        pc::VisibleText(pc::WorkingFolder())
-                                                  : pc::DescribeFileFailure(failure);
+                                                        host::VisibleText(host::WorkingFolder())
+                                                  : host::DescribeFileFailure(failure);
     Note(why + "; " + std::string(whatDefaultsDo));
   }
   return true;

@@ -13,16 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
-#include "pc/file_failure.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
+#include "pc/terminal/report_rows.h"
 #include "pc/terminal/screen_placement.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
-#include "pc/visible_text.h"
 
 namespace pc::terminal {
 
@@ -71,7 +71,8 @@ Duration EscapeDelayOfEnvironment() {
 
 }  // namespace
 
-std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName) {
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                      VisibleTextCall visible) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse(programName, "needs a terminal on standard input and standard output");
   }
@@ -82,11 +83,11 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
-                            VisibleText(term) + "\"");
+                            visible(term) + "\"");
   }
   if (!type.placesCursor) {
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
-                            VisibleText(term) + "\"");
+                            visible(term) + "\"");
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -211,17 +212,19 @@ void TerminalMachine::Restore() {
 }
 
 int TerminalMachine::Finish(const ProgramOutcome& outcome) {
-  int sig = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
+  HandBack(outcome);
+  return ExitStatus(outcome);
+}
+
+void TerminalMachine::HandBack(const ProgramOutcome& outcome) {
+  // Taken while the end signals are still caught.
+  endSignal_ = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
   Restore();
-  if (outcome.runTimeError) {
-    RepeatReport();
-    // The report can give only the DOS error; which file and the host's reason tell the
-    // user what to mend.
-    const FileFailure& failure = LastFileFailure();
-    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
-      std::fprintf(stderr, "%s: %s\n", programName_.c_str(), DescribeFileFailure(failure).c_str());
-    }
-  }
+  if (outcome.runTimeError) RepeatReport();
+}
+
+int TerminalMachine::ExitStatus(const ProgramOutcome& outcome) {
+  const int sig = endSignal_;
   if (sig != 0) {
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);
@@ -235,24 +238,15 @@ int TerminalMachine::Finish(const ProgramOutcome& outcome) {
   return outcome.exitCode & 0xFF;
 }
 
+void TerminalMachine::ExitChainStarts() {
+  videoAtChainStart_ = video;
+}
+
 void TerminalMachine::RepeatReport() const {
-  const auto& extent = exit.reportExtent;
-  int first = -1, last = -1;
-  for (int row = 0; row < kScreenRows; ++row) {
-    if (extent[static_cast<std::size_t>(row)] == 0) continue;
-    if (first < 0) first = row;
-    last = row;
-  }
-  if (first < 0) return;
+  std::vector<std::string> rows = ReportRows(videoAtChainStart_, video);
+  if (rows.empty()) return;
   std::string out;
-  // The rows between keep their place as empty lines, so the report reads as it stood.
-  for (int row = first; row <= last; ++row) {
-    std::string text;
-    for (int column = 0; column < extent[static_cast<std::size_t>(row)]; ++column) {
-      text +=
-          static_cast<char>(video[static_cast<std::size_t>(2 * (row * kScreenColumns + column))]);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  for (const std::string& text : rows) {
     out += unicode_ ? Cp437ToUtf8(text) : Cp437ToAscii(text);
     out += '\n';
   }

@@ -5,7 +5,7 @@
 // A program's main() starts it, runs the program and hands the outcome back:
 //
 //   int main() {
-//     auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+//     auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
 //     pc::ProgramOutcome outcome = pc::RunProgram(Body);
 //     return machine->Finish(outcome);
 //   }
@@ -34,18 +34,26 @@ class TerminalMachine;
 // program's name, and ends the process with exit code 1, having changed nothing. A terminal
 // too small for the screen shows a notice until it is made large enough, and only then does
 // this return; Esc or Ctrl-C at that notice hands the terminal back and ends the process
-// the same way, with a line that names the size needed and the size found.
-std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+// the same way, with a line that names the size needed and the size found. A line that
+// quotes TERM shows it through `visible`, the program's own way of making a text from
+// outside readable, so that an escape sequence in it is not acted on.
+using VisibleTextCall = std::string (*)(std::string_view text);
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                      VisibleTextCall visible);
 
 class TerminalMachine final : public Machine {
  public:
   ~TerminalMachine() override;
 
-  // Hands the terminal back as it was found and tells the process's exit status. After a
-  // fatal run-time error the report that the exit chain wrote on the screen is written
-  // again to standard error, where it stays readable, followed by a line that names the
-  // file and the host's reason when a failed file service gave the error. When a signal
-  // ended the program, the process ends here by that signal, with its default action.
+  // Hands the terminal back as it was found. After a fatal run-time error the report that
+  // the exit chain wrote on the screen is written again to standard error, where it stays
+  // readable; what the program has to add to it (the file and the host's reason behind a
+  // failed file service) it writes after this.
+  void HandBack(const ProgramOutcome& outcome);
+  // The process's exit status, once the terminal has been handed back. When a signal ended
+  // the program, the process ends here by that signal, with its default action.
+  int ExitStatus(const ProgramOutcome& outcome);
+  // Both, for a program that adds nothing to the report.
   int Finish(const ProgramOutcome& outcome);
   // Hands the terminal back without ending anything (also at exit() and destruction);
   // doing it twice does nothing.
@@ -59,6 +67,7 @@ class TerminalMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override;
+  void ExitChainStarts() override;
 
   // Figures for the benchmark.
   struct Counters {
@@ -69,7 +78,8 @@ class TerminalMachine final : public Machine {
   const Counters& Count() const { return counters_; }
 
  private:
-  friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+  friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                               VisibleTextCall visible);
   using Clock = std::chrono::steady_clock;
 
   TerminalMachine(std::string programName, Duration escapeDelay);
@@ -99,6 +109,8 @@ class TerminalMachine final : public Machine {
   bool toneOn_ = false;
   Clock::time_point toneStart_;
   Counters counters_;
+  VideoMemory videoAtChainStart_{};  // what the exit chain's report is told apart from
+  int endSignal_ = 0;                // the signal that ended the program, taken at HandBack
 };
 
 }  // namespace pc::terminal

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "pc/simulated_machine.h"
+#include "tests/support/simulated_machine.h"
 
 namespace devices {
 

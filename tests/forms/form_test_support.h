@@ -15,9 +15,9 @@
 #include "devices/mouse.h"
 #include "forms/form_definition.h"
 #include "pc/machine.h"
-#include "pc/simulated_machine.h"
 #include "screen/key_codes.h"
 #include "screen/ticker.h"
+#include "tests/support/simulated_machine.h"
 
 namespace formtest {
 
@@ -117,10 +117,10 @@ inline int TonesOf(const pc::SimulatedMachine& sim, unsigned frequency) {
 }
 
 // The hot-key codes of the setup program's hot keys.
-inline constexpr pc::Text<2> kEscCode = forms::HotKeyCode(kEsc.character, kEsc.scan);
-inline constexpr pc::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.character, kPgDn.scan);
-inline constexpr pc::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.character, kPgUp.scan);
-inline constexpr pc::Text<2> kAltSCode = forms::HotKeyCode(kAltS.character, kAltS.scan);
+inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.character, kEsc.scan);
+inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.character, kPgDn.scan);
+inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.character, kPgUp.scan);
+inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.character, kAltS.scan);
 
 // A started machine (display, mouse, fresh ticker) and a cleared form, with the setup
 // program's four hot keys on request. Text fields take the pages' colours: fill "E", value

@@ -7,9 +7,9 @@
 
 #include "form_test_support.h"
 #include "pc/console.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "screen/direct_video.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/doorlink.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -135,7 +134,6 @@ class DoorlinkInDosbox : public ::testing::Test {
       close(out[1]);
       if (chdir(cwd.c_str()) != 0) _exit(120);
       setenv("HOME", (root / "home").c_str(), 1);
-      setenv(launcher::kTestPauseVariable, "0", 1);
       execv(argv[0], argv.data());
       _exit(121);
     }

@@ -8,11 +8,11 @@
 
 #include "pc/console.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "recording_machine.h"
 #include "screen/error_report.h"
 #include "screen/ticker.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

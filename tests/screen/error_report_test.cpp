@@ -6,10 +6,10 @@
 
 #include "pc/console.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "recording_machine.h"
 #include "screen/direct_video.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

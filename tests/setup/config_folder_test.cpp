@@ -23,7 +23,7 @@ struct Claim {
   std::string report;
 };
 
-Claim ClaimHere(pc::FolderLock& lock) {
+Claim ClaimHere(host::FolderLock& lock) {
   std::FILE* report = std::tmpfile();
   Claim claim{setup::ClaimConfigFolder(lock, report), ""};
   std::rewind(report);
@@ -40,7 +40,7 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   ScopedCurrentFolder here(root.path());
 
   StandingChild first([] {
-    static pc::FolderLock lock;
+    static host::FolderLock lock;
     return setup::ClaimConfigFolder(lock) ? 0 : 1;
   });
   ASSERT_EQ(first.result(), 0);
@@ -48,7 +48,7 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
   root.WriteFile(".~MOXEL.CFG.0badcafe", "the first one's save under way");
 
-  pc::FolderLock second;
+  host::FolderLock second;
   Claim claim = ClaimHere(second);
   EXPECT_FALSE(claim.granted);
   EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + root.path() +
@@ -76,13 +76,13 @@ TEST(ClaimConfigFolder, AReadOnlyFolderIsClaimedAndAnUnreadableOneEditedWithoutA
   int status = RunAsOrdinaryUser([&] {
     {
       ScopedCurrentFolder here(readOnly);
-      pc::FolderLock lock;
+      host::FolderLock lock;
       if (!ClaimHere(lock).granted || !lock.held()) return 1;
-      pc::FolderLock another;
+      host::FolderLock another;
       if (ClaimHere(another).granted) return 2;
     }
     ScopedCurrentFolder here(unreadable);
-    pc::FolderLock lock;
+    host::FolderLock lock;
     Claim claim = ClaimHere(lock);
     if (!claim.granted || lock.held() || !claim.report.empty()) return 3;
     return 0;

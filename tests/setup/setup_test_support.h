@@ -18,11 +18,11 @@
 
 #include "forms/window_box.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
+#include "tests/support/simulated_machine.h"
 #include "tests/support/temp_folder.h"
 
 namespace setup_test {

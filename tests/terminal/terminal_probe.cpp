@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/visible_text.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -134,7 +135,7 @@ void Body() {
   WriteDirect(13, 1, 0x0F, mouse ? "mouse" : "no mouse");
   if (mouse) MouseCall(1);
   OpenLog();
-  pc::Machine::Current().Refresh();
+  pc::ShowScreenNow();
   if (!pidFile.empty()) {
     if (std::FILE* f = std::fopen(pidFile.c_str(), "w")) {
       std::fprintf(f, "%d\n", static_cast<int>(getpid()));
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg.substr(0, 6) == "--pid=") pidFile = arg.substr(6);
   }
-  auto machine = pc::terminal::StartTerminalMachine("terminal_probe");
+  auto machine = pc::terminal::StartTerminalMachine("terminal_probe", host::VisibleText);
   pc::ProgramOutcome outcome = pc::RunProgram(Body);
   return machine->Finish(outcome);
 }

@@ -1,7 +1,6 @@
 // Runs the real doorlink as a BBS would, in a folder of its own, and reports its peak
-// resident size (from the kernel's account of the finished process) and its wall time.
-// The pauses are set to 0 through the test variable, so the time is the run less the two
-// pauses; one benchmark keeps the real pauses and reports what the run takes beyond them.
+// resident size (from the kernel's account of the finished process) and its wall time less
+// its two one-second pauses, which the shipped program always makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -31,7 +30,7 @@ struct RunResult {
   bool ok = false;
 };
 
-RunResult RunDoorlink(const std::string& folder, const char* pause) {
+RunResult RunDoorlink(const std::string& folder) {
   std::string program = folder + "/doorlink";
   char a[] = "a", b[] = "b", c[] = "c", d[] = "d";
   char* argv[] = {program.data(), a, b, c, d, nullptr};
@@ -42,11 +41,6 @@ RunResult RunDoorlink(const std::string& folder, const char* pause) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    if (pause != nullptr) {
-      setenv("DOORLINK_TEST_PAUSE_MS", pause, 1);
-    } else {
-      unsetenv("DOORLINK_TEST_PAUSE_MS");
-    }
     execv(program.c_str(), argv);
     _exit(127);
   }
@@ -61,18 +55,17 @@ RunResult RunDoorlink(const std::string& folder, const char* pause) {
   return result;
 }
 
-// Runs the launcher once per iteration and reports its time less the pauses it made.
-// pauseMs is the test pause (nullptr: the real 1000 ms ones); withMoxel puts a copy of
-// true(1) in place of MOXEL.EXE, so that the start succeeds.
-void Measure(benchmark::State& state, const char* pauseMs, bool withMoxel) {
+// Runs the launcher once per iteration and reports its time less the two pauses it made.
+// withMoxel puts a copy of true(1) in place of MOXEL.EXE, so that the start succeeds.
+void Measure(benchmark::State& state, bool withMoxel) {
   Folder folder;
   if (withMoxel) std::filesystem::copy_file("/bin/true", folder.path + "/MOXEL.EXE");
-  const double pauses = pauseMs == nullptr ? 2.0 : 0.0;
+  constexpr double kPauses = 2.0;
   long peak = 0;
   for (auto _ : state) {
-    RunResult r = RunDoorlink(folder.path, pauseMs);
+    RunResult r = RunDoorlink(folder.path);
     if (!r.ok) state.SkipWithError("doorlink did not end with 0");
-    state.SetIterationTime(std::max(0.0, r.seconds - pauses));
+    state.SetIterationTime(std::max(0.0, r.seconds - kPauses));
     peak = std::max(peak, r.peakKilobytes);
   }
   state.counters["peak_rss_kB"] = static_cast<double>(peak);
@@ -80,24 +73,15 @@ void Measure(benchmark::State& state, const char* pauseMs, bool withMoxel) {
 
 // MOXEL.EXE is missing: nothing but the launcher runs, so the peak is the launcher's own.
 void BM_DoorlinkFailedStart(benchmark::State& state) {
-  Measure(state, "0", false);
+  Measure(state, false);
 }
-BENCHMARK(BM_DoorlinkFailedStart)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoorlinkFailedStart)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The whole run with a start that succeeds.
+// The whole run with a start that succeeds: what it takes beyond its two seconds.
 void BM_DoorlinkStartsMoxel(benchmark::State& state) {
-  Measure(state, "0", true);
+  Measure(state, true);
 }
-BENCHMARK(BM_DoorlinkStartsMoxel)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The real pauses: the time reported is what the run takes beyond its two seconds.
-void BM_DoorlinkBeyondRealPauses(benchmark::State& state) {
-  Measure(state, nullptr, true);
-}
-BENCHMARK(BM_DoorlinkBeyondRealPauses)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoorlinkStartsMoxel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

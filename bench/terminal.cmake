@@ -4,5 +4,5 @@
 # fails when the pace figures are not met.
 if(TARGET pc_terminal)
   add_executable(terminal_bench ${CMAKE_CURRENT_LIST_DIR}/terminal_bench.cpp)
-  target_link_libraries(terminal_bench PRIVATE pc_terminal util)
+  target_link_libraries(terminal_bench PRIVATE pc_terminal host util)
 endif()

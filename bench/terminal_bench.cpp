@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/visible_text.h"
 #include "pc/console.h"
 #include "pc/exit_chain.h"
 #include "pc/terminal/terminal_machine.h"
@@ -86,7 +87,7 @@ void WaitingScreen() {
       pc::StoreCell(column, 1, c, 0x1E);
     }
   };
-  pc::Machine::Current().Refresh();  // the full screen goes out before the count starts
+  pc::ShowScreenNow();  // the full screen goes out before the count starts
   // Idle: nobody types.
   char start = 'S';
   Send(&start, 1);
@@ -101,7 +102,7 @@ void WaitingScreen() {
   idle.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   idle.cpuSeconds = CpuSeconds() - cpu0;
   idle.changedCells = changed;
-  pc::Machine::Current().Refresh();
+  pc::ShowScreenNow();
   char mark = 'I';
   Send(&mark, 1);
   Send(&idle, sizeof idle);
@@ -170,7 +171,7 @@ int main() {
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    auto machine = pc::terminal::StartTerminalMachine("terminal_bench");
+    auto machine = pc::terminal::StartTerminalMachine("terminal_bench", host::VisibleText);
     pc::ProgramOutcome outcome = pc::RunProgram(WaitingScreen);
     return machine->Finish(outcome);
   }

@@ -65,9 +65,9 @@ AdapterClass DetectAdapter() {
 FontHeightClass DetectFontHeight() {
   switch (DetectAdapter()) {
     case AdapterClass::Cga:
-      return FontHeightClass::EightLines;
+      return FontHeightClass::kEightLines;
     case AdapterClass::Mda:
-      return FontHeightClass::FourteenLines;
+      return FontHeightClass::kFourteenLines;
     case AdapterClass::EgaMono:
     case AdapterClass::EgaColour:
     case AdapterClass::VgaMono:
@@ -75,18 +75,18 @@ FontHeightClass DetectFontHeight() {
       break;
     default:
       // MCGA has only the 16-line cell; without a display every class gives 25 rows.
-      return FontHeightClass::SixteenOrOther;
+      return FontHeightClass::kSixteenOrOther;
   }
   pc::Registers regs;
   regs.ax = 0x1130;
   pc::VideoInterrupt(regs);
   switch (regs.cl()) {
     case 8:
-      return FontHeightClass::EightLines;
+      return FontHeightClass::kEightLines;
     case 14:
-      return FontHeightClass::FourteenLines;
+      return FontHeightClass::kFourteenLines;
     default:
-      return FontHeightClass::SixteenOrOther;
+      return FontHeightClass::kSixteenOrOther;
   }
 }
 

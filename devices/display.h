@@ -11,6 +11,8 @@
 
 namespace devices {
 
+// The adapter classes keep their established names (NoDisplay, Mda, Cga, ...) rather than the
+// k prefix of the tree's other enumerators: they are the names every table of adapters uses.
 enum class AdapterClass : std::uint8_t {
   NoDisplay = 0,
   Mda = 1,
@@ -25,9 +27,9 @@ enum class AdapterClass : std::uint8_t {
 
 // Character cell height: 8 lines, 14 lines, or 16 lines and every other height.
 enum class FontHeightClass : std::uint8_t {
-  EightLines = 0,
-  FourteenLines = 1,
-  SixteenOrOther = 2,
+  kEightLines = 0,
+  kFourteenLines = 1,
+  kSixteenOrOther = 2,
 };
 
 // Marks a combination of adapter and cell height that has no row count.

@@ -17,7 +17,7 @@ namespace {
 
 // Ctrl-Z marks the end of the configuration file's content when it is read back: stored in
 // a value, it would cut off that value and every later one at the next start.
-constexpr char kEndOfFileMark = 26;
+constexpr char kEndOfFileMark = static_cast<char>(screen::kCharCtrlZ);
 
 void Beep() {
   pc::StartTone(1000);
@@ -39,13 +39,92 @@ bool BeginsWith(const Value& v, char upper) {
   return !v.empty() && UpperLetter(v[0]) == upper;
 }
 
+// What the cursor offset holds in a yes/no field.
+constexpr int kYesChosen = 1;
+constexpr int kNoChosen = 2;
+
 // What one call of EditField does with the key it has handled.
 enum class Next { kStay, kReturn };
+
+// What a key asks of the field being edited. Which key asks for what is the tables below;
+// what each request does is one case of FieldEdit::Handle.
+enum class EditRequest {
+  kToStart,            // cursor to the first cell
+  kToEnd,              // cursor after the text
+  kToggleInsert,       // insert or overwrite
+  kDeleteUnder,        // the character under the cursor
+  kDownKeepingOffset,  // next field, entered at the same offset when its value reaches it
+  kToPreviousField,
+  kToNextField,
+  kCursorRight,
+  kCursorLeft,
+  kBackspace,
+  kType,    // the key's character, typed into the value
+  kIgnore,  // nothing, and the wait goes on
+  kChooseYes,
+  kChooseNo,
+  kReenter,  // the field is entered afresh, which draws a switch's choice
+};
+
+// A key's request in a text field and in a yes/no field (a switch).
+struct KeyRequest {
+  EditRequest inText;
+  EditRequest inSwitch;
+};
+
+struct NamedKeyRequest {
+  std::string_view name;  // as ReadKeyCode names a special key
+  KeyRequest request;
+};
+
+struct CharacterKeyRequest {
+  std::uint16_t characterCode;
+  KeyRequest request;
+};
+
+// The tables name the requests without their enumeration.
+using enum EditRequest;
+
+// clang-format off
+constexpr NamedKeyRequest kNamedKeys[] = {
+    {"HOME",      {kToStart,           kReenter}},
+    {"END",       {kToEnd,             kReenter}},
+    {"INSERT",    {kToggleInsert,      kReenter}},
+    {"DELETE",    {kDeleteUnder,       kReenter}},
+    {"DOWN",      {kDownKeepingOffset, kDownKeepingOffset}},
+    {"UP",        {kToPreviousField,   kToPreviousField}},
+    {"SHIFT TAB", {kToPreviousField,   kToPreviousField}},
+    {"RIGHT",     {kCursorRight,       kChooseNo}},
+    {"LEFT",      {kCursorLeft,        kChooseYes}},
+};
+
+constexpr CharacterKeyRequest kCharacterKeys[] = {
+    {screen::kCharTab,       {kToNextField, kToNextField}},
+    {screen::kCharBackspace, {kBackspace,   kReenter}},
+    {screen::kCharEnter,     {kToNextField, kToNextField}},
+};
+// clang-format on
+
+// Any other special key is ignored in a text field; any other ordinary key is typed there. A
+// switch takes no typed characters: every other key enters it afresh.
+EditRequest RequestOf(std::string_view key, std::uint16_t characterCode, bool inSwitch) {
+  auto pick = [inSwitch](const KeyRequest& request) {
+    return inSwitch ? request.inSwitch : request.inText;
+  };
+  for (const NamedKeyRequest& named : kNamedKeys) {
+    if (key == named.name) return pick(named.request);
+  }
+  for (const CharacterKeyRequest& character : kCharacterKeys) {
+    if (characterCode == character.characterCode) return pick(character.request);
+  }
+  if (inSwitch) return kReenter;
+  return characterCode == 0 || key.empty() ? kIgnore : kType;
+}
 
 class FieldEdit {
  public:
   FieldEdit(PageValues& values, FormRecord& form)
-      : values_(values), form_(form), c_(form.CurrentField) {}
+      : values_(values), form_(form), field_(form.CurrentField) {}
 
   void Enter();
   // The waiting loop: true when a click on another field has made it current.
@@ -54,17 +133,30 @@ class FieldEdit {
   Next Handle(std::string_view key, std::uint16_t characterCode, std::uint16_t scanCode);
 
  private:
-  Value& V() { return values_[c_]; }
-  bool YesNo() const { return form_.Kind[c_] == kYesNoField; }
-  int ValueColumn() const { return form_.ValueColumn[c_]; }
-  int Row() const { return form_.ValueRow[c_]; }
-  int Width() const { return form_.Width[c_]; }
-  int Length() { return static_cast<int>(V().size()); }
+  // A hot key, or Enter on a form without hot keys: Done and Result are set.
+  bool EndsTheForm(std::uint16_t characterCode, std::uint16_t scanCode);
+
+  Value& EditedValue() { return values_[field_]; }
+  const Value& EditedValue() const { return values_[field_]; }
+  bool IsYesNoField() const { return form_.Kind[field_] == kYesNoField; }
+  // A switch's value says yes or no.
+  bool HasChoice() const {
+    return BeginsWith(EditedValue(), 'Y') || BeginsWith(EditedValue(), 'N');
+  }
+  int ValueColumn() const { return form_.ValueColumn[field_]; }
+  int ValueRow() const { return form_.ValueRow[field_]; }
+  int Width() const { return form_.Width[field_]; }
+  // Characters the field takes: its width, but never more than a value holds; a wider field
+  // would show typed characters that the value has already cut off.
+  int Room() const { return std::min(Width(), static_cast<int>(Value::kCapacity)); }
+  int ValueLength() const { return static_cast<int>(EditedValue().size()); }
 
   void MoveTo(int column) {
     cursor_ = column;
-    pc::MoveCursor(cursor_, Row());
+    pc::MoveCursor(cursor_, ValueRow());
   }
+  // The field is entered again where the cursor stands.
+  void RememberCursorColumn() { form_.CursorColumn[field_] = static_cast<std::uint16_t>(cursor_); }
   // Text fields keep the cursor on the cell of the offset.
   void SetOffset(int offset) {
     offset_ = offset;
@@ -74,8 +166,8 @@ class FieldEdit {
 
   void WriteExplanation(bool blank) const;
   void LeaveField(bool keepCursorColumn);
-  std::uint16_t FieldAfter() const { return c_ >= FieldCount() ? 1 : c_ + 1; }
-  std::uint16_t FieldBefore() const { return c_ <= 1 ? FieldCount() : c_ - 1; }
+  std::uint16_t FieldAfter() const { return field_ >= FieldCount() ? 1 : field_ + 1; }
+  std::uint16_t FieldBefore() const { return field_ <= 1 ? FieldCount() : field_ - 1; }
   std::uint16_t FieldCount() const { return std::min(form_.FieldCount, kMaxFields); }
   std::uint16_t FieldUnderMouse() const;
 
@@ -85,79 +177,80 @@ class FieldEdit {
   void DrawFill(int offset) const;
   void Echo(char ch) const;
 
-  Next Backspace();
-  Next Type(char ch);
-  bool Allowed(char ch) const;
+  Next HandleBackspace();
+  Next TypeCharacter(char ch);
+  bool IsAllowed(char ch) const;
   Next Reject();
   char Accept(char ch);
   Next CarryLastWord(char ch);
 
   PageValues& values_;
   FormRecord& form_;
-  std::uint16_t c_;
-  int offset_ = 0;  // value cells left of the cursor; the selection (1 yes, 2 no) in yes/no
-  int cursor_ = 0;  // console cursor column
+  std::uint16_t field_;  // the number of the field being edited
+  int offset_ = 0;       // value cells left of the cursor; in a switch, which word is chosen
+  int cursor_ = 0;       // console cursor column
 };
 
 void FieldEdit::WriteExplanation(bool blank) const {
-  const FieldExplanation& e = form_.Explanations[c_];
-  if (!e.Enabled) return;
-  int length = static_cast<int>(e.Text.size());
-  int column = e.Centred ? e.Column + (e.Width - length) / 2 : e.Column;
-  std::string text = blank ? std::string(e.Text.size(), ' ') : e.Text.str();
-  screen::WriteAt(column, e.Row, e.Colour, text);
+  const FieldExplanation& explanation = form_.Explanations[field_];
+  if (!explanation.Enabled) return;
+  int length = static_cast<int>(explanation.Text.size());
+  int column = explanation.Centred ? explanation.Column + (explanation.Width - length) / 2
+                                   : explanation.Column;
+  std::string text = blank ? std::string(explanation.Text.size(), ' ') : explanation.Text.str();
+  screen::WriteAt(column, explanation.Row, explanation.Colour, text);
 }
 
 void FieldEdit::LeaveField(bool keepCursorColumn) {
   WriteExplanation(true);
-  screen::WriteAt(form_.LabelColumn[c_], form_.LabelRow[c_], form_.LabelColour[c_],
-                  form_.Label[c_]);
-  if (!keepCursorColumn) form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
+  screen::WriteAt(form_.LabelColumn[field_], form_.LabelRow[field_], form_.LabelColour[field_],
+                  form_.Label[field_]);
+  if (!keepCursorColumn) RememberCursorColumn();
 }
 
 void FieldEdit::Enter() {
   WriteExplanation(false);
   SetCursorShapeForMode();
   if (form_.MouseActive) devices::HideMousePointer();
-  screen::WriteAt(form_.LabelColumn[c_], form_.LabelRow[c_], form_.ActiveLabelColour[c_],
-                  form_.Label[c_]);
+  screen::WriteAt(form_.LabelColumn[field_], form_.LabelRow[field_],
+                  form_.ActiveLabelColour[field_], form_.Label[field_]);
   if (form_.MouseActive) devices::ShowMousePointer();
 
   offset_ = 0;
   MoveTo(ValueColumn());
-  if (form_.CursorColumn[c_] > ValueColumn()) {
-    MoveTo(form_.CursorColumn[c_]);
-    offset_ = form_.CursorColumn[c_] - ValueColumn();
+  if (form_.CursorColumn[field_] > ValueColumn()) {
+    MoveTo(form_.CursorColumn[field_]);
+    offset_ = form_.CursorColumn[field_] - ValueColumn();
   }
 
-  if (YesNo()) {
-    if (V().empty() && !form_.Touched[c_]) {
-      if (BeginsWith(form_.InitialValue[c_], 'Y')) V() = "YES";
-      if (BeginsWith(form_.InitialValue[c_], 'N')) V() = "NO";
+  if (IsYesNoField()) {
+    if (EditedValue().empty() && !form_.Touched[field_]) {
+      if (BeginsWith(form_.InitialValue[field_], 'Y')) EditedValue() = "YES";
+      if (BeginsWith(form_.InitialValue[field_], 'N')) EditedValue() = "NO";
     }
-    if (BeginsWith(V(), 'Y')) {
-      offset_ = 1;
-      screen::WriteAt(ValueColumn(), Row(), form_.ValueColour[c_], "YES");
-      screen::WriteAt(ValueColumn() + 4, Row(), form_.FillColour[c_], "NO");
+    if (BeginsWith(EditedValue(), 'Y')) {
+      offset_ = kYesChosen;
+      screen::WriteAt(ValueColumn(), ValueRow(), form_.ValueColour[field_], "YES");
+      screen::WriteAt(ValueColumn() + 4, ValueRow(), form_.FillColour[field_], "NO");
       MoveTo(ValueColumn());
-    } else if (BeginsWith(V(), 'N')) {
-      offset_ = 2;
-      screen::WriteAt(ValueColumn(), Row(), form_.FillColour[c_], "YES");
-      screen::WriteAt(ValueColumn() + 4, Row(), form_.ValueColour[c_], "NO");
+    } else if (BeginsWith(EditedValue(), 'N')) {
+      offset_ = kNoChosen;
+      screen::WriteAt(ValueColumn(), ValueRow(), form_.FillColour[field_], "YES");
+      screen::WriteAt(ValueColumn() + 4, ValueRow(), form_.ValueColour[field_], "NO");
       MoveTo(ValueColumn() + 4);
     }
     return;
   }
 
-  if (V().empty() && !form_.Touched[c_]) {
-    V() = form_.InitialValue[c_];
-    offset_ = Length();
+  if (EditedValue().empty() && !form_.Touched[field_]) {
+    EditedValue() = form_.InitialValue[field_];
+    offset_ = ValueLength();
   }
-  if (!form_.Touched[c_] && !V().empty()) offset_ = Length();
+  if (!form_.Touched[field_] && !EditedValue().empty()) offset_ = ValueLength();
   // The cursor stays on the text and on the field's cells: a remembered column can lie past
   // a value that has since been shortened, and a value from a hand-edited file can be
   // longer than the field.
-  SetOffset(std::clamp(offset_, 0, std::min(Length(), Width())));
+  SetOffset(std::clamp(offset_, 0, std::min(ValueLength(), Width())));
 }
 
 std::uint16_t FieldEdit::FieldUnderMouse() const {
@@ -166,7 +259,7 @@ std::uint16_t FieldEdit::FieldUnderMouse() const {
   for (std::uint16_t i = 1; i <= FieldCount(); ++i) {
     int left = form_.LabelColumn[i];
     int right = left + static_cast<int>(form_.Label[i].size()) + form_.Width[i] + 1;
-    if (row == form_.LabelRow[i] && column >= left && column <= right && i != c_) return i;
+    if (row == form_.LabelRow[i] && column >= left && column <= right && i != field_) return i;
   }
   return 0;
 }
@@ -191,130 +284,138 @@ bool FieldEdit::WaitForKey() {
 }
 
 void FieldEdit::DrawValueFrom(int from) {
-  int end = std::min(Length(), Width());
+  int end = std::min(ValueLength(), Width());
   if (from < end) {
-    std::string_view rest =
-        V().view().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from));
-    screen::WriteAt(ValueColumn() + from, Row(), form_.ValueColour[c_],
-                    MaskedText(form_, c_, rest));
+    std::string_view rest = EditedValue().view().substr(static_cast<std::size_t>(from),
+                                                        static_cast<std::size_t>(end - from));
+    screen::WriteAt(ValueColumn() + from, ValueRow(), form_.ValueColour[field_],
+                    MaskedText(form_, field_, rest));
   }
-  if (Length() < Width()) DrawFill(Length());
+  if (ValueLength() < Width()) DrawFill(ValueLength());
 }
 
 void FieldEdit::DrawFill(int offset) const {
-  char fill = FillCharacter(form_, c_);
-  screen::WriteAt(ValueColumn() + offset, Row(), form_.FillColour[c_], std::string_view(&fill, 1));
+  char fill = FillCharacter(form_, field_);
+  screen::WriteAt(ValueColumn() + offset, ValueRow(), form_.FillColour[field_],
+                  std::string_view(&fill, 1));
 }
 
 void FieldEdit::Echo(char ch) const {
-  screen::WriteAt(cursor_ - 1, Row(), form_.ValueColour[c_],
-                  MaskedText(form_, c_, std::string_view(&ch, 1)));
+  screen::WriteAt(cursor_ - 1, ValueRow(), form_.ValueColour[field_],
+                  MaskedText(form_, field_, std::string_view(&ch, 1)));
 }
 
-Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::uint16_t scanCode) {
+bool FieldEdit::EndsTheForm(std::uint16_t characterCode, std::uint16_t scanCode) {
   if (form_.HotKeyCount == 0 && characterCode == screen::kCharEnter) {
     form_.Done = true;
     form_.Result = "ENTER";
-    return Next::kReturn;
+    return true;
   }
   for (std::uint16_t i = 1; i <= std::min(form_.HotKeyCount, kMaxHotKeys); ++i) {
     if (HotKeyMatches(form_, i, characterCode, scanCode)) {
       form_.Done = true;
       form_.Result = form_.HotKeyCommands[i];
-      return Next::kReturn;
+      return true;
     }
   }
-
-  bool text = !YesNo();
-  if (!text) {
-    form_.Touched[c_] = true;
-    // A value that is neither yes nor no (from a hand-edited file) is chosen with either
-    // arrow; otherwise the field could never be set again.
-    bool chosen = BeginsWith(V(), 'Y') || BeginsWith(V(), 'N');
-    if (key == "RIGHT" && (offset_ == 1 || !chosen)) {
-      offset_ = 2;
-      V() = "NO";
-    } else if (key == "LEFT" && (offset_ == 2 || !chosen)) {
-      offset_ = 1;
-      V() = "YES";
-    }
-  }
-
-  if (text && key == "HOME") {
-    SetOffset(0);
-    form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
-    form_.Touched[c_] = true;
-    return Next::kReturn;
-  }
-  if (text && key == "END") {
-    SetOffset(std::min(Length(), Width()));
-    form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
-    form_.Touched[c_] = true;
-    return Next::kReturn;
-  }
-  if (text && key == "INSERT") {
-    form_.InsertMode = !form_.InsertMode;
-    SetCursorShapeForMode();
-    form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
-    form_.Touched[c_] = true;
-    return Next::kReturn;
-  }
-  if (text && key == "DELETE") {
-    if (offset_ < Length()) {
-      form_.Touched[c_] = true;
-      V().Erase(static_cast<std::size_t>(offset_));
-      DrawValueFrom(offset_);
-    }
-    form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
-    return Next::kReturn;
-  }
-  if (key == "DOWN") {
-    int offset = offset_;
-    LeaveField(false);
-    std::uint16_t next = FieldAfter();
-    form_.CurrentField = next;
-    if (static_cast<int>(values_[next].size()) >= offset) {
-      form_.CursorColumn[next] = static_cast<std::uint16_t>(form_.ValueColumn[next] + offset);
-    }
-    return Next::kReturn;
-  }
-  if (key == "UP" || key == "SHIFT TAB") {
-    LeaveField(false);
-    form_.CurrentField = FieldBefore();
-    return Next::kReturn;
-  }
-  if (text && key == "RIGHT") {
-    if (offset_ < Width() && offset_ < Length()) SetOffset(offset_ + 1);
-    return Next::kStay;
-  }
-  if (text && key == "LEFT") {
-    if (offset_ > 0) SetOffset(offset_ - 1);
-    return Next::kStay;
-  }
-  if (characterCode == screen::kCharTab || characterCode == screen::kCharEnter) {
-    LeaveField(false);
-    form_.CurrentField = FieldAfter();
-    return Next::kReturn;
-  }
-  if (text && characterCode == screen::kCharBackspace) return Backspace();
-  if (!text) return Next::kReturn;
-  if (characterCode == 0 || key.empty()) return Next::kStay;
-  return Type(key[0]);
+  return false;
 }
 
-Next FieldEdit::Backspace() {
+Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::uint16_t scanCode) {
+  // A hot key leaves the field as it is: its label stays in the active colour.
+  if (EndsTheForm(characterCode, scanCode)) return Next::kReturn;
+  const EditRequest request = RequestOf(key, characterCode, IsYesNoField());
+  // On a switch every key but a hot key counts as an edit, even one that changes nothing.
+  if (IsYesNoField()) form_.Touched[field_] = true;
+
+  switch (request) {
+    case EditRequest::kToStart:
+      SetOffset(0);
+      RememberCursorColumn();
+      form_.Touched[field_] = true;
+      return Next::kReturn;
+    case EditRequest::kToEnd:
+      SetOffset(std::min(ValueLength(), Width()));
+      RememberCursorColumn();
+      form_.Touched[field_] = true;
+      return Next::kReturn;
+    case EditRequest::kToggleInsert:
+      form_.InsertMode = !form_.InsertMode;
+      SetCursorShapeForMode();
+      RememberCursorColumn();
+      form_.Touched[field_] = true;
+      return Next::kReturn;
+    case EditRequest::kDeleteUnder:
+      if (offset_ < ValueLength()) {
+        form_.Touched[field_] = true;
+        EditedValue().Erase(static_cast<std::size_t>(offset_));
+        DrawValueFrom(offset_);
+      }
+      RememberCursorColumn();
+      return Next::kReturn;
+    case EditRequest::kDownKeepingOffset: {
+      const int offset = offset_;
+      LeaveField(false);
+      const std::uint16_t next = FieldAfter();
+      form_.CurrentField = next;
+      if (static_cast<int>(values_[next].size()) >= offset) {
+        form_.CursorColumn[next] = static_cast<std::uint16_t>(form_.ValueColumn[next] + offset);
+      }
+      return Next::kReturn;
+    }
+    case EditRequest::kToPreviousField:
+      LeaveField(false);
+      form_.CurrentField = FieldBefore();
+      return Next::kReturn;
+    case EditRequest::kToNextField:
+      LeaveField(false);
+      form_.CurrentField = FieldAfter();
+      return Next::kReturn;
+    case EditRequest::kCursorRight:
+      if (offset_ < Width() && offset_ < ValueLength()) SetOffset(offset_ + 1);
+      return Next::kStay;
+    case EditRequest::kCursorLeft:
+      if (offset_ > 0) SetOffset(offset_ - 1);
+      return Next::kStay;
+    case EditRequest::kBackspace:
+      return HandleBackspace();
+    case EditRequest::kType:
+      return TypeCharacter(key[0]);
+    case EditRequest::kIgnore:
+      return Next::kStay;
+    case EditRequest::kChooseYes:
+      // A value that is neither yes nor no (from a hand-edited file) is chosen with either
+      // arrow; otherwise the field could never be set again.
+      if (offset_ == kNoChosen || !HasChoice()) {
+        offset_ = kYesChosen;
+        EditedValue() = "YES";
+      }
+      return Next::kReturn;
+    case EditRequest::kChooseNo:
+      if (offset_ == kYesChosen || !HasChoice()) {
+        offset_ = kNoChosen;
+        EditedValue() = "NO";
+      }
+      return Next::kReturn;
+    case EditRequest::kReenter:
+      return Next::kReturn;
+  }
+  return Next::kStay;
+}
+
+Next FieldEdit::HandleBackspace() {
   if (offset_ > 0) {
-    form_.Touched[c_] = true;
-    if (form_.ClickOnKey[c_]) Click();
+    form_.Touched[field_] = true;
+    if (form_.ClickOnKey[field_]) Click();
     DrawFill(offset_ - 1);
     SetOffset(offset_ - 1);
-    V().Erase(static_cast<std::size_t>(offset_));
-    if (offset_ < Length()) DrawValueFrom(offset_);
+    EditedValue().Erase(static_cast<std::size_t>(offset_));
+    if (offset_ < ValueLength()) DrawValueFrom(offset_);
     return Next::kStay;
   }
-  if (c_ > 1 && form_.WrapToNext[c_ - 1]) {
+  if (field_ > 1 && form_.WrapToNext[field_ - 1]) {
     LeaveField(true);
-    std::uint16_t previous = c_ - 1;
+    std::uint16_t previous = field_ - 1;
     form_.CurrentField = previous;
     form_.CursorColumn[previous] =
         static_cast<std::uint16_t>(form_.ValueColumn[previous] + values_[previous].size());
@@ -324,87 +425,88 @@ Next FieldEdit::Backspace() {
   return Next::kStay;
 }
 
-bool FieldEdit::Allowed(char ch) const {
+bool FieldEdit::IsAllowed(char ch) const {
   if (ch == kEndOfFileMark) return false;
-  const pc::Text<80>& allowed = form_.AllowedChars[c_];
+  const host::Text<80>& allowed = form_.AllowedChars[field_];
   return allowed.empty() || allowed.view().find(ch) != std::string_view::npos;
 }
 
 Next FieldEdit::Reject() {
-  if (form_.BeepOnReject[c_]) Beep();
-  form_.CursorColumn[c_] = static_cast<std::uint16_t>(cursor_);
+  if (form_.BeepOnReject[field_]) Beep();
+  RememberCursorColumn();
   return Next::kReturn;
 }
 
 // Marks the field touched, applies the case rules and sounds the click; gives the character
 // to store.
 char FieldEdit::Accept(char ch) {
-  form_.Touched[c_] = true;
-  if (form_.UpperCase[c_]) ch = UpperLetter(ch);
-  if (form_.CapitaliseWords[c_] && (offset_ == 0 || V()[offset_ - 1] == ' ')) {
+  form_.Touched[field_] = true;
+  if (form_.UpperCase[field_]) ch = UpperLetter(ch);
+  if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[offset_ - 1] == ' ')) {
     ch = UpperLetter(ch);
   }
-  if (form_.ClickOnKey[c_]) Click();
+  if (form_.ClickOnKey[field_]) Click();
   return ch;
 }
 
-Next FieldEdit::Type(char ch) {
-  bool room = offset_ < Width() && Length() < Width();
+Next FieldEdit::TypeCharacter(char ch) {
+  bool room = offset_ < Room() && ValueLength() < Room();
   if (room) {
-    if (!Allowed(ch)) return Reject();
+    if (!IsAllowed(ch)) return Reject();
     ch = Accept(ch);
-    if (offset_ < Length()) {
+    if (offset_ < ValueLength()) {
       if (form_.InsertMode) {
-        V().Insert(static_cast<std::size_t>(offset_), ch);
+        EditedValue().Insert(static_cast<std::size_t>(offset_), ch);
         DrawValueFrom(offset_);
       } else {
-        V()[offset_] = ch;
+        EditedValue()[offset_] = ch;
       }
       SetOffset(offset_ + 1);
       Echo(ch);
     } else {
       SetOffset(offset_ + 1);
       Echo(ch);
-      V() += ch;
+      EditedValue() += ch;
     }
     return Next::kStay;
   }
   // Overwriting needs a cell under the cursor: past the last cell of a field whose value is
   // longer than the field, the character would land beyond the field on the screen.
-  if (offset_ < Length() && offset_ < Width() && !form_.InsertMode) {
-    if (!Allowed(ch)) return Reject();
+  if (offset_ < ValueLength() && offset_ < Width() && !form_.InsertMode) {
+    if (!IsAllowed(ch)) return Reject();
     ch = Accept(ch);
-    V()[offset_] = ch;
+    EditedValue()[offset_] = ch;
     SetOffset(offset_ + 1);
     Echo(ch);
     return Next::kStay;
   }
-  if (!form_.WrapToNext[c_]) {
+  if (!form_.WrapToNext[field_]) {
     Beep();
     return Next::kStay;
   }
-  if (c_ >= FieldCount()) return Next::kStay;
+  if (field_ >= FieldCount()) return Next::kStay;
   // A word is carried on only from the end of the text; inserting inside a full field has
   // nowhere to put the character.
-  if (offset_ < Length()) {
+  if (offset_ < ValueLength()) {
     Beep();
     return Next::kStay;
   }
-  if (!Allowed(ch)) return Reject();
+  if (!IsAllowed(ch)) return Reject();
   ch = Accept(ch);
   return CarryLastWord(ch);
 }
 
 Next FieldEdit::CarryLastWord(char ch) {
   std::string word;
-  std::size_t blank = V().view().rfind(' ');
+  std::size_t blank = EditedValue().view().rfind(' ');
   if (blank != std::string_view::npos) {
-    word = V().view().substr(blank + 1);
-    for (int k = static_cast<int>(blank) + 1; k < std::min(Length(), Width()); ++k) DrawFill(k);
-    V().Truncate(blank + 1);
+    word = EditedValue().view().substr(blank + 1);
+    for (int k = static_cast<int>(blank) + 1; k < std::min(ValueLength(), Width()); ++k)
+      DrawFill(k);
+    EditedValue().Truncate(blank + 1);
   }
   LeaveField(false);
-  std::uint16_t next = c_ + 1;
+  std::uint16_t next = field_ + 1;
   form_.CurrentField = next;
 
   word += ch;
@@ -443,7 +545,7 @@ void EditField(PageValues& values, FormRecord& form) {
     if (edit.WaitForKey()) return;
     std::uint16_t characterCode = 0;
     std::uint16_t scanCode = 0;
-    pc::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
+    host::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
     if (edit.Handle(key, characterCode, scanCode) == Next::kReturn) return;
   }
 }

@@ -11,6 +11,31 @@ namespace {
 constexpr std::string_view kEnterKeyCode("\r\0", 2);
 constexpr std::string_view kNoExplanation = "<< NO EXPLANATION >>";
 
+// Entry i of the field tables that a declaration sets; the running state (value position,
+// cursor column, touched flag) and the explanation are not among them.
+void StoreField(FormRecord& form, std::uint16_t i, const FieldDefinition& definition) {
+  form.Kind[i] =
+      definition.kind > kYesNoField ? kTextField : static_cast<FieldKind>(definition.kind);
+  form.LabelColumn[i] = definition.labelColumn;
+  form.LabelRow[i] = definition.labelRow;
+  form.Width[i] = definition.width;
+  form.FillColour[i] = definition.fillColour;
+  form.ValueColour[i] = definition.valueColour;
+  form.LabelColour[i] = definition.labelColour;
+  form.ActiveLabelColour[i] = definition.activeLabelColour;
+  form.BracketColour[i] = definition.bracketColour;
+  form.FillChars[i] = definition.fillChars;
+  form.EchoMask[i] = definition.echoMask;
+  form.AllowedChars[i] = definition.allowedChars;
+  form.InitialValue[i] = definition.initialValue;
+  form.Label[i] = definition.label;
+  form.BeepOnReject[i] = definition.beepOnReject;
+  form.ClickOnKey[i] = definition.clickOnKey;
+  form.UpperCase[i] = definition.upperCase;
+  form.CapitaliseWords[i] = definition.capitaliseWords;
+  form.WrapToNext[i] = definition.wrapToNext;
+}
+
 }  // namespace
 
 void ClearForm(FormRecord& form) {
@@ -26,39 +51,20 @@ void ClearForm(FormRecord& form) {
   }
 
   for (std::uint16_t i = 1; i <= kMaxFields; ++i) {
-    FieldExplanation& e = form.Explanations[i];
-    e.Enabled = false;
-    e.Column = 0;
-    e.Row = 0;
-    e.Colour = "F";
-    e.Centred = false;
-    e.Width = 0;
-    e.Text = kNoExplanation;
+    FieldExplanation& explanation = form.Explanations[i];
+    explanation.Enabled = false;
+    explanation.Column = 0;
+    explanation.Row = 0;
+    explanation.Colour = "F";
+    explanation.Centred = false;
+    explanation.Width = 0;
+    explanation.Text = kNoExplanation;
 
-    form.Kind[i] = kTextField;
+    // A declaration's defaults are the cleared entry, so the two cannot drift apart.
+    StoreField(form, i, FieldDefinition{});
     form.ValueColumn[i] = 0;
     form.ValueRow[i] = 0;
-    form.LabelColumn[i] = 0;
-    form.LabelRow[i] = 0;
     form.CursorColumn[i] = 0;
-    form.Width[i] = 0;
-
-    form.BracketColour[i] = "F";
-    form.FillColour[i] = "F";
-    form.ValueColour[i] = "F";
-    form.LabelColour[i] = "F";
-    form.ActiveLabelColour[i] = "F";
-    form.FillChars[i] = "_";
-    form.InitialValue[i].clear();
-    form.Label[i].clear();
-    form.AllowedChars[i].clear();
-    form.EchoMask[i] = "NUL";
-
-    form.BeepOnReject[i] = true;
-    form.ClickOnKey[i] = true;
-    form.UpperCase[i] = false;
-    form.CapitaliseWords[i] = false;
-    form.WrapToNext[i] = false;
     form.Touched[i] = false;
   }
 }
@@ -70,6 +76,11 @@ void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& f
   form.HotKeyCommands[i] = command;
 }
 
+void AddField(const FieldDefinition& definition, FormRecord& form) {
+  if (form.FieldCount >= kMaxFields) return;
+  StoreField(form, ++form.FieldCount, definition);
+}
+
 void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
               std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
               std::string_view labelColour, std::string_view activeLabelColour,
@@ -77,58 +88,57 @@ void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t label
               std::string_view allowedChars, std::string_view initialValue, std::string_view label,
               bool beepOnReject, bool clickOnKey, bool upperCase, bool capitaliseWords,
               bool wrapToNext, FormRecord& form) {
-  if (form.FieldCount >= kMaxFields) return;
-  std::uint16_t i = ++form.FieldCount;
-  form.Kind[i] = kind > kYesNoField ? kTextField : static_cast<FieldKind>(kind);
-  form.LabelColumn[i] = labelColumn;
-  form.LabelRow[i] = labelRow;
-  form.Width[i] = width;
-  form.FillColour[i] = fillColour;
-  form.ValueColour[i] = valueColour;
-  form.LabelColour[i] = labelColour;
-  form.ActiveLabelColour[i] = activeLabelColour;
-  form.BracketColour[i] = bracketColour;
-  form.FillChars[i] = fillChars;
-  form.EchoMask[i] = echoMask;
-  form.AllowedChars[i] = allowedChars;
-  form.InitialValue[i] = initialValue;
-  form.Label[i] = label;
-  form.BeepOnReject[i] = beepOnReject;
-  form.ClickOnKey[i] = clickOnKey;
-  form.UpperCase[i] = upperCase;
-  form.CapitaliseWords[i] = capitaliseWords;
-  form.WrapToNext[i] = wrapToNext;
+  AddField({.kind = kind,
+            .labelColumn = labelColumn,
+            .labelRow = labelRow,
+            .width = width,
+            .fillColour = fillColour,
+            .valueColour = valueColour,
+            .labelColour = labelColour,
+            .activeLabelColour = activeLabelColour,
+            .bracketColour = bracketColour,
+            .fillChars = fillChars,
+            .echoMask = echoMask,
+            .allowedChars = allowedChars,
+            .initialValue = initialValue,
+            .label = label,
+            .beepOnReject = beepOnReject,
+            .clickOnKey = clickOnKey,
+            .upperCase = upperCase,
+            .capitaliseWords = capitaliseWords,
+            .wrapToNext = wrapToNext},
+           form);
 }
 
 void SetFieldExplanation(std::uint16_t column, std::uint16_t row, std::uint16_t centred,
                          std::uint16_t width, std::string_view colour, std::string_view text,
                          FormRecord& form) {
   if (form.FieldCount == 0) return;
-  FieldExplanation& e = form.Explanations[std::min(form.FieldCount, kMaxFields)];
-  e.Enabled = true;
-  e.Column = static_cast<std::uint8_t>(column);
-  e.Row = static_cast<std::uint8_t>(row);
-  e.Centred = centred != 0;
-  e.Width = width;
-  e.Colour = colour;
-  e.Text = text;
+  FieldExplanation& explanation = form.Explanations[std::min(form.FieldCount, kMaxFields)];
+  explanation.Enabled = true;
+  explanation.Column = static_cast<std::uint8_t>(column);
+  explanation.Row = static_cast<std::uint8_t>(row);
+  explanation.Centred = centred != 0;
+  explanation.Width = width;
+  explanation.Colour = colour;
+  explanation.Text = text;
 }
 
 char FillCharacter(const FormRecord& form, std::uint16_t field) {
-  const pc::Text<3>& fill = form.FillChars[field];
+  const host::Text<3>& fill = form.FillChars[field];
   return fill.empty() ? ' ' : fill[0];
 }
 
-pc::Text<80> MaskedText(const FormRecord& form, std::uint16_t field, std::string_view text) {
-  const pc::Text<80>& mask = form.EchoMask[field];
-  if (mask.size() != 1) return pc::Text<80>(text);
-  return pc::Text<80>(std::string(std::min<std::size_t>(text.size(), 80), mask[0]));
+host::Text<80> MaskedText(const FormRecord& form, std::uint16_t field, std::string_view text) {
+  const host::Text<80>& mask = form.EchoMask[field];
+  if (mask.size() != 1) return host::Text<80>(text);
+  return host::Text<80>(std::string(std::min<std::size_t>(text.size(), 80), mask[0]));
 }
 
 bool HotKeyMatches(const FormRecord& form, std::uint16_t entry, std::uint16_t characterCode,
                    std::uint16_t scanCode) {
   if (entry < 1 || entry > kMaxHotKeys) return false;
-  const pc::Text<2>& code = form.HotKeyCodes[entry];
+  const host::Text<2>& code = form.HotKeyCodes[entry];
   // A missing character of the code counts as NUL.
   std::uint16_t first = code.size() > 0 ? code.Byte(0) : 0;
   std::uint16_t second = code.size() > 1 ? code.Byte(1) : 0;

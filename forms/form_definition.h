@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace forms {
 
@@ -27,11 +27,11 @@ using HotKeyTable = std::array<T, kMaxHotKeys + 1>;
 
 // A configuration value, and one page's values: element k is edited by field k (1-25);
 // element 0 is unused.
-using Value = pc::Text<80>;
+using Value = host::Text<80>;
 using PageValues = FieldTable<Value>;
 
 // A colour code such as "1F": hexadecimal, background digit then foreground digit.
-using ColourCode = pc::Text<5>;
+using ColourCode = host::Text<5>;
 
 // Kinds 1 and 2 are used by no form. RunForm gives kind 1 ten digit cells; kind 2 is not
 // drawn. Both are edited as text fields.
@@ -51,7 +51,7 @@ struct FieldExplanation {
   ColourCode Colour;
   bool Centred = false;
   std::uint16_t Width = 0;
-  pc::Text<80> Text;
+  host::Text<80> Text;
 };
 
 struct FormRecord {
@@ -60,7 +60,7 @@ struct FormRecord {
   // Typed characters are inserted (true) or overwrite (false).
   bool InsertMode = false;
   // Command word of the hot key that ended the form.
-  pc::Text<255> Result;
+  host::Text<255> Result;
   bool Done = false;
   // The field editor's idle loop drives the ticker.
   bool TickerOn = false;
@@ -68,8 +68,8 @@ struct FormRecord {
   std::uint16_t HotKeyCount = 0;
   // First character: the key press's character code; second: its scan code. A one-character
   // code has NUL as its scan code.
-  HotKeyTable<pc::Text<2>> HotKeyCodes;
-  HotKeyTable<pc::Text<10>> HotKeyCommands;
+  HotKeyTable<host::Text<2>> HotKeyCodes;
+  HotKeyTable<host::Text<10>> HotKeyCommands;
 
   FieldTable<FieldExplanation> Explanations;
   FieldTable<FieldKind> Kind{};
@@ -91,13 +91,13 @@ struct FormRecord {
   FieldTable<std::uint16_t> Width{};
   // Fill character of empty cells, left bracket, right bracket; a backslash bracket means
   // none, a missing one is shown as a blank cell.
-  FieldTable<pc::Text<3>> FillChars;
-  FieldTable<pc::Text<80>> InitialValue;
-  FieldTable<pc::Text<80>> Label;
+  FieldTable<host::Text<3>> FillChars;
+  FieldTable<host::Text<80>> InitialValue;
+  FieldTable<host::Text<80>> Label;
   // "NUL" shows the value as typed; a single character is shown in place of each one.
-  FieldTable<pc::Text<80>> EchoMask;
+  FieldTable<host::Text<80>> EchoMask;
   // The characters that may be typed; empty means any.
-  FieldTable<pc::Text<80>> AllowedChars;
+  FieldTable<host::Text<80>> AllowedChars;
   FieldTable<bool> BeepOnReject{};
   FieldTable<bool> ClickOnKey{};
   FieldTable<bool> UpperCase{};
@@ -109,11 +109,49 @@ struct FormRecord {
 // Forgets every field and hot key of the previous form; MouseActive, Done and Result are kept.
 void ClearForm(FormRecord& form);
 
+// The key code of a hot key for a key press with these codes (screen/key_codes.h): an
+// ordinary key is its one character, a special key NUL followed by its scan code.
+constexpr host::Text<2> HotKeyCode(std::uint16_t characterCode, std::uint16_t scanCode) {
+  host::Text<2> code;
+  code += static_cast<char>(characterCode);
+  if (characterCode == 0) code += static_cast<char>(scanCode);
+  return code;
+}
+
 // A 26th hot key is ignored: the tables are full and HotKeyCount stays 25.
 void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& form);
 
+// The arguments of AddField by name, so that a caller's table of fields says what each
+// value is. What a caller leaves out is what ClearForm leaves in an entry: a text field at
+// column 0 of row 0 and width 0, every colour "F", fill characters "_", echo mask "NUL", no
+// restriction on the characters, empty initial value and label, beep on reject and click on
+// key, no case rule and no wrap.
+struct FieldDefinition {
+  std::uint16_t kind = kTextField;
+  std::uint16_t labelColumn = 0;
+  std::uint16_t labelRow = 0;
+  std::uint16_t width = 0;
+  std::string_view fillColour = "F";
+  std::string_view valueColour = "F";
+  std::string_view labelColour = "F";
+  std::string_view activeLabelColour = "F";
+  std::string_view bracketColour = "F";
+  std::string_view fillChars = "_";
+  std::string_view echoMask = "NUL";
+  std::string_view allowedChars = {};
+  std::string_view initialValue = {};
+  std::string_view label = {};
+  bool beepOnReject = true;
+  bool clickOnKey = true;
+  bool upperCase = false;
+  bool capitaliseWords = false;
+  bool wrapToNext = false;
+};
+
 // Adds field FieldCount + 1. A kind above 3 becomes a text field; texts are cut to their
 // tables' capacities. A 26th field is ignored: nothing is stored and FieldCount stays 25.
+void AddField(const FieldDefinition& definition, FormRecord& form);
+// The same, with the arguments one by one in the operation's long-standing order.
 void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
               std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
               std::string_view labelColour, std::string_view activeLabelColour,
@@ -132,7 +170,7 @@ char FillCharacter(const FormRecord& form, std::uint16_t field);
 
 // What the value cells of a field show for text: the characters as typed, or, when the echo
 // mask is a single character, that character in place of each of them.
-pc::Text<80> MaskedText(const FormRecord& form, std::uint16_t field, std::string_view text);
+host::Text<80> MaskedText(const FormRecord& form, std::uint16_t field, std::string_view text);
 
 // Whether hot key entry i is the key press with these codes.
 bool HotKeyMatches(const FormRecord& form, std::uint16_t entry, std::uint16_t characterCode,

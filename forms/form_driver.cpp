@@ -13,66 +13,72 @@ namespace {
 
 constexpr char kNoBracket = '\\';
 
-// Bracket character k (1 left, 2 right) of FillChars: a missing one is a blank cell, a
-// backslash none at all.
-void DrawBracket(const FormRecord& form, std::uint16_t f, std::size_t k, int column) {
-  const pc::Text<3>& chars = form.FillChars[f];
-  char bracket = chars.size() > k ? chars[k] : ' ';
+// Where FillChars keeps the brackets, after the fill character.
+constexpr std::size_t kLeftBracket = 1;
+constexpr std::size_t kRightBracket = 2;
+
+// One bracket of FillChars: a missing one is a blank cell, a backslash none at all.
+void DrawBracket(const FormRecord& form, std::uint16_t field, std::size_t side, int column) {
+  const host::Text<3>& chars = form.FillChars[field];
+  char bracket = chars.size() > side ? chars[side] : ' ';
   if (bracket == kNoBracket) return;
-  screen::WriteAt(column, form.LabelRow[f], form.BracketColour[f], std::string_view(&bracket, 1));
+  screen::WriteAt(column, form.LabelRow[field], form.BracketColour[field],
+                  std::string_view(&bracket, 1));
 }
 
-void DrawYesNoField(const FormRecord& form, std::uint16_t f) {
-  int column = form.ValueColumn[f];
-  int row = form.ValueRow[f];
-  screen::WriteAt(column, row, form.FillColour[f], "YES");
-  screen::WriteAt(column + 3, row, form.BracketColour[f], "/");
-  screen::WriteAt(column + 4, row, form.FillColour[f], "NO");
-  DrawBracket(form, f, 2, column + 6);
-  const pc::Text<80>& initial = form.InitialValue[f];
+void DrawYesNoField(const FormRecord& form, std::uint16_t field) {
+  int column = form.ValueColumn[field];
+  int row = form.ValueRow[field];
+  screen::WriteAt(column, row, form.FillColour[field], "YES");
+  screen::WriteAt(column + 3, row, form.BracketColour[field], "/");
+  screen::WriteAt(column + 4, row, form.FillColour[field], "NO");
+  DrawBracket(form, field, kRightBracket, column + 6);
+  const host::Text<80>& initial = form.InitialValue[field];
   char first = initial.empty() ? '\0' : initial[0];
-  if (first == 'Y' || first == 'y') screen::WriteAt(column, row, form.ValueColour[f], "YES");
-  if (first == 'N' || first == 'n') screen::WriteAt(column + 4, row, form.ValueColour[f], "NO");
+  if (first == 'Y' || first == 'y') screen::WriteAt(column, row, form.ValueColour[field], "YES");
+  if (first == 'N' || first == 'n') screen::WriteAt(column + 4, row, form.ValueColour[field], "NO");
 }
 
-void DrawTextField(const FormRecord& form, std::uint16_t f) {
-  int column = form.ValueColumn[f];
-  int row = form.ValueRow[f];
-  int width = form.Width[f];
-  screen::WriteAt(column, row, form.FillColour[f],
-                  std::string(static_cast<std::size_t>(width), FillCharacter(form, f)));
-  DrawBracket(form, f, 2, column + width);
+void DrawTextField(const FormRecord& form, std::uint16_t field) {
+  int column = form.ValueColumn[field];
+  int row = form.ValueRow[field];
+  int width = form.Width[field];
+  screen::WriteAt(column, row, form.FillColour[field],
+                  std::string(static_cast<std::size_t>(width), FillCharacter(form, field)));
+  DrawBracket(form, field, kRightBracket, column + width);
   // Only the field's cells: a value from a hand-edited file may be longer than the field.
-  std::string_view initial = form.InitialValue[f].view();
+  std::string_view initial = form.InitialValue[field].view();
   initial = initial.substr(0, std::min(initial.size(), static_cast<std::size_t>(width)));
   if (!initial.empty()) {
-    screen::WriteAt(column, row, form.ValueColour[f], MaskedText(form, f, initial));
+    screen::WriteAt(column, row, form.ValueColour[field], MaskedText(form, field, initial));
   }
 }
 
-void DrawField(FormRecord& form, std::uint16_t f) {
-  form.ValueColumn[f] = static_cast<std::uint16_t>(form.LabelColumn[f] + form.Label[f].size() + 1);
-  form.ValueRow[f] = form.LabelRow[f];
-  switch (form.Kind[f]) {
+void DrawField(FormRecord& form, std::uint16_t field) {
+  form.ValueColumn[field] =
+      static_cast<std::uint16_t>(form.LabelColumn[field] + form.Label[field].size() + 1);
+  form.ValueRow[field] = form.LabelRow[field];
+  switch (form.Kind[field]) {
     case kHiddenField:
       return;
     case kPhoneField:
-      form.Width[f] = 10;
-      form.AllowedChars[f] = "0123456789";
-      form.UpperCase[f] = true;
+      form.Width[field] = 10;
+      form.AllowedChars[field] = "0123456789";
+      form.UpperCase[field] = true;
       break;
     case kYesNoField:
-      form.Width[f] = 6;
+      form.Width[field] = 6;
       break;
     case kTextField:
       break;
   }
-  screen::WriteAt(form.LabelColumn[f], form.LabelRow[f], form.LabelColour[f], form.Label[f]);
-  DrawBracket(form, f, 1, form.ValueColumn[f] - 1);
-  if (form.Kind[f] == kYesNoField) {
-    DrawYesNoField(form, f);
+  screen::WriteAt(form.LabelColumn[field], form.LabelRow[field], form.LabelColour[field],
+                  form.Label[field]);
+  DrawBracket(form, field, kLeftBracket, form.ValueColumn[field] - 1);
+  if (form.Kind[field] == kYesNoField) {
+    DrawYesNoField(form, field);
   } else {
-    DrawTextField(form, f);
+    DrawTextField(form, field);
   }
 }
 
@@ -82,7 +88,7 @@ void RunForm(PageValues& values, FormRecord& form) {
   if (form.MouseActive) devices::HideMousePointer();
   std::uint16_t count = std::min(form.FieldCount, kMaxFields);
   if (count > 0) form.CurrentField = 1;
-  for (std::uint16_t f = 1; f <= count; ++f) DrawField(form, f);
+  for (std::uint16_t field = 1; field <= count; ++field) DrawField(form, field);
   if (form.MouseActive) devices::ShowMousePointer();
   if (count == 0) {
     // Nothing to edit and no field to wait in: the form ends as if a key had ended it, with

@@ -27,23 +27,27 @@ struct Region {
 };
 
 bool HasShadowSide(const BoxRecord& box) {
-  return box.ShadowSide >= 1 && box.ShadowSide <= 4;
+  return box.ShadowSide >= kShadowRightBelow && box.ShadowSide <= kShadowLeftAbove;
+}
+
+bool HasTitle(const BoxRecord& box) {
+  return box.TitlePosition >= kTitleTopInTees && box.TitlePosition <= kTitleBottomInBlanks;
 }
 
 // The border rectangle extended by the shadow, as the shadow side asks for it.
 Region ShadowedRegion(const BoxRecord& box) {
   Region r{box.X1, box.Y1, box.X2, box.Y2};
   switch (box.ShadowSide) {
-    case 1:
+    case kShadowRightBelow:
       r.bottom += 1, r.right += 2;
       break;
-    case 2:
+    case kShadowLeftBelow:
       r.bottom += 1, r.left -= 2;
       break;
-    case 3:
+    case kShadowRightAbove:
       r.top -= 1, r.right += 2;
       break;
-    case 4:
+    case kShadowLeftAbove:
       r.top -= 1, r.left -= 2;
       break;
     default:
@@ -92,25 +96,42 @@ void ShadeCell(int column, int row) {
 
 }  // namespace
 
+void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
+  box.X1 = definition.x1;
+  box.Y1 = definition.y1;
+  box.X2 = definition.x2;
+  box.Y2 = definition.y2;
+  box.FrameColour = definition.frameColour;
+  box.Background = definition.background;
+  box.TextColour = definition.textColour;
+  box.BorderStyle = definition.borderStyle;
+  box.ShadowSide = definition.shadowSide;
+  box.ShadowBackground = definition.shadowBackground;
+  box.Title = definition.title;
+  box.TitlePosition = definition.titlePosition;
+  // A style outside the table draws a blank frame, as style 0 does.
+  box.BorderChars =
+      kBorderStyles[definition.borderStyle < kBorderStyles.size() ? definition.borderStyle : 0];
+  EmptySaveArea(box);
+}
+
 void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
                std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
                std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
-  box.X1 = x1;
-  box.Y1 = y1;
-  box.X2 = x2;
-  box.Y2 = y2;
-  box.FrameColour = frameColour;
-  box.Background = background;
-  box.TextColour = textColour;
-  box.BorderStyle = borderStyle;
-  box.ShadowSide = shadowSide;
-  box.ShadowBackground = shadowBackground;
-  box.Title = title;
-  box.TitlePosition = titlePosition;
-  // A style outside the table draws a blank frame, as style 0 does.
-  box.BorderChars = kBorderStyles[borderStyle < kBorderStyles.size() ? borderStyle : 0];
-  EmptySaveArea(box);
+  DefineBox({.x1 = x1,
+             .y1 = y1,
+             .x2 = x2,
+             .y2 = y2,
+             .frameColour = frameColour,
+             .background = background,
+             .textColour = textColour,
+             .borderStyle = borderStyle,
+             .shadowSide = shadowSide,
+             .shadowBackground = shadowBackground,
+             .title = title,
+             .titlePosition = titlePosition},
+            box);
 }
 
 void OpenBox(BoxRecord& box) {
@@ -150,16 +171,16 @@ void OpenBox(BoxRecord& box) {
   char corner = static_cast<char>(chars[kBottomRight]);
   screen::WriteAttrAt(box.X2, box.Y2, screen::AttrAt(box.X1, box.Y2), std::string_view(&corner, 1));
 
-  if (box.TitlePosition >= 1 && box.TitlePosition <= 4) DrawBoxTitle(box);
+  if (HasTitle(box)) DrawBoxTitle(box);
   if (ShadowFits(box)) DrawBoxShadow(box);
 
   pc::MoveCursor(box.SavedCursorX, box.SavedCursorY);
 }
 
 void SetBoxWindow(std::uint16_t mode, BoxRecord& box) {
-  if (mode == 1) {
+  if (mode == kBoxInterior) {
     pc::SetWindow(box.X1 + 1, box.Y1 + 1, box.X2 - 1, box.Y2 - 1);
-  } else if (mode == 2) {
+  } else if (mode == kWholeBox) {
     pc::SetWindow(box.X1, box.Y1, box.X2, box.Y2);
   }
   pc::SetTextColour(box.TextColour);
@@ -172,7 +193,7 @@ void CloseBox(BoxRecord& box) {
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
-    const pc::Text<255>& chars = box.SavedRows[row];
+    const host::Text<255>& chars = box.SavedRows[row];
     for (std::size_t k = 0; k < chars.size(); ++k) {
       int column = saved.left + static_cast<int>(k);
       if (column > saved.right) break;
@@ -183,13 +204,13 @@ void CloseBox(BoxRecord& box) {
 }
 
 void DrawBoxTitle(BoxRecord& box) {
-  if (box.TitlePosition < 1 || box.TitlePosition > 4) return;
-  bool tees = box.TitlePosition == 1 || box.TitlePosition == 3;
+  if (!HasTitle(box)) return;
+  bool tees = box.TitlePosition == kTitleTopInTees || box.TitlePosition == kTitleBottomInTees;
   std::string text;
   text += tees ? static_cast<char>(box.BorderChars[kTitleLeft]) : ' ';
   text += box.Title.view();
   text += tees ? static_cast<char>(box.BorderChars[kTitleRight]) : ' ';
-  int row = box.TitlePosition <= 2 ? box.Y1 : box.Y2;
+  int row = box.TitlePosition <= kTitleTopInBlanks ? box.Y1 : box.Y2;
   int width = box.X1 + box.X2;
 
   pc::MoveCursor(box.X1, row);
@@ -216,8 +237,8 @@ void DrawBoxShadow(BoxRecord& box) {
   pc::SetTextColour(lightBackground ? 8 : 7);
   pc::SetTextBackground(box.ShadowBackground);
 
-  bool below = box.ShadowSide == 1 || box.ShadowSide == 2;
-  bool right = box.ShadowSide == 1 || box.ShadowSide == 3;
+  bool below = box.ShadowSide == kShadowRightBelow || box.ShadowSide == kShadowLeftBelow;
+  bool right = box.ShadowSide == kShadowRightBelow || box.ShadowSide == kShadowRightAbove;
   int shift = right ? 2 : -2;
   int shadowRow = below ? box.Y2 + 1 : box.Y1 - 1;
   for (int column = box.X1 + shift; column <= box.X2 + shift; ++column) {

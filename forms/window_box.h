@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace forms {
 
@@ -29,10 +29,30 @@ enum BorderPart : std::uint8_t {
   kTitleRight = 7,
 };
 
-// Shadow sides: 0 none, 1 right and bottom, 2 left and bottom, 3 right and top, 4 left and
-// top. Title positions: 0 none, 1 top border between tee brackets, 2 top border between
-// blanks, 3 bottom border between tee brackets, 4 bottom border between blanks. A side or a
-// position above 4 counts as 0; a border style above 4 draws as style 0, blank.
+// The numbers that BoxRecord holds for its border style, shadow side and title position. A
+// side or a position above 4 counts as none; a border style above 4 draws as a blank one.
+enum BorderStyleNumber : std::uint16_t {
+  kBlankBorder = 0,
+  kSingleBorder = 1,
+  kDoubleBorder = 2,
+  kDoubleSidesBorder = 3,  // single lines across, double lines down
+  kDoubleTopBorder = 4,    // double lines across, single lines down
+};
+enum ShadowSideNumber : std::uint16_t {
+  kNoShadow = 0,
+  kShadowRightBelow = 1,
+  kShadowLeftBelow = 2,
+  kShadowRightAbove = 3,
+  kShadowLeftAbove = 4,
+};
+enum TitlePositionNumber : std::uint16_t {
+  kNoTitle = 0,
+  kTitleTopInTees = 1,  // set into the top border between the style's tee brackets
+  kTitleTopInBlanks = 2,
+  kTitleBottomInTees = 3,
+  kTitleBottomInBlanks = 4,
+};
+
 struct BoxRecord {
   std::int16_t X1 = 0;  // border rectangle
   std::int16_t Y1 = 0;
@@ -46,17 +66,37 @@ struct BoxRecord {
   std::uint16_t SavedCursorX = 0;  // console cursor when the box was opened
   std::uint16_t SavedCursorY = 0;
   std::uint16_t TextColour = 0;  // console foreground for text written inside the box
-  pc::Text<255> Title;
+  host::Text<255> Title;
   std::uint16_t TitlePosition = 0;
   std::array<std::uint8_t, 8> BorderChars{};
   // Saved characters, one text per screen row 1-25 (entry 0 unused), holding the row's saved
   // cells from the saved region's left column on.
-  std::array<pc::Text<255>, 26> SavedRows;
+  std::array<host::Text<255>, 26> SavedRows;
   // Saved attribute of each cell, indexed [column 1-80][row 1-25] (entries 0 unused).
   std::array<std::array<std::uint8_t, 26>, 81> SavedAttributes{};
 };
 
+// The arguments of DefineBox by name, so that a caller's table of boxes says what each
+// number is. Colours are console colours (foreground 0-15, background 0-7). What a caller
+// leaves out is 0: black, no shadow, no title.
+struct BoxDefinition {
+  std::int16_t x1 = 0;  // border rectangle
+  std::int16_t y1 = 0;
+  std::int16_t x2 = 0;
+  std::int16_t y2 = 0;
+  std::uint16_t frameColour = 0;
+  std::uint16_t background = 0;
+  std::uint16_t textColour = 0;
+  std::uint16_t borderStyle = kBlankBorder;
+  std::uint16_t shadowSide = kNoShadow;
+  std::uint16_t shadowBackground = 0;
+  std::string_view title = {};
+  std::uint16_t titlePosition = kNoTitle;
+};
+
 // Stores the box; sets BorderChars from the style and empties the save area. Draws nothing.
+void DefineBox(const BoxDefinition& definition, BoxRecord& box);
+// The same, with the arguments one by one in the operation's long-standing order.
 void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
                std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
@@ -64,8 +104,13 @@ void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
 // Saves the region under the box and its shadow, then draws the box. Leaves the console
 // window at the whole screen and the cursor where it was.
 void OpenBox(BoxRecord& box);
-// Mode 1: console window = the interior; mode 2: the whole box; other modes keep the window.
-// The console colours then become TextColour on Background.
+// The modes of SetBoxWindow: the console window becomes the box's interior or the whole box;
+// any other mode keeps the window as it is.
+enum BoxWindowMode : std::uint16_t {
+  kBoxInterior = 1,
+  kWholeBox = 2,
+};
+// Sets the console window by mode; the console colours then become TextColour on Background.
 void SetBoxWindow(std::uint16_t mode, BoxRecord& box);
 // Puts the saved region back and empties the save area. The console window becomes the whole
 // screen (the cursor goes to (1, 1)); the console colours are kept.

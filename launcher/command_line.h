@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace launcher {
 
 // Built step by step; an append that would pass 255 characters keeps the first 255.
-using CommandLine = pc::Text<255>;
+using CommandLine = host::Text<255>;
 
 inline constexpr std::string_view kDebugSwitch = "D";
 inline constexpr std::string_view kDebugCommandLine = "DEBUG SKIP";

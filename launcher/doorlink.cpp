@@ -1,93 +1,69 @@
 #include "launcher/doorlink.h"
 
 #include <charconv>
-#include <cstdlib>
 
+#include "host/dos_exec.h"
+#include "host/dos_paths.h"
+#include "host/host_clock.h"
+#include "host/line_console.h"
+#include "host/program_params.h"
+#include "host/visible_text.h"
 #include "launcher/command_line.h"
-#include "pc/dos_exec.h"
-#include "pc/dos_paths.h"
-#include "pc/host_clock.h"
-#include "pc/line_console.h"
-#include "pc/program_params.h"
 
 namespace launcher {
 
 namespace {
 
-void WriteLine(const LauncherServices& services, std::string_view text) {
-  services.writeText(text);
-  services.endLine();
-}
-
-void WriteBanner(const LauncherServices& services) {
-  WriteLine(services, kBanner);
+void WriteBanner() {
+  host::WriteConsoleLine(kBanner);
 }
 
 }  // namespace
-
-LauncherServices HostServices() {
-  LauncherServices services{};
-  services.pause = pc::HostSleep;
-  services.writeText = pc::WriteConsoleText;
-  services.endLine = pc::EndConsoleLine;
-  services.startProgram = pc::StartProgram;
-  services.pauseLength = PauseLength(std::getenv(kTestPauseVariable));
-  return services;
-}
-
-std::chrono::milliseconds PauseLength(const char* testOverride) {
-  if (testOverride == nullptr) return kPauseLength;
-  std::string_view text(testOverride);
-  unsigned value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      value > kPauseLength.count()) {
-    return kPauseLength;
-  }
-  return std::chrono::milliseconds(value);
-}
 
 std::string_view LauncherDirectory(std::string_view ownPath) {
   std::size_t slash = ownPath.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : ownPath.substr(0, slash + 1);
 }
 
-void LocateProgram(std::string_view folder, pc::HostPath& program) {
+void LocateProgram(std::string_view folder, host::HostPath& program) {
   program.Assign(folder.empty() ? std::string_view(".") : folder);
-  pc::AppendEntryName(program, kProgramName);
+  host::AppendEntryName(program, kProgramName);
 }
 
-void RunLauncher(const LauncherServices& services) {
-  WriteBanner(services);
-  services.pause(services.pauseLength);
+void RunLauncher() {
+  WriteBanner();
+  host::HostSleep(kPauseLength);
 
-  const bool debugCall = IsDebugCall(pc::ParamStr(1));
-  const CommandLine commandLine = BuildCommandLine(pc::ParamCount(), pc::ParamStr);
+  const bool debugCall = IsDebugCall(host::ParamStr(1));
+  const CommandLine commandLine = BuildCommandLine(host::ParamCount(), host::ParamStr);
   // The debug call leaves the launcher's own path alone: MOXEL.EXE from the current folder.
   const std::string_view folder =
-      debugCall ? std::string_view() : LauncherDirectory(pc::ParamStr(0));
+      debugCall ? std::string_view() : LauncherDirectory(host::ParamStr(0));
 
-  services.writeText(kAnnouncement);
-  WriteLine(services, commandLine);
-  services.pause(services.pauseLength);
+  host::WriteConsoleText(kAnnouncement);
+  // The parameters come from callers (an uploaded file's name among them): on the screen
+  // each control character shows as a stand-in; the program started gets the bytes.
+  host::WriteVisible(commandLine.view(), host::VisibleForm::kMetaCarets, host::WriteConsoleText);
+  host::EndConsoleLine();
+  host::HostSleep(kPauseLength);
 
   // The old launcher handed the interrupt vectors back to the system around the start; here
   // the program start gives the child every signal at its default action, and the launcher
   // ignores Ctrl-C and quit while it waits.
-  pc::HostPath program;
+  host::HostPath program;
   LocateProgram(folder, program);
-  const int error = services.startProgram(program, commandLine);
+  const int error = host::StartProgram(program, commandLine);
   if (error != 0) {
-    services.endLine();
-    WriteLine(services, "Error Accessing MOXEL!");
-    WriteLine(services, "Maybe DOORLINK.EXE is not in the MOXEL Directory?");
+    host::EndConsoleLine();
+    host::WriteConsoleLine("Error Accessing MOXEL!");
+    host::WriteConsoleLine("Maybe DOORLINK.EXE is not in the MOXEL Directory?");
     char digits[12];
     auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, error);
-    services.writeText("Error Number: ");
-    WriteLine(services, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    host::WriteConsoleText("Error Number: ");
+    host::WriteConsoleLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
 
-  WriteBanner(services);
+  WriteBanner();
 }
 
 }  // namespace launcher

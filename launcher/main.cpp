@@ -1,10 +1,10 @@
 // doorlink: the launcher that the BBS runs. Whatever happens to the archive processor, the
 // BBS gets exit code 0.
+#include "host/program_params.h"
 #include "launcher/doorlink.h"
-#include "pc/program_params.h"
 
 int main(int argc, char** argv) {
-  pc::SetProgramParams(argc, argv);
-  launcher::RunLauncher(launcher::HostServices());
+  host::SetProgramParams(argc, argv);
+  launcher::RunLauncher();
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "pc/console.h"
 
-#include "pc/exit_chain.h"
 #include "pc/keyboard.h"
+#include "pc/program_end.h"
 #include "pc/video_memory.h"
 
 namespace pc {
@@ -38,15 +38,6 @@ void ScrollWindowUp() {
     }
   }
   BlankRow(c.windowBottom, c.windowLeft, c.windowRight, c.textAttribute);
-  // What the report wrote moves up with the rows, so that it is repeated as it stands.
-  ExitChainState& e = M().exit;
-  if (e.ending && e.runTimeError) {
-    auto& extent = e.reportExtent;
-    for (int y = c.windowTop; y < c.windowBottom; ++y) {
-      extent[static_cast<std::size_t>(y - 1)] = extent[static_cast<std::size_t>(y)];
-    }
-    extent[static_cast<std::size_t>(c.windowBottom - 1)] = 0;
-  }
 }
 
 void LineFeed() {
@@ -56,13 +47,6 @@ void LineFeed() {
     y = M().console.windowBottom;
   }
   PlaceCursor(ScreenX(), y);
-}
-
-void NoteReportWrite(int x, int y) {
-  ExitChainState& e = M().exit;
-  if (!e.ending || !e.runTimeError) return;
-  auto& extent = e.reportExtent[static_cast<std::size_t>(y - 1)];
-  if (x > extent) extent = static_cast<std::uint8_t>(x);
 }
 
 }  // namespace
@@ -146,7 +130,6 @@ void WriteChar(std::uint8_t character) {
   int x = ScreenX();
   int y = ScreenY();
   StoreCell(x, y, character, c.textAttribute);
-  NoteReportWrite(x, y);
   if (x + 1 > c.windowRight) {
     PlaceCursor(c.windowLeft, y);
     LineFeed();

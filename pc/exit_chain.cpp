@@ -26,16 +26,6 @@ bool EndedByRunTimeError() {
   return E().runTimeError;
 }
 
-void Halt(int exitCode) {
-  throw ProgramEnd{exitCode, false, 0};
-}
-void RunTimeError(int code) {
-  throw ProgramEnd{code, true, 0};
-}
-void EndBySignal(int signal) {
-  throw ProgramEnd{0, false, signal};
-}
-
 ProgramOutcome RunProgram(const std::function<void()>& body) {
   ProgramEnd end{0, false, 0};
   try {
@@ -48,7 +38,7 @@ ProgramOutcome RunProgram(const std::function<void()>& body) {
   e.runTimeError = end.runTimeError;
   e.signal = end.signal;
   e.ending = true;
-  e.reportExtent.fill(0);
+  Machine::Current().ExitChainStarts();
   // Each hook runs once: it is taken off the chain before it runs and puts back the one it
   // replaced. A hook that ends the program again only changes how it ends.
   while (e.hook != nullptr) {

@@ -6,13 +6,15 @@
 // whether the end is a fatal run-time error. After the chain, a run-time error writes the
 // run-time's own line "Runtime error N." at the console cursor.
 //
-// The program body runs inside RunProgram; Halt and RunTimeError leave it from anywhere by
-// unwinding to RunProgram, so a test sees the end without its process ending.
+// The program body runs inside RunProgram; Halt and RunTimeError (program_end.h) leave it
+// from anywhere by unwinding to RunProgram, so a test sees the end without its process
+// ending.
 #pragma once
 
 #include <functional>
 
 #include "pc/machine.h"
+#include "pc/program_end.h"
 
 namespace pc {
 
@@ -22,13 +24,6 @@ void SetExitHook(ExitHook hook);
 int ExitCode();
 bool EndedByRunTimeError();
 
-// A normal end with the given exit code.
-[[noreturn]] void Halt(int exitCode = 0);
-// A fatal run-time error with its error number.
-[[noreturn]] void RunTimeError(int code);
-// An end asked for by a signal (terminal machine): the chain runs as for a normal end.
-[[noreturn]] void EndBySignal(int signal);
-
 struct ProgramOutcome {
   int exitCode = 0;
   bool runTimeError = false;
@@ -37,12 +32,5 @@ struct ProgramOutcome {
 
 // Runs the program body, then the exit chain, and tells how the program ended.
 ProgramOutcome RunProgram(const std::function<void()>& body);
-
-// Thrown by Halt, RunTimeError and EndBySignal; only RunProgram catches it.
-struct ProgramEnd {
-  int exitCode;
-  bool runTimeError;
-  int signal;
-};
 
 }  // namespace pc

@@ -3,8 +3,8 @@
 // here in plain records; the services in the other files of this folder (video memory, BIOS
 // video, console, keyboard, mouse driver, speaker, clock, exit chain) work on the current
 // machine. A backend derives from Machine and supplies what real hardware would: the
-// simulated machine for tests (simulated_machine.h), the terminal machine for users
-// (terminal/terminal_machine.h).
+// terminal machine for users (terminal/terminal_machine.h), the simulated machine for tests
+// (tests/support/simulated_machine.h, which does not ship).
 #pragma once
 
 #include <array>
@@ -103,10 +103,9 @@ struct ExitChainState {
   bool runTimeError = false;  // the end is a fatal run-time error (the old "error address")
   bool ending = false;        // the exit chain is running
   int signal = 0;             // the end was asked for by this signal (terminal machine)
-  // Rightmost column (1-based, 0 = none) that console output reached on each row while the
-  // chain ran after a run-time error, so that a backend can repeat the report elsewhere.
-  std::array<std::uint8_t, kScreenRows> reportExtent{};
 };
+
+using VideoMemory = std::array<std::uint8_t, kVideoMemorySize>;
 
 class Machine {
  public:
@@ -134,9 +133,13 @@ class Machine {
   // A mouse driver reset: the backend switches its pointing device on and says whether a
   // mouse is there. Called only when MouseDriverState::installed is true.
   virtual bool ResetPointingDevice() = 0;
+  // Called as the exit chain starts, before its first hook, with ExitChainState filled in:
+  // the backend may note the screen as the program left it, to tell afterwards what the
+  // hooks wrote. Nothing to do for a backend that has no use for it.
+  virtual void ExitChainStarts() {}
 
   // --- The hardware ---
-  std::array<std::uint8_t, kVideoMemorySize> video{};
+  VideoMemory video{};
   BiosVideoState bios;
   ConsoleState console;
   KeyboardState keyboard;

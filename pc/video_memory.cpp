@@ -27,4 +27,8 @@ void StoreCell(int column, int row, std::uint8_t character, std::uint8_t attribu
   video[CellOffset(column, row) + 1] = attribute;
 }
 
+void ShowScreenNow() {
+  Machine::Current().Refresh();
+}
+
 }  // namespace pc

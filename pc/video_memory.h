@@ -24,4 +24,9 @@ std::uint8_t CellAttribute(int column, int row);
 // Stores one cell (1-based); a cell off the screen is not stored.
 void StoreCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
 
+// Shows the screen as the video memory holds it now. On the PC every store was seen at once;
+// a backend that draws only while the program waits for a key or pauses needs this where the
+// program writes a line and then works a while before either (the path check's search).
+void ShowScreenNow();
+
 }  // namespace pc

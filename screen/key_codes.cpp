@@ -50,8 +50,8 @@ std::string_view SpecialKeyName(std::uint16_t secondCode) {
   return {};
 }
 
-pc::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode) {
-  pc::Text<255> name;
+host::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode) {
+  host::Text<255> name;
   // The flag lives for one call only: the console always has the second code waiting once
   // it has handed out the 0 of a special key.
   bool special = false;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/text.h"
+#include "host/text.h"
 
 namespace screen {
 
@@ -18,6 +18,7 @@ namespace screen {
 inline constexpr std::uint16_t kCharBackspace = 8;
 inline constexpr std::uint16_t kCharTab = 9;
 inline constexpr std::uint16_t kCharEnter = 13;
+inline constexpr std::uint16_t kCharCtrlZ = 26;  // refused by the fields: it ends MOXEL.CFG
 inline constexpr std::uint16_t kCharEsc = 27;
 
 // BIOS scan codes (second codes of special keys).
@@ -55,6 +56,6 @@ std::string_view SpecialKeyName(std::uint16_t secondCode);
 // Reads every key that is waiting and reports the last one: returns its name and stores its
 // character code and scan code. Never waits: with no key waiting it returns an empty name
 // and leaves both numbers as they were.
-pc::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode);
+host::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode);
 
 }  // namespace screen

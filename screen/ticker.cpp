@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pc/text.h"
+#include "host/text.h"
 #include "screen/direct_video.h"
 
 namespace screen {
@@ -15,11 +15,11 @@ namespace {
 constexpr int kStartColumn = 81;
 
 struct TickerState {
-  pc::Text<255> message;
+  host::Text<255> message;
   std::uint16_t count = 0;  // wraps from 65535 to 0
   int row = 1;
-  pc::Text<255> colour = "F";
-  pc::Text<255> shown;
+  host::Text<255> colour = "F";
+  host::Text<255> shown;
   int column = kStartColumn;
   int position = 0;
 };

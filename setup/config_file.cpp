@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "forms/window_box.h"
+#include "host/dos_errors.h"
+#include "host/dos_files.h"
 #include "pc/clock.h"
-#include "pc/dos_errors.h"
-#include "pc/dos_files.h"
 #include "pc/exit_chain.h"
 #include "screen/direct_video.h"
 #include "setup/main_flow.h"
@@ -21,8 +21,8 @@ constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCtrlZ = 26;
 
 // The page-4 switches that the file keeps as one character.
-constexpr int kFirstShortSwitch = 24;
-constexpr int kLastShortSwitch = 29;
+constexpr int kFirstShortSwitch = kTestAgainstAge;
+constexpr int kLastShortSwitch = kInternalFileId;
 
 constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
     "",
@@ -39,19 +39,18 @@ constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
     // Page 5: extended features
     "", "", "", "", "N", ""};
 
+// Where the save tells that it is done.
+// clang-format off
+constexpr forms::BoxDefinition kSavedBox{.x1 = 20, .y1 = 13, .x2 = 60, .y2 = 15,
+                                         .frameColour = 1, .background = 3, .textColour = 15,
+                                         .borderStyle = forms::kDoubleSidesBorder,
+                                         .shadowSide = forms::kShadowRightBelow};
+// clang-format on
+
 // Large enough that a file of 36 full lines arrives in a few reads.
 constexpr std::size_t kReadChunk = 1024;
 
 }  // namespace
-
-ConfigLinePlace PlaceOfLine(int line) {
-  int page = 1;
-  while (page < kPageCount && line > kPageFieldCount[page]) {
-    line -= kPageFieldCount[page];
-    ++page;
-  }
-  return {page, line};
-}
 
 std::string_view DefaultValue(int line) {
   return kDefaults[line];
@@ -66,8 +65,7 @@ void ClearPages(ConfigPageTable& pages) {
 void AssignDefaults(ConfigPageTable& pages) {
   ClearPages(pages);
   for (int line = 1; line <= kConfigLines; ++line) {
-    ConfigLinePlace place = PlaceOfLine(line);
-    pages[place.page][place.field] = kDefaults[line];
+    SlotValue(pages, SlotOnLine(line)) = kDefaults[line];
   }
 }
 
@@ -100,8 +98,7 @@ void ConfigReader::Feed(std::string_view bytes) {
       continue;
     }
     if (state_ == State::kValue) {
-      ConfigLinePlace place = PlaceOfLine(line_);
-      forms::Value& value = pages_[place.page][place.field];
+      forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
       if (value.full()) {
         // The overflow of a long line is skipped, not carried into the next value.
         state_ = State::kSkipping;
@@ -124,8 +121,7 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
     for (char c : text) image.bytes[image.length++] = c;
   };
   for (int line = 1; line <= kConfigLines; ++line) {
-    ConfigLinePlace place = PlaceOfLine(line);
-    std::string_view value = pages[place.page][place.field].view();
+    std::string_view value = SlotValue(pages, SlotOnLine(line)).view();
     if (line >= kFirstShortSwitch && line <= kLastShortSwitch) value = value.substr(0, 1);
     put(value);
     put("\r\n");
@@ -133,39 +129,45 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
   return image;
 }
 
-void LoadConfig() {
-  pc::DosFile file;
-  if (pc::OpenForReading(file, ConfigFileName) != pc::kDosOk) {
-    AssignDefaults(ConfigPages);
-    return;
+int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
+  host::DosFile file;
+  usedDefaults = host::OpenForReading(file, ConfigFileName) != host::kDosOk;
+  if (usedDefaults) {
+    AssignDefaults(pages);
+    return host::kDosOk;
   }
-  ClearPages(ConfigPages);
-  ConfigReader reader(ConfigPages);
+  ClearPages(pages);
+  ConfigReader reader(pages);
   char buffer[kReadChunk];
   while (!reader.Complete()) {
     std::size_t got = 0;
-    int code = pc::ReadBytes(file, buffer, sizeof buffer, got);
-    if (code != pc::kDosOk) pc::RunTimeError(code);
+    int code = host::ReadBytes(file, buffer, sizeof buffer, got);
+    if (code != host::kDosOk) return code;
     if (got == 0) break;
     reader.Feed(std::string_view(buffer, got));
   }
-  int code = pc::CloseFile(file);
-  if (code != pc::kDosOk) pc::RunTimeError(code);
+  return host::CloseFile(file);
+}
+
+void LoadConfig() {
+  bool usedDefaults = false;
+  int code = ReadConfigFile(ConfigPages, usedDefaults);
+  if (code != host::kDosOk) pc::RunTimeError(code);
 }
 
 void SaveConfig() {
-  forms::DefineBox(20, 13, 60, 15, 1, 3, 15, 3, 1, 0, "", 0, *SharedBox);
+  forms::DefineBox(kSavedBox, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   pc::Pause(200);
 
   const ConfigFileImage image = FormatConfig(ConfigPages);
-  pc::DosFile file;
-  int code = pc::CreateForWriting(file, ConfigFileName);
-  if (code == pc::kDosOk) code = pc::WriteBytes(file, image.bytes.data(), image.length);
-  if (code == pc::kDosOk) code = pc::CloseFile(file);
+  host::DosFile file;
+  int code = host::CreateForWriting(file, ConfigFileName);
+  if (code == host::kDosOk) code = host::WriteBytes(file, image.bytes.data(), image.length);
+  if (code == host::kDosOk) code = host::CloseFile(file);
   // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
-  if (code != pc::kDosOk) pc::RunTimeError(code);
+  if (code != host::kDosOk) pc::RunTimeError(code);
   // Only now: the old program announced the save before writing, so a failed save stood
   // on the screen as "Configuration Saved" beside the error report.
   screen::WriteCentred(40, "Configuration Saved");

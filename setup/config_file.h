@@ -15,34 +15,17 @@
 #include <string_view>
 
 #include "forms/form_definition.h"
+#include "setup/config_slots.h"
 
 namespace setup {
 
-// One page's values: element k is field k of the page (1-25; element 0 is unused).
-using PageValues = forms::PageValues;
-
-inline constexpr int kPageCount = 5;
-inline constexpr int kConfigLines = 36;
 inline constexpr std::size_t kValueCapacity = forms::Value::kCapacity;
-
-// Fields (= values stored) of pages 1 to 5; entry 0 is unused.
-inline constexpr std::array<int, kPageCount + 1> kPageFieldCount = {0, 8, 7, 5, 10, 6};
-
-// The five pages' values in page order, element p for page p (element 0 is unused).
-using ConfigPageTable = std::array<PageValues, kPageCount + 1>;
 
 // The configuration being edited; global for the whole run.
 extern ConfigPageTable ConfigPages;
 
 // Without a drive or folder: always the file in the current folder.
 inline constexpr std::string_view ConfigFileName = "MOXEL.CFG";
-
-// Where line 1-36 of the file lives in the pages.
-struct ConfigLinePlace {
-  int page;
-  int field;
-};
-ConfigLinePlace PlaceOfLine(int line);
 
 // The built-in value of line 1-36, used when there is no file.
 std::string_view DefaultValue(int line);
@@ -81,9 +64,14 @@ struct ConfigFileImage {
   std::array<char, kCapacity> bytes{};
   std::size_t length = 0;
 
-  std::string_view view() const { return std::string_view(bytes.data(), length); }
+  std::string_view View() const { return std::string_view(bytes.data(), length); }
 };
 ConfigFileImage FormatConfig(const ConfigPageTable& pages);
+
+// Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no file
+// made; usedDefaults tells which). Returns 0, or the DOS code of a read or close error, with
+// the pages as far as they were read; the file services note the failure.
+int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults);
 
 // Fills ConfigPages from MOXEL.CFG, or with the defaults when the file cannot be opened (no
 // message, no file made). A read or close error ends the program with its run-time error.

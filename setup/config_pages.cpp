@@ -1,36 +1,39 @@
 #include "setup/config_pages.h"
 
 #include <array>
+#include <string>
 
 #include "forms/form_driver.h"
 #include "pc/console.h"
 #include "screen/direct_video.h"
+#include "screen/key_codes.h"
 #include "screen/ticker.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
+#include "setup/version.h"
 
 namespace setup {
 
 forms::FormRecord PageForm;
 
-const std::string_view kTickerMessage =
-    "\xC4\xCD Vorla Software \xCD\xC4"
-    "                                                                                "
-    "Moxel Setup Program - Version 1.8 \xE1"
-    "eta";
+namespace {
+
+// The maker's name between code page 437's lines (196, 205), a screen's width of blanks, and
+// the program's name with its version.
+const std::string kTickerText = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
+                                "Moxel Setup Program - " + std::string(kVersionText);
+
+}  // namespace
+
+const std::string_view kTickerMessage = kTickerText;
 
 namespace {
 
-using forms::kTextField;
-using forms::kYesNoField;
-
-constexpr std::string_view kAny = "";
 constexpr std::string_view kDigits = "0123456789";
-// An underscore in each empty cell and a blank cell as each bracket.
-constexpr std::string_view kFill = "_  ";
 // The narrow digit fields of pages 3 and 4: no bracket characters given, so the brackets
 // show as blank cells all the same.
 constexpr std::string_view kFillShort = "_";
+constexpr std::uint16_t kPathWidth = 30;
 constexpr std::uint16_t kYesNoWidth = 1;
 
 // Colours shared by every field of every page.
@@ -42,72 +45,88 @@ constexpr std::string_view kActiveLabelColour = "1D";
 constexpr std::string_view kBracketColour = "F";
 constexpr std::string_view kEchoAsTyped = "NUL";
 
+// clang-format off
 constexpr PageField kGeneralFields[] = {
-    {kTextField, 7, 11, 1, kDigits, kFill, false,
-     "COM Port of your modem.........................................."},
-    {kTextField, 7, 12, 30, kAny, kFill, true, "Work Drive\\Path...................."},
-    {kTextField, 7, 13, 30, kAny, kFill, true, "Complete Path to Banner File......."},
-    {kTextField, 7, 14, 30, kAny, kFill, true, "Complete Path to Comment File......"},
-    {kTextField, 7, 15, 30, kAny, kFill, true, "Complete Path to Virus Scanner....."},
-    {kTextField, 7, 16, 30, kAny, kFill, true, "Parameter String for Virus Scanner."},
-    {kTextField, 7, 17, 30, kAny, kFill, true, "Path to send BAD files............."},
-    {kTextField, 7, 18, 30, kAny, kFill, true, "Path to DOOR.SYS (optional)........"},
+    {.label = "COM Port of your modem..........................................",
+     .row = 11, .width = 1, .allowed = kDigits, .upperCase = false},
+    {.label = "Work Drive\\Path....................", .row = 12, .width = kPathWidth},
+    {.label = "Complete Path to Banner File.......", .row = 13, .width = kPathWidth},
+    {.label = "Complete Path to Comment File......", .row = 14, .width = kPathWidth},
+    {.label = "Complete Path to Virus Scanner.....", .row = 15, .width = kPathWidth},
+    {.label = "Parameter String for Virus Scanner.", .row = 16, .width = kPathWidth},
+    {.label = "Path to send BAD files.............", .row = 17, .width = kPathWidth},
+    {.label = "Path to DOOR.SYS (optional)........", .row = 18, .width = kPathWidth},
 };
 
-// Row 11 stays empty on this page.
+// Row 11 stays empty on this page. The archivers' parameters keep the case typed.
 constexpr PageField kArchiveFields[] = {
-    {kTextField, 7, 12, 30, kAny, kFill, true, "Complete Path to PKZIP.EXE........."},
-    {kTextField, 7, 13, 30, kAny, kFill, true, "Complete Path to PKUNZIP.EXE......."},
-    {kTextField, 7, 14, 30, kAny, kFill, false, "Parameters for Zipping............."},
-    {kTextField, 7, 15, 30, kAny, kFill, true, "Complete Path to ARJ.EXE..........."},
-    {kTextField, 7, 16, 30, kAny, kFill, false, "Parameters for ARJ'ing............."},
-    {kTextField, 7, 17, 30, kAny, kFill, true, "Complete Path to LHA or LHARC......"},
-    {kTextField, 7, 18, 30, kAny, kFill, false, "Parameters for LZH'ing............."},
+    {.label = "Complete Path to PKZIP.EXE.........", .row = 12, .width = kPathWidth},
+    {.label = "Complete Path to PKUNZIP.EXE.......", .row = 13, .width = kPathWidth},
+    {.label = "Parameters for Zipping.............",
+     .row = 14, .width = kPathWidth, .upperCase = false},
+    {.label = "Complete Path to ARJ.EXE...........", .row = 15, .width = kPathWidth},
+    {.label = "Parameters for ARJ'ing.............",
+     .row = 16, .width = kPathWidth, .upperCase = false},
+    {.label = "Complete Path to LHA or LHARC......", .row = 17, .width = kPathWidth},
+    {.label = "Parameters for LZH'ing.............",
+     .row = 18, .width = kPathWidth, .upperCase = false},
 };
 
 constexpr PageField kGifTestFields[] = {
-    {kYesNoField, 7, 11, kYesNoWidth, kAny, kFill, true,
-     "Use GIF Resolution checking?..............................."},
-    {kTextField, 7, 12, 4, kDigits, kFillShort, true,
-     "Minimum Horizontal (X) Resolution.........................."},
-    {kTextField, 7, 13, 4, kDigits, kFillShort, true,
-     "Minimum Vertical (Y) Resolution............................"},
-    {kTextField, 7, 14, 3, kDigits, kFillShort, true,
-     "Minimum Number of Colors in GIF............................"},
-    {kYesNoField, 7, 15, kYesNoWidth, kAny, kFill, true,
-     "Allow GIF'lited Compressed GIFs?..........................."},
+    {.label = "Use GIF Resolution checking?...............................",
+     .kind = forms::kYesNoField, .row = 11, .width = kYesNoWidth},
+    {.label = "Minimum Horizontal (X) Resolution..........................",
+     .row = 12, .width = 4, .allowed = kDigits, .fill = kFillShort},
+    {.label = "Minimum Vertical (Y) Resolution............................",
+     .row = 13, .width = 4, .allowed = kDigits, .fill = kFillShort},
+    {.label = "Minimum Number of Colors in GIF............................",
+     .row = 14, .width = 3, .allowed = kDigits, .fill = kFillShort},
+    {.label = "Allow GIF'lited Compressed GIFs?...........................",
+     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
 };
 
 // Fields 1 to 3 share row 11 and make up one date: month / day / year.
 constexpr PageField kOtherMiscFields[] = {
-    {kTextField, 7, 11, 2, kDigits, kFillShort, true,
-     "Age Constraint (MM/DD/YY).........................."},
-    {kTextField, 62, 11, 2, kDigits, kFillShort, true, "/"},
-    {kTextField, 67, 11, 4, kDigits, kFillShort, true, "/"},
-    {kYesNoField, 7, 12, kYesNoWidth, kAny, kFill, true,
-     "Test Files against Age Constraint?........................."},
-    {kYesNoField, 7, 13, kYesNoWidth, kAny, kFill, true,
-     "Reboot Computer if Virus Found?............................"},
-    {kYesNoField, 7, 14, kYesNoWidth, kAny, kFill, true,
-     "Make compressed file date, latest date in archive?........."},
-    {kYesNoField, 7, 15, kYesNoWidth, kAny, kFill, true,
-     "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........"},
-    {kYesNoField, 7, 16, kYesNoWidth, kAny, kFill, true,
-     "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)...."},
-    {kYesNoField, 7, 17, kYesNoWidth, kAny, kFill, true,
-     "Use Internal FILE_ID.DIZ Modification/Creation?............"},
-    {kTextField, 7, 18, 2, kDigits, kFill, true,
-     "Number of lines to create in FILE_ID.DIZ (10 max).........."},
+    {.label = "Age Constraint (MM/DD/YY)..........................",
+     .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
+    {.label = "/", .column = 62, .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
+    {.label = "/", .column = 67, .row = 11, .width = 4, .allowed = kDigits, .fill = kFillShort},
+    {.label = "Test Files against Age Constraint?.........................",
+     .kind = forms::kYesNoField, .row = 12, .width = kYesNoWidth},
+    {.label = "Reboot Computer if Virus Found?............................",
+     .kind = forms::kYesNoField, .row = 13, .width = kYesNoWidth},
+    {.label = "Make compressed file date, latest date in archive?.........",
+     .kind = forms::kYesNoField, .row = 14, .width = kYesNoWidth},
+    {.label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
+     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
+    {.label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
+     .kind = forms::kYesNoField, .row = 16, .width = kYesNoWidth},
+    {.label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
+     .kind = forms::kYesNoField, .row = 17, .width = kYesNoWidth},
+    {.label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
+     .row = 18, .width = 2, .allowed = kDigits},
 };
 
 constexpr PageField kExtendedFields[] = {
-    {kTextField, 7, 11, 30, kAny, kFill, true, "Complete Path to File Scanner #2..."},
-    {kTextField, 7, 12, 30, kAny, kFill, true, "Parameter String for File Scanner.."},
-    {kTextField, 7, 13, 30, kAny, kFill, true, "Complete Path to File Scanner #3..."},
-    {kTextField, 7, 14, 30, kAny, kFill, true, "Parameter String for File Scanner.."},
-    {kYesNoField, 7, 15, kYesNoWidth, kAny, kFill, true, "Use 'Personal' ANSI?..............."},
-    {kTextField, 7, 16, 30, kAny, kFill, true, "Name of ANSI File to Use..........."},
+    {.label = "Complete Path to File Scanner #2...", .row = 11, .width = kPathWidth},
+    {.label = "Parameter String for File Scanner..", .row = 12, .width = kPathWidth},
+    {.label = "Complete Path to File Scanner #3...", .row = 13, .width = kPathWidth},
+    {.label = "Parameter String for File Scanner..", .row = 14, .width = kPathWidth},
+    {.label = "Use 'Personal' ANSI?...............",
+     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
+    {.label = "Name of ANSI File to Use...........", .row = 16, .width = kPathWidth},
 };
+// clang-format on
+
+// Field k of a page edits value k: a table holds exactly the page's values.
+constexpr bool HoldsThePageValues(std::span<const PageField> fields, int page) {
+  return fields.size() == static_cast<std::size_t>(kPageFieldCount[page]);
+}
+static_assert(HoldsThePageValues(kGeneralFields, 1));
+static_assert(HoldsThePageValues(kArchiveFields, 2));
+static_assert(HoldsThePageValues(kGifTestFields, 3));
+static_assert(HoldsThePageValues(kOtherMiscFields, 4));
+static_assert(HoldsThePageValues(kExtendedFields, 5));
 
 const std::array<PageLayout, kPageCount + 1> kLayouts = {{
     {"", {}},
@@ -118,11 +137,18 @@ const std::array<PageLayout, kPageCount + 1> kLayouts = {{
     {"Extended Features", kExtendedFields},
 }};
 
-// Key codes of the hot keys: a character code, or NUL and a scan code.
-constexpr std::string_view kKeyEsc{"\x1B", 1};
-constexpr std::string_view kKeyPgDn{"\0\x51", 2};
-constexpr std::string_view kKeyPgUp{"\0\x49", 2};
-constexpr std::string_view kKeyAltS{"\0\x1F", 2};
+// The hot keys of every page, in the order they are added.
+struct PageHotKey {
+  std::uint16_t characterCode;
+  std::uint16_t scanCode;
+  std::string_view command;
+};
+constexpr PageHotKey kPageHotKeys[] = {
+    {screen::kCharEsc, 0, "QUIT"},
+    {0, screen::kScanPgDn, "NEXT"},
+    {0, screen::kScanPgUp, "PREVIOUS"},
+    {0, screen::kScanAltS, "SAVE"},
+};
 
 // The page area inside the page frame, where the title is centred on the top row.
 constexpr int kAreaLeft = 6, kAreaTop = 9, kAreaRight = 74, kAreaBottom = 19;
@@ -141,10 +167,9 @@ void RunPageForm(int page) {
   DrawPageTitle(layout.title);
   forms::ClearForm(PageForm);
   PageForm.TickerOn = true;
-  forms::AddHotKey(kKeyEsc, "QUIT", PageForm);
-  forms::AddHotKey(kKeyPgDn, "NEXT", PageForm);
-  forms::AddHotKey(kKeyPgUp, "PREVIOUS", PageForm);
-  forms::AddHotKey(kKeyAltS, "SAVE", PageForm);
+  for (const PageHotKey& key : kPageHotKeys) {
+    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, PageForm);
+  }
   if (page == 1) {
     // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is
     // always the first shown. The ticker is set again each time, without a reset, so the
@@ -154,19 +179,35 @@ void RunPageForm(int page) {
     screen::SetTicker(1, "1F", kTickerMessage);
   }
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const PageField& f = layout.fields[i];
-    const bool yesNo = f.kind == kYesNoField;
-    forms::AddField(f.kind, f.labelColumn, f.labelRow, f.width, kFillColour,
-                    yesNo ? kYesNoValueColour : kTextValueColour, kLabelColour, kActiveLabelColour,
-                    kBracketColour, f.fill, kEchoAsTyped, f.allowed, values[i + 1].view(), f.label,
-                    true, false, f.upperCase, false, false, PageForm);
+    const PageField& field = layout.fields[i];
+    const bool yesNo = field.kind == forms::kYesNoField;
+    forms::AddField({.kind = field.kind,
+                     .labelColumn = field.column,
+                     .labelRow = field.row,
+                     .width = field.width,
+                     .fillColour = kFillColour,
+                     .valueColour = yesNo ? kYesNoValueColour : kTextValueColour,
+                     .labelColour = kLabelColour,
+                     .activeLabelColour = kActiveLabelColour,
+                     .bracketColour = kBracketColour,
+                     .fillChars = field.fill,
+                     .echoMask = kEchoAsTyped,
+                     .allowedChars = field.allowed,
+                     .initialValue = values[i + 1].view(),
+                     .label = field.label,
+                     .beepOnReject = true,
+                     .clickOnKey = false,
+                     .upperCase = field.upperCase,
+                     .capitaliseWords = false,
+                     .wrapToNext = false},
+                    PageForm);
   }
   forms::RunForm(values, PageForm);
   if (page == 1) {
     // As the old program did: one backslash goes, whatever key ended the form, and only
-    // from these two values; the BAD-files path (value 7) keeps what was typed.
-    StripTrailingBackslash(values[2]);
-    StripTrailingBackslash(values[6]);
+    // from these two values; the BAD-files path keeps what was typed.
+    StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
+    StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
   }
   ApplyPageEnd(PageForm.Result.view());
 }

@@ -17,16 +17,19 @@ namespace setup {
 // The one form that every page declares and runs.
 extern forms::FormRecord PageForm;
 
-// One field of a page, as the page adds it.
+// One field of a page, as its table gives it; the settings that every field of every page
+// shares are added when the page adds the field. What a row leaves out is what most of the
+// pages' fields have: a text field whose label starts in column 7, any character allowed, an
+// underscore in each empty cell between blank bracket cells, and typed letters upper-cased.
 struct PageField {
-  std::uint16_t kind;  // forms::kTextField or forms::kYesNoField
-  std::uint16_t labelColumn;
-  std::uint16_t labelRow;
-  std::uint16_t width;       // a yes/no field is added with width 1 and drawn in six cells
-  std::string_view allowed;  // empty: any character
-  std::string_view fill;     // fill character, left bracket, right bracket
-  bool upperCase;
-  std::string_view label;
+  std::string_view label = {};
+  std::uint16_t kind = forms::kTextField;
+  std::uint16_t column = 7;  // of the label; the value cells follow it
+  std::uint16_t row = 0;
+  std::uint16_t width = 0;        // a yes/no field is added with width 1 and drawn in six cells
+  std::string_view allowed = {};  // empty: any character
+  std::string_view fill = "_  ";  // fill character, left bracket, right bracket
+  bool upperCase = true;
 };
 
 struct PageLayout {

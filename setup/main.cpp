@@ -1,25 +1,51 @@
-// moxsetup: the full-screen editor of MOXEL.CFG, on the user's terminal.
+// moxsetup: the full-screen editor of MOXEL.CFG, on the user's terminal, and its reports for
+// scripts.
 //
-// "--help" and "--version" are answered before the terminal is taken over, so that they
-// work from scripts and pipes and touch no file; every other argument is ignored, as the
-// old program read no command line at all.
+// The command line is dealt with before the terminal is taken over: help, version, usage
+// errors and the --print and --check reports work from scripts, pipes and cron, and touch
+// no terminal.
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 
+#include "host/emulator_drives.h"
+#include "host/file_failure.h"
+#include "host/program_params.h"
+#include "host/visible_text.h"
+#include "host/working_folder.h"
 #include "pc/exit_chain.h"
-#include "pc/program_params.h"
 #include "pc/terminal/terminal_machine.h"
+#include "setup/command_line.h"
+#include "setup/config_folder.h"
 #include "setup/main_flow.h"
+#include "setup/settings_report.h"
+#include "setup/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: moxsetup [--help | --version]\n"
+    "Usage: moxsetup [OPTION]... [FOLDER]\n"
     "\n"
-    "Full-screen editor of MOXEL.CFG, the configuration of the MOXEL upload archive\n"
-    "processor. It works on MOXEL.CFG in the current folder (built-in defaults when there\n"
-    "is none) over five pages: general paths, archivers, GIF tests, other/misc options and\n"
-    "extended features. Before saving it checks the configured paths.\n"
+    "Full-screen editor of MOXEL.CFG, the configuration of the MOXEL upload\n"
+    "archive processor, in FOLDER or else in the current folder (built-in\n"
+    "defaults when there is no such file), over five pages: general paths,\n"
+    "archivers, GIF tests, other/misc options and extended features. Before\n"
+    "saving it checks the configured paths.\n"
+    "\n"
+    "Options:\n"
+    "  --print             write the 36 stored settings to standard output, one\n"
+    "                      a line: line number, label, a tab, the value\n"
+    "  --check             check the stored settings' paths as a save would,\n"
+    "                      creating nothing; exit status 0 when no problem is\n"
+    "                      found, 1 when some are\n"
+    "  --dosbox-conf FILE  take the DOS drives from the mount lines of the\n"
+    "                      [autoexec] section of this DOS emulator configuration\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
+    "--print and --check need no terminal and write no file.\n"
     "\n"
     "Keys:\n"
     "  PgDn / PgUp        next / previous page\n"
@@ -30,35 +56,88 @@ constexpr const char* kUsage =
     "  Left, Right, Home, End, Ins, Del, Backspace\n"
     "                     edit a field; Left/Right choose YES or NO in a switch\n"
     "\n"
-    "DOS drives: the paths in MOXEL.CFG are DOS paths such as C:\\BBS\\SCAN.EXE. Drive X is\n"
-    "the folder named by the environment variable MOXSETUP_DRIVE_X, for example\n"
-    "MOXSETUP_DRIVE_C=/srv/bbs/c; names are matched without regard to case. A drive\n"
-    "without a variable holds nothing.\n"
+    "DOS drives: the paths in MOXEL.CFG are DOS paths such as C:\\BBS\\SCAN.EXE.\n"
+    "Drive X is the folder named by the environment variable MOXSETUP_DRIVE_X,\n"
+    "for example MOXSETUP_DRIVE_C=/srv/bbs/c, or else the folder that the\n"
+    "emulator configuration (--dosbox-conf, or the variable MOXSETUP_DOSBOX_CONF)\n"
+    "mounts as X; names are matched without regard to case. A drive without\n"
+    "either holds nothing.\n"
     "\n"
-    "Needs a terminal of at least 80 columns and 25 rows. See moxsetup(1).\n";
+    "Exit status: 0 done (--check: no problem found); 1 problems found by\n"
+    "--check, a folder or file that cannot be used, or no usable terminal;\n"
+    "2 a wrong command line; other values a fatal file error, its DOS error\n"
+    "number.\n"
+    "\n"
+    "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
-// Answers --help or --version; false when neither was asked for.
-bool AnsweredOption() {
-  for (int i = 1; i <= pc::ParamCount(); ++i) {
-    const std::string_view param = pc::ParamStr(i);
-    if (param == "--help") {
-      std::fputs(kUsage, stdout);
-      return true;
-    }
-    if (param == "--version") {
-      std::fputs("moxsetup " MOX_VERSION " beta\n", stdout);
-      return true;
-    }
-  }
-  return false;
+constexpr const char* kHint = "Try 'moxsetup --help' for more information.\n";
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
+}
+
+int Answered(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::SetProgramParams(argc, argv);
-  if (AnsweredOption()) return std::fflush(stdout) == 0 ? 0 : 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+  host::SetProgramParams(argc, argv);
+  const setup::CommandLine line = setup::ParseCommandLine(argc, argv);
+  using Mode = setup::CommandLine::Mode;
+  switch (line.mode) {
+    case Mode::kWrong:
+      Say(host::VisibleText(line.error));
+      std::fputs(kHint, stderr);
+      return 2;
+    case Mode::kHelp:
+      return Answered(kUsage);
+    case Mode::kVersion:
+      return Answered(setup::kVersionLine);
+    default:
+      break;
+  }
+
+  // Read where the user stands, so that a relative FILE means what the shell meant.
+  std::string emulatorConfig = line.emulatorConfig;
+  if (emulatorConfig.empty()) {
+    const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
+    if (variable != nullptr) emulatorConfig = variable;
+  }
+  if (!emulatorConfig.empty()) {
+    if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
+      Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
+          std::strerror(error));
+      return 1;
+    }
+  }
+  // From here on the program works as if started in FOLDER.
+  if (line.folder) {
+    if (int error = host::ChangeWorkingFolder(*line.folder); error != 0) {
+      Say("cannot work in " + host::VisibleText(*line.folder) + ": " + std::strerror(error));
+      return 1;
+    }
+  }
+
+  if (line.mode == Mode::kPrint || line.mode == Mode::kCheck) {
+    std::setlocale(LC_CTYPE, "");
+    return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
+  }
+  // Before the terminal is taken over, so that a refusal is one plain line on stderr.
+  host::FolderLock folder;
+  if (!setup::ClaimConfigFolder(folder)) return 1;
+  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
-  return machine->Finish(outcome);
+  machine->HandBack(outcome);
+  if (outcome.runTimeError) {
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const host::FileFailure& failure = host::LastFileFailure();
+    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+      Say(host::DescribeFileFailure(failure));
+    }
+  }
+  return machine->ExitStatus(outcome);
 }

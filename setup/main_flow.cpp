@@ -12,6 +12,7 @@
 #include "setup/config_file.h"
 #include "setup/config_pages.h"
 #include "setup/path_check.h"
+#include "setup/version.h"
 
 namespace setup {
 
@@ -31,6 +32,27 @@ constexpr std::string_view kHelpText =
 constexpr int kWhite = 15;
 constexpr int kLightGreen = 10;
 constexpr int kBlue = 1;
+
+// clang-format off
+constexpr forms::BoxDefinition kTitleBox{.x1 = 20, .y1 = 2, .x2 = 60, .y2 = 6,
+                                         .frameColour = 15, .background = 1, .textColour = 15,
+                                         .borderStyle = forms::kSingleBorder,
+                                         .shadowSide = forms::kShadowRightBelow};
+// The pages draw inside it.
+constexpr forms::BoxDefinition kPageFrame{.x1 = 5, .y1 = 8, .x2 = 75, .y2 = 20,
+                                          .frameColour = 14, .background = 1, .textColour = 15,
+                                          .borderStyle = forms::kDoubleBorder,
+                                          .shadowSide = forms::kShadowRightBelow};
+// The help bar along the foot of the screen: no shadow, which would leave the screen.
+constexpr forms::BoxDefinition kHelpBar{.x1 = 5, .y1 = 23, .x2 = 75, .y2 = 25,
+                                        .frameColour = 3, .background = 1, .textColour = 15,
+                                        .borderStyle = forms::kSingleBorder,
+                                        .shadowSide = forms::kNoShadow};
+constexpr forms::BoxDefinition kSavePrompt{.x1 = 20, .y1 = 10, .x2 = 60, .y2 = 14,
+                                           .frameColour = 15, .background = 3, .textColour = 15,
+                                           .borderStyle = forms::kDoubleSidesBorder,
+                                           .shadowSide = forms::kShadowRightBelow};
+// clang-format on
 
 // SharedBox points into the owner only while the program runs; a fatal error unwinds
 // through here, and the exit chain must never see a pointer to freed memory.
@@ -74,13 +96,11 @@ void ClearPageArea() {
 }  // namespace
 
 void DrawTitleBox() {
-  forms::DefineBox(20, 2, 60, 6, 15, 1, 15, 1, 1, 0, "", 0, *SharedBox);
+  forms::DefineBox(kTitleBox, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   screen::WriteCentredLine(40, "Moxel Setup Utility");
-  screen::WriteCentredLine(40,
-                           "Version 1.8 \xE1"
-                           "eta");
+  screen::WriteCentredLine(40, kVersionText);
 }
 
 void DrawMainScreen() {
@@ -90,20 +110,18 @@ void DrawMainScreen() {
   pc::SetTextBackground(kBlue);
   pc::ClearToEndOfRow();
   DrawTitleBox();
-  // The page frame; the pages draw inside it.
-  forms::DefineBox(5, 8, 75, 20, 14, 1, 15, 2, 1, 0, "", 0, *SharedBox);
+  forms::DefineBox(kPageFrame, *SharedBox);
   forms::OpenBox(*SharedBox);
-  // The help bar.
-  forms::DefineBox(5, 23, 75, 25, 3, 1, 15, 1, 0, 0, "", 0, *SharedBox);
+  forms::DefineBox(kHelpBar, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   screen::WriteCentred(70, kHelpText);
 }
 
 bool AskSaveConfig() {
-  forms::DefineBox(20, 10, 60, 14, 15, 3, 15, 3, 1, 0, "", 0, *SharedBox);
+  forms::DefineBox(kSavePrompt, *SharedBox);
   forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
   pc::MoveCursor(pc::WhereColumn(), pc::WhereRow() + 1);
   screen::WriteCentred(40, "Would you like to save config? ");
   const bool yes = ReadYesOrNo();

@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "forms/window_box.h"
+#include "host/dos_errors.h"
+#include "host/dos_files.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/dos_errors.h"
-#include "pc/dos_files.h"
-#include "pc/machine.h"
+#include "pc/video_memory.h"
 #include "screen/error_report.h"
-#include "setup/config_file.h"
 #include "setup/main_flow.h"
 
 namespace setup {
@@ -24,103 +23,137 @@ constexpr int kWarningColour = 132;
 constexpr int kPageLoopBackground = 1;
 constexpr unsigned kLineWait = 500;
 
-void WriteWarning(std::string_view text, std::string_view path) {
-  pc::SetTextColour(kWarningColour);
-  pc::WriteText(text);
-  pc::WriteText(path);
-  pc::WriteText(")");
-  pc::EndLine();
-  pc::SetTextColour(kTextWhite);
+// clang-format off
+constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
+                                         .frameColour = 15, .background = 3, .textColour = 15,
+                                         .borderStyle = forms::kSingleBorder,
+                                         .shadowSide = forms::kShadowRightBelow,
+                                         .title = "Checking Paths...",
+                                         .titlePosition = forms::kTitleTopInTees};
+// clang-format on
+
+std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
+  std::string s(a);
+  s += b;
+  s += c;
+  return s;
 }
 
-// The line goes to the screen before the search, which may be slow on a network drive.
-void StartSearchLine(std::string_view path) {
-  pc::WriteText("Searching for ");
-  pc::WriteText(path);
-  pc::WriteText("...");
-  pc::Machine::Current().Refresh();
+void WarnAboutWorkFolder(std::string_view text, std::string_view path, int& problems,
+                         PathCheckOutput& output) {
+  output.Warn(Concat(text, path, ")"));
+  ++problems;
 }
 
 // A program file counts as found when it opens for reading.
 bool ProgramFound(std::string_view path) {
   if (path.empty()) return false;
-  pc::DosFile file;
-  if (pc::OpenForReading(file, path) != pc::kDosOk) return false;
-  pc::CloseFile(file);
+  host::DosFile file;
+  if (host::OpenForReading(file, path) != host::kDosOk) return false;
+  host::CloseFile(file);
   return true;
 }
 
 // Not being able to make the folder is no problem by itself (the question is not asked for
 // it), but the user is told, or the archive processor would fail later with no hint why.
-void ReportFolderNotCreated(int code) {
+void WarnFolderCannotBeMade(std::string_view warning, int code, PathCheckOutput& output) {
   std::string reason(screen::RunTimeErrorMessage(code));
   if (reason.empty()) reason = "DOS error " + std::to_string(code) + ".";
-  pc::SetTextColour(kWarningColour);
-  pc::WriteText("WARNING!!!! COULD NOT CREATE IT: ");
-  pc::WriteText(reason);
-  pc::EndLine();
-  pc::SetTextColour(kTextWhite);
+  output.Warn(std::string(warning) + reason);
 }
 
-void CheckBadFilesFolder(std::string_view path) {
-  StartSearchLine(path);
-  if (pc::EntryExists(path)) {
-    pc::WriteText("Found!");
-    pc::EndLine();
+void CheckBadFilesFolder(std::string_view path, BadFilesFolder badFiles, PathCheckOutput& output) {
+  output.StartSearch(Concat("Searching for ", path, "..."));
+  if (host::EntryExists(path)) {
+    output.FinishSearch("Found!");
+  } else if (badFiles == BadFilesFolder::kReportOnly) {
+    // A promise only when the save could keep it.
+    const int code = host::CheckMakeDirectory(path);
+    if (code == host::kDosOk) {
+      output.FinishSearch("Not Found! (it is created when the setup program saves)");
+    } else {
+      output.FinishSearch("Not Found!");
+      WarnFolderCannotBeMade("WARNING!!!! IT CANNOT BE CREATED: ", code, output);
+    }
   } else {
-    pc::WriteText("Not Found!  Creating...");
-    pc::EndLine();
-    int code = pc::MakeDirectory(path);
-    if (code != pc::kDosOk) ReportFolderNotCreated(code);
+    output.FinishSearch("Not Found!  Creating...");
+    int code = host::MakeDirectory(path);
+    if (code != host::kDosOk)
+      WarnFolderCannotBeMade("WARNING!!!! COULD NOT CREATE IT: ", code, output);
   }
-  pc::Pause(kLineWait);
+  output.Pause();
 }
 
-void CheckProgram(std::string_view path, bool& pathsOk) {
-  StartSearchLine(path);
+void CheckProgram(std::string_view path, int& problems, PathCheckOutput& output) {
+  output.StartSearch(Concat("Searching for ", path, "..."));
   if (ProgramFound(path)) {
-    pc::WriteText("Found!");
+    output.FinishSearch("Found!");
   } else {
-    pc::WriteText("Not Found!");
-    pathsOk = false;
+    output.FinishSearch("Not Found!");
+    ++problems;
   }
-  pc::EndLine();
-  pc::Pause(kLineWait);
+  output.Pause();
 }
+
+// The box's interior is the console window: lines wrap at its right edge and scroll it.
+class BoxOutput final : public PathCheckOutput {
+ public:
+  void Warn(std::string_view line) override {
+    pc::SetTextColour(kWarningColour);
+    pc::WriteText(line);
+    pc::EndLine();
+    pc::SetTextColour(kTextWhite);
+  }
+  void StartSearch(std::string_view start) override {
+    pc::WriteText(start);
+    pc::ShowScreenNow();
+  }
+  void FinishSearch(std::string_view rest) override {
+    pc::WriteText(rest);
+    pc::EndLine();
+  }
+  void Pause() override { pc::Pause(kLineWait); }
+};
 
 }  // namespace
 
-bool CheckPaths() {
-  bool pathsOk = true;
-  forms::DefineBox(10, 9, 70, 21, 15, 3, 15, 1, 1, 0, "Checking Paths...", 1, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(1, *SharedBox);
-
+int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathCheckOutput& output) {
+  int problems = 0;
   // The archive processor works in this folder: one that exists already, or a root, is
   // worth a warning.
-  std::string_view work = ConfigPages[1][2].view();
-  if (pc::EntryExists(work)) {
-    WriteWarning("WARNING!!!! WORK DIRECTORY FOUND (", work);
-    pathsOk = false;
+  std::string_view work = SlotValue(pages, kWorkPath).view();
+  if (host::EntryExists(work)) {
+    WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY FOUND (", work, problems, output);
   }
   if (work.size() <= 2) {
-    WriteWarning("WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (", work);
-    pathsOk = false;
+    WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (", work, problems,
+                        output);
   }
 
-  CheckBadFilesFolder(ConfigPages[1][7].view());
+  CheckBadFilesFolder(SlotValue(pages, kBadFilesPath).view(), badFiles, output);
 
-  CheckProgram(ConfigPages[1][5].view(), pathsOk);
+  CheckProgram(SlotValue(pages, kVirusScanner).view(), problems, output);
   // The extra scanners are optional: an empty path is skipped, with no line and no wait.
-  if (!ConfigPages[5][1].empty()) CheckProgram(ConfigPages[5][1].view(), pathsOk);
-  if (!ConfigPages[5][3].empty()) CheckProgram(ConfigPages[5][3].view(), pathsOk);
-  CheckProgram(ConfigPages[2][1].view(), pathsOk);
-  CheckProgram(ConfigPages[2][2].view(), pathsOk);
-  CheckProgram(ConfigPages[2][4].view(), pathsOk);
-  CheckProgram(ConfigPages[2][6].view(), pathsOk);
+  for (ConfigSlot scanner : {kFileScanner2, kFileScanner3}) {
+    const forms::Value& path = SlotValue(pages, scanner);
+    if (!path.empty()) CheckProgram(path.view(), problems, output);
+  }
+  for (ConfigSlot archiver : {kPkzip, kPkunzip, kArj, kLha}) {
+    CheckProgram(SlotValue(pages, archiver).view(), problems, output);
+  }
+  return problems;
+}
+
+bool CheckPaths() {
+  forms::DefineBox(kCheckBox, *SharedBox);
+  forms::OpenBox(*SharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+
+  BoxOutput box;
+  const int problems = RunPathChecks(ConfigPages, BadFilesFolder::kCreate, box);
 
   bool correct = false;
-  if (!pathsOk) {
+  if (problems > 0) {
     pc::EndLine();
     pc::WriteText("Would you like to correct the problem(s)? ");
     correct = ReadYesOrNo();

@@ -1,9 +1,8 @@
 // Code page 437, the PC's character set, against what a terminal can show and send.
 //
-// Every one of the 256 characters has one glyph in Unicode, including the ROM pictures of the
-// control codes (0x01 is a smiling face, not a control), so a UTF-8 terminal shows the screen
-// exactly. A terminal in any other locale gets the line-drawing set where it fits and ASCII
-// stand-ins elsewhere.
+// A UTF-8 terminal shows the screen exactly through the Unicode glyphs of pc/code_page.h. A
+// terminal in any other locale gets the line-drawing set where it fits and ASCII stand-ins
+// elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "pc/code_page.h"
+
 namespace pc::terminal {
 
-// The glyph of a character in Unicode.
-char32_t UnicodeOfCp437(std::uint8_t character);
+using pc::AppendUtf8;
+using pc::Cp437ToUtf8;
+using pc::UnicodeOfCp437;
 
 // The character that a character typed on the terminal stands for, or none when code page
 // 437 lacks it. Only printable characters are looked up: the control codes' pictures are
@@ -30,9 +32,7 @@ struct GlyphStandIn {
 };
 GlyphStandIn StandInOfCp437(std::uint8_t character);
 
-void AppendUtf8(std::string& out, char32_t c);
-// A text of code page 437 characters as UTF-8, or as its ASCII stand-ins.
-std::string Cp437ToUtf8(std::string_view text);
+// A text of code page 437 characters as its ASCII stand-ins.
 std::string Cp437ToAscii(std::string_view text);
 
 }  // namespace pc::terminal

@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/terminal/code_page.h"
-#include "pc/terminal/pointer_cell.h"
+#include "pc/terminal/report_rows.h"
+#include "pc/terminal/screen_placement.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
@@ -82,7 +85,8 @@ Duration EscapeDelayOfEnvironment() {
 
 }  // namespace
 
-std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName) {
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                      VisibleTextCall visible) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse(programName, "needs a terminal on standard input and standard output");
   }
@@ -92,22 +96,19 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   }
   TerminalType type = LookUpTerminalType(STDOUT_FILENO);
   if (!type.known) {
-    Refuse(programName,
-           std::string("needs a terminal type that terminfo knows; TERM is \"") + term + "\"");
+    Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
+                            visible(term) + "\"");
   }
   if (!type.placesCursor) {
-    Refuse(programName,
-           std::string("needs a terminal that can place the cursor; TERM is \"") + term + "\"");
-  }
-  if (type.columns < kScreenColumns || type.rows < kScreenRows) {
-    Refuse(programName, "needs a terminal of at least 80 columns and 25 rows; this one has " +
-                            std::to_string(type.columns) + " x " + std::to_string(type.rows));
+    Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
+                            visible(term) + "\"");
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::unique_ptr<TerminalMachine> machine(
       new TerminalMachine(std::string(programName), EscapeDelayOfEnvironment()));
   machine->Open(unicode);
+  machine->WaitForRoom();
   return machine;
 }
 
@@ -181,13 +182,37 @@ void TerminalMachine::Open(bool unicodeLocale) {
   CatchCrashSignals();
 
   screen_.Start(unicode_);
+  screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();
   deadline_ = start_;
   lastInput_ = start_;
   Refresh();
 }
 
-void TerminalMachine::HandBack() {
+void TerminalMachine::WaitForRoom() {
+  // The program starts only on a screen that the user can see, so a terminal too small at
+  // start-up shows the notice until it is made larger. Esc or Ctrl-C there ends the
+  // process before the program has run, as a refusal that leaves everything as it was.
+  while (screen_.ShowsNotice()) {
+    WaitForInput();
+    ActOnSignal();
+    while (decoder_.HasEvent()) {
+      InputEvent e = decoder_.TakeEvent();
+      if (e.kind != InputEvent::Kind::kKey || (e.key.character != 27 && e.key.character != 3)) {
+        continue;
+      }
+      const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+      Restore();
+      Refuse(programName_, "needs a terminal of at least " + std::to_string(kLeastColumns) +
+                               " columns and " + std::to_string(kLeastRows) +
+                               " rows; this one has " + size);
+    }
+    Refresh();
+  }
+  screen_.OfferQuit(false);
+}
+
+void TerminalMachine::GiveTerminalBack() {
   if (mouseOn_) SendControl(kMouseOff);
   if (xterm_) SendControl("\033[?1036r");
   screen_.RestoreCursor();
@@ -198,7 +223,7 @@ void TerminalMachine::HandBack() {
 void TerminalMachine::Restore() {
   if (!open_) return;
   open_ = false;
-  HandBack();
+  GiveTerminalBack();
   mouseOn_ = false;
   delscreen(set_term(nullptr));
   ReleaseSignals();
@@ -206,9 +231,19 @@ void TerminalMachine::Restore() {
 }
 
 int TerminalMachine::Finish(const ProgramOutcome& outcome) {
-  int sig = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
+  HandBack(outcome);
+  return ExitStatus(outcome);
+}
+
+void TerminalMachine::HandBack(const ProgramOutcome& outcome) {
+  // Taken while the end signals are still caught.
+  endSignal_ = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
   Restore();
   if (outcome.runTimeError) RepeatReport();
+}
+
+int TerminalMachine::ExitStatus(const ProgramOutcome& outcome) {
+  const int sig = endSignal_;
   if (sig != 0) {
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);
@@ -222,24 +257,15 @@ int TerminalMachine::Finish(const ProgramOutcome& outcome) {
   return outcome.exitCode & 0xFF;
 }
 
+void TerminalMachine::ExitChainStarts() {
+  videoAtChainStart_ = video;
+}
+
 void TerminalMachine::RepeatReport() const {
-  const auto& extent = exit.reportExtent;
-  int first = -1, last = -1;
-  for (int row = 0; row < kScreenRows; ++row) {
-    if (extent[static_cast<std::size_t>(row)] == 0) continue;
-    if (first < 0) first = row;
-    last = row;
-  }
-  if (first < 0) return;
+  std::vector<std::string> rows = ReportRows(videoAtChainStart_, video);
+  if (rows.empty()) return;
   std::string out;
-  // The rows between keep their place as empty lines, so the report reads as it stood.
-  for (int row = first; row <= last; ++row) {
-    std::string text;
-    for (int column = 0; column < extent[static_cast<std::size_t>(row)]; ++column) {
-      text +=
-          static_cast<char>(video[static_cast<std::size_t>(2 * (row * kScreenColumns + column))]);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  for (const std::string& text : rows) {
     out += unicode_ ? Cp437ToUtf8(text) : Cp437ToAscii(text);
     out += '\n';
   }
@@ -258,7 +284,7 @@ void TerminalMachine::ActOnSignal() {
 
 void TerminalMachine::Suspend() {
   // As at the end: the shell gets the terminal without this machine's modes.
-  HandBack();
+  GiveTerminalBack();
   StopAsAsked();
   TakeContinued();
   TakeTerminalBack();
@@ -275,19 +301,29 @@ void TerminalMachine::TakeTerminalBack() {
 }
 
 void TerminalMachine::FollowResize() {
+  // The library has no resize handler of its own here, so it learns the new size from this
+  // machine; the screen finds it at its next update and redraws in the new place, or shows
+  // the notice. That update comes now, even in a burst, so that the keys behind it are
+  // dropped or taken by what the terminal shows.
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      is_term_resized(size.ws_row, size.ws_col)) {
     resizeterm(size.ws_row, size.ws_col);
   }
   screen_.Invalidate();
-  Refresh();
+  if (open_ && screen_.Update(*this)) ++counters_.updates;
 }
 
-void TerminalMachine::PointAt(const InputEvent& report) {
-  const PointerCell cell = PcCellOfTerminalCell(report.column, report.row);
-  buttons_ = ButtonsAfterReport(buttons_, report, cell.onScreen);
-  MoveMousePointer(8 * cell.column, 8 * cell.row);
+bool TerminalMachine::PointAt(const InputEvent& report) {
+  const PointerReport pointer = PointerAfterReport(screen_.Placement(), buttons_, report.column,
+                                                   report.row, report.pressed, report.released);
+  // Beside the screen, on the row left out or over the notice there is nothing to point at:
+  // a report there that lets go of no button is nothing.
+  if (!pointer.cell && pointer.buttons == buttons_) return false;
+  buttons_ = pointer.buttons;
+  if (pointer.cell) MoveMousePointer(8 * pointer.cell->column, 8 * pointer.cell->row);
   SetMouseButtons(buttons_);
+  return true;
 }
 
 bool TerminalMachine::DeliverEvent() {
@@ -304,9 +340,11 @@ bool TerminalMachine::DeliverEvent() {
         continue;
       }
       if (!mouse.active) continue;
-      PointAt(e);
-      return true;
+      if (PointAt(e)) return true;
+      continue;
     }
+    // Nothing is edited unseen: while the notice stands in for the screen, keys go nowhere.
+    if (screen_.ShowsNotice()) continue;
     // The program sees the key on the screen it drew before reading it; keys of a burst
     // that wait behind this one see it once, after the last of them.
     if (!decoder_.HasKeyEvent()) Refresh();

@@ -5,7 +5,7 @@
 // A program's main() starts it, runs the program and hands the outcome back:
 //
 //   int main() {
-//     auto machine = pc::terminal::StartTerminalMachine("moxsetup");
+//     auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
 //     pc::ProgramOutcome outcome = pc::RunProgram(Body);
 //     return machine->Finish(outcome);
 //   }
@@ -28,21 +28,32 @@ namespace pc::terminal {
 class TerminalMachine;
 
 // Takes over the terminal: alternate screen, raw keys (Ctrl-C, Ctrl-Z and Ctrl-\ are keys,
-// not signals), the PC screen drawn at the top-left. When standard input and output are not
-// a terminal, TERM names no terminal that terminfo knows or one that cannot place the
-// cursor, or the terminal is smaller than 80 x 25, it writes one line to standard error,
-// beginning with the program's name, and ends the process with exit code 1, having changed
-// nothing.
-std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+// not signals), the PC screen drawn where screen_placement.h puts it. When standard input
+// and output are not a terminal, or TERM names no terminal that terminfo knows or one that
+// cannot place the cursor, it writes one line to standard error, beginning with the
+// program's name, and ends the process with exit code 1, having changed nothing. A terminal
+// too small for the screen shows a notice until it is made large enough, and only then does
+// this return; Esc or Ctrl-C at that notice hands the terminal back and ends the process
+// the same way, with a line that names the size needed and the size found. A line that
+// quotes TERM shows it through `visible`, the program's own way of making a text from
+// outside readable, so that an escape sequence in it is not acted on.
+using VisibleTextCall = std::string (*)(std::string_view text);
+std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                      VisibleTextCall visible);
 
 class TerminalMachine final : public Machine {
  public:
   ~TerminalMachine() override;
 
-  // Hands the terminal back as it was found and tells the process's exit status. After a
-  // fatal run-time error the report that the exit chain wrote on the screen is written
-  // again to standard error, where it stays readable. When a signal ended the program, the
-  // process ends here by that signal, with its default action.
+  // Hands the terminal back as it was found. After a fatal run-time error the report that
+  // the exit chain wrote on the screen is written again to standard error, where it stays
+  // readable; what the program has to add to it (the file and the host's reason behind a
+  // failed file service) it writes after this.
+  void HandBack(const ProgramOutcome& outcome);
+  // The process's exit status, once the terminal has been handed back. When a signal ended
+  // the program, the process ends here by that signal, with its default action.
+  int ExitStatus(const ProgramOutcome& outcome);
+  // Both, for a program that adds nothing to the report.
   int Finish(const ProgramOutcome& outcome);
   // Hands the terminal back without ending anything (also at exit() and destruction);
   // doing it twice does nothing.
@@ -56,6 +67,7 @@ class TerminalMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override;
+  void ExitChainStarts() override;
 
   // Figures for the benchmark.
   struct Counters {
@@ -66,18 +78,21 @@ class TerminalMachine final : public Machine {
   const Counters& Count() const { return counters_; }
 
  private:
-  friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName);
+  friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
+                                                               VisibleTextCall visible);
   using Clock = std::chrono::steady_clock;
 
   TerminalMachine(std::string programName, Duration escapeDelay);
   void Open(bool unicodeLocale);
-  void HandBack();
+  void WaitForRoom();
+  void GiveTerminalBack();
   void ActOnSignal();
   void Suspend();
   void TakeTerminalBack();
   void FollowResize();
   bool DeliverEvent();
-  void PointAt(const InputEvent& report);
+  // Whether the report moved the pointer or changed a button.
+  bool PointAt(const InputEvent& report);
   void WaitForInput();
   // What the terminal's input can end a wait for.
   enum class WakeOn { kNothing, kKey, kEvent };
@@ -103,6 +118,8 @@ class TerminalMachine final : public Machine {
   bool toneOn_ = false;
   Clock::time_point toneStart_;
   Counters counters_;
+  VideoMemory videoAtChainStart_{};  // what the exit chain's report is told apart from
+  int endSignal_ = 0;                // the signal that ended the program, taken at HandBack
 };
 
 }  // namespace pc::terminal

@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/terminal/code_page.h"
 #include "pc/terminal/terminal_output.h"
@@ -80,6 +82,9 @@ void TerminalScreen::Start(bool unicodeLocale) {
 
 void TerminalScreen::DrawCell(int index, std::uint8_t character, std::uint8_t attribute,
                               bool blink) {
+  std::optional<CellPosition> at =
+      TerminalCellOf(placement_, index % kScreenColumns, index / kScreenColumns);
+  if (!at) return;
   CellStyle style = StyleOfAttribute(attribute, blink, depth_);
   const Glyph& glyph = glyphs_[character];
   attr_t attrs = A_NORMAL;
@@ -91,29 +96,44 @@ void TerminalScreen::DrawCell(int index, std::uint8_t character, std::uint8_t at
   cchar_t cell;
   // The pair goes as the short argument: COLOR_PAIR() in the attributes keeps 8 bits only.
   setcchar(&cell, text, attrs, style.pair, nullptr);
-  // One cell, no wrapping and no cursor move, so the last cell of the screen is safe too.
-  mvadd_wchnstr(index / kScreenColumns, index % kScreenColumns, &cell, 1);
+  // One cell, no wrapping and no cursor move, so the last cell of the terminal is safe too.
+  mvadd_wchnstr(at->row, at->column, &cell, 1);
 }
 
-void TerminalScreen::ShowNotice(int width, int height) {
-  if (noticeShown_ && width == noticeColumns_ && height == noticeRows_) return;
+bool TerminalScreen::ShowNotice() {
+  if (noticeShown_) return false;
   noticeShown_ = true;
-  noticeColumns_ = width;
-  noticeRows_ = height;
-  std::string notice =
-      "Please enlarge the terminal to at least 80 columns and 25 rows; this one has " +
-      std::to_string(width) + " x " + std::to_string(height) + ".";
-  if (static_cast<int>(notice.size()) > width) notice.resize(static_cast<std::size_t>(width));
+  std::vector<std::string> lines = SizeNoticeLines(terminalColumns_, terminalRows_, offerQuit_);
   attrset(A_NORMAL);
   erase();
-  mvaddnstr(0, 0, notice.c_str(), static_cast<int>(notice.size()));
+  clearok(curscr, TRUE);
+  // A terminal of a line or two shows what fits of the notice.
+  for (int row = 0; row < static_cast<int>(lines.size()) && row < terminalRows_; ++row) {
+    const std::string& line = lines[static_cast<std::size_t>(row)];
+    mvaddnstr(row, 0, line.c_str(), static_cast<int>(line.size()));
+  }
   curs_set(0);
   shapeKnown_ = false;
   refresh();
+  return true;
+}
+
+void TerminalScreen::OfferQuit(bool offer) {
+  if (offer == offerQuit_) return;
+  offerQuit_ = offer;
+  noticeShown_ = false;
+}
+
+CursorShape TerminalScreen::ShownCursorShape(const Machine& machine) const {
+  // On the row that a 24-row terminal leaves out, the cursor has no cell to stand on.
+  if (!TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine))) {
+    return CursorShape::kHidden;
+  }
+  return CursorShapeOf(machine.bios.cursorType);
 }
 
 void TerminalScreen::PlaceCursor(const Machine& machine) {
-  CursorShape shape = CursorShapeOf(machine.bios.cursorType);
+  CursorShape shape = ShownCursorShape(machine);
   if (!shapeKnown_ || shape != shape_) {
     if (shape == CursorShape::kHidden) {
       curs_set(0);
@@ -127,16 +147,27 @@ void TerminalScreen::PlaceCursor(const Machine& machine) {
     shape_ = shape;
     shapeKnown_ = true;
   }
-  move(CursorRow(machine), CursorColumn(machine));
+  if (std::optional<CellPosition> at =
+          TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine))) {
+    move(at->row, at->column);
+  }
   cursorColumn_ = CursorColumn(machine);
   cursorRow_ = CursorRow(machine);
 }
 
 bool TerminalScreen::Update(const Machine& machine) {
-  if (COLS < kScreenColumns || LINES < kScreenRows) {
-    ShowNotice(COLS, LINES);
+  if (COLS != terminalColumns_ || LINES != terminalRows_) {
+    // A new size: the terminal has kept, cut or moved what it showed, so nothing of it is
+    // known any more, and the screen may stand elsewhere now.
+    terminalColumns_ = COLS;
+    terminalRows_ = LINES;
+    placement_ = PlaceScreen(COLS, LINES);
     valid_ = false;
-    return true;
+    noticeShown_ = false;
+  }
+  if (!placement_.fits) {
+    valid_ = false;
+    return ShowNotice();
   }
   if (noticeShown_) {
     noticeShown_ = false;
@@ -181,7 +212,7 @@ bool TerminalScreen::Update(const Machine& machine) {
     drawn = true;
   }
   bool cursorMoved = CursorColumn(machine) != cursorColumn_ || CursorRow(machine) != cursorRow_ ||
-                     !shapeKnown_ || CursorShapeOf(machine.bios.cursorType) != shape_;
+                     !shapeKnown_ || ShownCursorShape(machine) != shape_;
   if (!drawn && !cursorMoved) return false;
   PlaceCursor(machine);
   refresh();

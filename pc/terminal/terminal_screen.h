@@ -2,9 +2,11 @@
 // cursor drawn through the terminal library.
 //
 // A front buffer remembers what the terminal shows, so that an update sends only the cells
-// that changed; Invalidate makes the next update redraw everything (after a resize, when
-// the terminal's contents are no longer known). While the terminal is smaller than the PC
-// screen a one-line notice stands in for it and the machine is left alone.
+// that changed; Invalidate makes the next update redraw everything (when the terminal's
+// contents are no longer known). Each update looks at the terminal's size itself: the
+// screen stands where screen_placement.h puts it for that size, and a new size redraws
+// everything. While the terminal is too small a notice stands in for the screen, and the
+// machine goes on unseen behind it.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "pc/machine.h"
 #include "pc/terminal/cell_style.h"
+#include "pc/terminal/screen_placement.h"
 
 namespace pc::terminal {
 
@@ -21,10 +24,20 @@ class TerminalScreen {
   void Start(bool unicodeLocale);
   // Brings the terminal up to date with the machine; returns whether anything was sent.
   bool Update(const Machine& machine);
-  void Invalidate() { valid_ = false; }
+  void Invalidate() {
+    valid_ = false;
+    noticeShown_ = false;
+  }
   ColourDepth Depth() const { return depth_; }
   // The terminal's own cursor again, as the program found it (before the library ends).
   void RestoreCursor();
+
+  // What the last update showed: the size notice instead of the screen, and where the
+  // screen stands (for mapping mouse reports to the cells the user sees).
+  bool ShowsNotice() const { return !placement_.fits; }
+  const ScreenPlacement& Placement() const { return placement_; }
+  // The notice at start-up, before the program runs, also says how to end it instead.
+  void OfferQuit(bool offer);
 
  private:
   struct Glyph {
@@ -32,7 +45,8 @@ class TerminalScreen {
     bool lineDrawing = false;
   };
   void DrawCell(int index, std::uint8_t character, std::uint8_t attribute, bool blink);
-  void ShowNotice(int width, int height);
+  bool ShowNotice();
+  CursorShape ShownCursorShape(const Machine& machine) const;
   void PlaceCursor(const Machine& machine);
 
   ColourDepth depth_ = ColourDepth::kNone;
@@ -41,9 +55,11 @@ class TerminalScreen {
   std::array<std::uint16_t, kScreenColumns * kScreenRows> front_{};
   bool valid_ = false;
   bool frontBlink_ = true;
+  int terminalColumns_ = -1, terminalRows_ = -1;  // the size the last update found
+  ScreenPlacement placement_;
   bool noticeShown_ = false;
-  int noticeColumns_ = 0, noticeRows_ = 0;
-  int cursorColumn_ = -1, cursorRow_ = -1;
+  bool offerQuit_ = false;
+  int cursorColumn_ = -1, cursorRow_ = -1;  // PC cell
   CursorShape shape_ = CursorShape::kHidden;
   bool shapeKnown_ = false;
   bool shapeChanged_ = false;  // a shape sequence went out: it is reset at the end

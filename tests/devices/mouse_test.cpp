@@ -7,7 +7,7 @@
 #include "devices/display.h"
 #include "pc/exit_chain.h"
 #include "pc/mouse_driver.h"
-#include "pc/simulated_machine.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

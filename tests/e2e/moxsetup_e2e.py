@@ -10,7 +10,10 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_e2e.py \\
 """
 
 import os
+import re
+import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -63,10 +66,10 @@ class MoxsetupTest(unittest.TestCase):
         os.mkdir(self.work)
         os.mkdir(self.drive_c)
 
-    def start(self, env=None, args="", wrapper=""):
+    def start(self, env=None, args="", wrapper="", cwd=None):
         full_env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
         full_env.update(env or {})
-        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), self.work, full_env)
+        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), cwd or self.work, full_env)
         self.addCleanup(session.close)
         self.session = session
         session.wait_for_text(20, 35, indicator(1))
@@ -74,6 +77,10 @@ class MoxsetupTest(unittest.TestCase):
 
     def config_path(self):
         return os.path.join(self.work, "MOXEL.CFG")
+
+    def real_config_path(self):
+        """The file as the program names it: from the folder's absolute, resolved path."""
+        return os.path.join(os.path.realpath(self.work), "MOXEL.CFG")
 
     def read_config(self):
         with open(self.config_path(), "rb") as f:
@@ -111,6 +118,13 @@ class MoxsetupTest(unittest.TestCase):
         before, after = self.session.terminal_modes()
         self.assertEqual(after, before, "the terminal's modes are back as they were")
 
+    def save_despite_problems(self):
+        """Alt+S, and N to correcting what the path check found."""
+        self.session.keys("M-s")
+        self.session.wait_for(lambda sc: "Would you like to correct the problem(s)?" in
+                              sc.row(18) + sc.row(19) + sc.row(20), "the question to correct")
+        self.session.keys("n")
+
     def quit_without_saving(self):
         self.session.escape()
         self.session.wait_for_text(12, 25, "Would you like to save config? ")
@@ -119,7 +133,7 @@ class MoxsetupTest(unittest.TestCase):
     # --- The tests ---
 
     def test_main_screen_and_every_page(self):
-        s = self.start(args="an ignored argument")
+        s = self.start()
         screen = s.wait_for_text(9, 30, "General Configuration")
         self.assertEqual(screen.text(3, 31, 49), "Moxel Setup Utility")
         self.assertEqual(screen.text(4, 33, 48), "Version 1.8 \u00dfeta")
@@ -163,7 +177,8 @@ class MoxsetupTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), [], "quitting without saving writes nothing")
 
     def test_editing_a_field_and_a_switch_saves_the_file_byte_for_byte(self):
-        s = self.start()
+        # Started elsewhere, it works in the folder named on the command line.
+        s = self.start(args=shlex.quote(os.path.relpath(self.work, self.root)), cwd=self.root)
         s.keys("Down")
         s.literal("x\\")
         s.wait_for_text(12, 43, "C:\\WORKX\\_")
@@ -194,6 +209,7 @@ class MoxsetupTest(unittest.TestCase):
         expected[23] = "N"  # a page-4 switch its first letter
         self.assertEqual(self.read_config(), file_of(expected))
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+        self.assertEqual(sorted(os.listdir(self.root)), ["drive_c", "work"])
 
     def test_save_question_and_going_back_to_correct(self):
         s = self.start()
@@ -233,6 +249,19 @@ class MoxsetupTest(unittest.TestCase):
         self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
         self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
 
+    def test_path_check_finds_the_drives_of_the_emulator_configuration(self):
+        self.prepare_drive_c()
+        conf = os.path.join(self.root, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write("[autoexec]\n@echo off\nmount C \"%s\" -t dir\nc:\n" % self.drive_c)
+        s = self.start(args="--dosbox-conf ../dosbox.conf")
+        s.keys("M-s")
+        s.wait_for_text(10, 11, "Searching for C:\\BBS\\BAD...Not Found!  Creating...")
+        s.wait_for_text(15, 11, "Searching for C:\\BBS\\LHA.EXE...Found!")
+        self.finish(0)
+        self.assertTrue(os.path.isdir(os.path.join(self.drive_c, "bbs", "BAD")))
+        self.assertEqual(self.read_config(), file_of(DEFAULT_LINES))
+
     def test_path_check_warns_and_asks(self):
         env = self.prepare_drive_c(missing=("arj.exe",))
         os.makedirs(os.path.join(self.drive_c, "work"))
@@ -268,13 +297,14 @@ class MoxsetupTest(unittest.TestCase):
             f.write(old)
         # A file-size limit of 512 bytes: the new file of about 2.5 kB cannot be written.
         s = self.start(wrapper="ulimit -f 1;")
-        s.keys("M-s")
-        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                   sc.row(19) + sc.row(20), "the question to correct")
-        s.keys("n")
+        self.save_despite_problems()
         self.finish(101)
         screen = s.capture()
         self.assertIn("Runtime Error 101: Disk write error.", "\n".join(screen.lines))
+        # After the report, the file and the host's reason; the rows joined, as a long line
+        # wraps.
+        self.assertIn("moxsetup: could not save %s: File too large" % self.real_config_path(),
+                      "".join(screen.lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"], "no temporary file left")
 
@@ -292,17 +322,107 @@ class MoxsetupTest(unittest.TestCase):
                 os.chmod(path, 0o777)
             wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
         s = self.start(wrapper=wrapper)
-        s.keys("M-s")
-        s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in sc.row(18) +
-                   sc.row(19) + sc.row(20), "the question to correct")
-        s.keys("n")
+        self.save_despite_problems()
         self.finish(5)
-        self.assertIn("Runtime Error 5: File access denied.", "\n".join(s.capture().lines))
+        lines = s.capture().lines
+        self.assertIn("Runtime Error 5: File access denied.", "\n".join(lines))
+        self.assertIn("moxsetup: could not save %s: Permission denied" % self.real_config_path(),
+                      "".join(lines))
         self.assertEqual(self.read_config(), old)
         self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
 
+    def test_a_writable_file_in_a_read_only_folder_is_saved_in_place(self):
+        with open(self.config_path(), "wb") as f:
+            f.write(file_of(DEFAULT_LINES))
+        os.chmod(self.config_path(), 0o666)
+        inode = os.stat(self.config_path()).st_ino
+        wrapper = ""
+        if os.geteuid() == 0:
+            # The superuser may write into any folder: the program runs as an ordinary user.
+            if shutil.which("setpriv") is None:
+                self.skipTest("needs setpriv to run as an ordinary user")
+            os.chmod(self.root, 0o755)
+            wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+        os.chmod(self.work, 0o555)
+        self.addCleanup(os.chmod, self.work, 0o755)
+        s = self.start(wrapper=wrapper)
+        s.keys("Down")
+        s.literal("x")
+        s.wait_for_text(12, 43, "C:\\WORKX_")
+        self.save_despite_problems()
+        self.finish(0)
+        expected = list(DEFAULT_LINES)
+        expected[1] = "C:\\WORKX"
+        self.assertEqual(self.read_config(), file_of(expected))
+        self.assertEqual(os.stat(self.config_path()).st_ino, inode, "the same file, rewritten")
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+    def run_beside(self, cwd):
+        """The program started beside a running one, without a terminal of its own."""
+        return subprocess.run([PROGRAM], cwd=cwd, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True, timeout=10)
+
+    def assert_refused(self, run):
+        """A refusal naming the running moxsetup; gives that one's process id."""
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stdout, "")
+        match = re.fullmatch(r"moxsetup: MOXEL\.CFG in (.+) is being edited by another "
+                             r"moxsetup \(process (\d+)\)\n", run.stderr)
+        self.assertIsNotNone(match, run.stderr)
+        self.assertEqual(match.group(1), os.path.realpath(self.work))
+        pid = int(match.group(2))
+        self.assertEqual(os.readlink("/proc/%d/exe" % pid), os.path.realpath(PROGRAM))
+        self.assertEqual(os.readlink("/proc/%d/cwd" % pid), os.path.realpath(self.work))
+        return pid
+
+    def test_a_second_instance_in_the_same_folder_is_refused(self):
+        old = file_of(DEFAULT_LINES[:5])
+        with open(self.config_path(), "wb") as f:
+            f.write(old)
+        # What a save killed before its rename left behind.
+        with open(os.path.join(self.work, ".~MOXEL.CFG.0badcafe"), "wb") as f:
+            f.write(old)
+        first = self.start()
+        first.keys("Down")
+        first.literal("x")
+        first.wait_for_text(12, 43, "C:\\WORKX_")
+        self.assertEqual(sorted(os.listdir(self.work)), ["MOXEL.CFG"], "the stale file is gone")
+
+        self.assert_refused(self.run_beside(self.work))
+        self.assertEqual(self.read_config(), old)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+        # In another folder a third one starts, and ends as usual.
+        other = os.path.join(self.root, "other")
+        os.mkdir(other)
+        self.start(cwd=other)
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(other), [])
+
+        # The first one goes on where it was and saves its edit.
+        self.session = first
+        first.wait_for_text(12, 43, "C:\\WORKX_")
+        self.save_despite_problems()
+        self.finish(0)
+        self.assertEqual(self.read_config().split(CRLF)[1], b"C:\\WORKX")
+
+    def test_the_lock_goes_with_a_killed_instance(self):
+        self.start()
+        pid = self.assert_refused(self.run_beside(self.work))
+        os.kill(pid, signal.SIGKILL)
+        self.assertEqual(self.session.wait_for_exit(), 128 + signal.SIGKILL)
+        # No lock file to clear by hand: the next one starts at once.
+        self.start()
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(os.listdir(self.work), [])
+
     def test_help_and_version_touch_neither_terminal_nor_files(self):
-        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S"]),
+        for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
+                                            "[FOLDER]", "--print", "--check", "--dosbox-conf",
+                                            "MOXSETUP_DOSBOX_CONF"]),
                                 ("--version", ["moxsetup 1.8"])):
             run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -84,31 +84,46 @@ def parse_capture(text):
 
 
 class Screen:
-    """One capture: rows 1-25 and columns 1-80 as the PC counts them."""
+    """One capture: rows 1-25 and columns 1-80 as the PC counts them. In a terminal of
+    another size the PC screen stands elsewhere: left is the terminal column (0-based) of
+    PC column 1, top the terminal row of PC row 1, -1 when the terminal leaves row 1 out."""
 
-    def __init__(self, plain, coloured):
+    def __init__(self, plain, coloured, left=0, top=0):
         self.lines = plain.split("\n")
         self.cells = parse_capture(coloured)
+        self.left, self.top = left, top
+
+    def shown(self, row):
+        return row - 1 + self.top >= 0
+
+    def _line(self, row):
+        if not self.shown(row):
+            raise AssertionError("row %d is not on the terminal" % row)
+        return row - 1 + self.top
 
     def row(self, row):
-        return self.lines[row - 1].ljust(80) if row - 1 < len(self.lines) else " " * 80
+        line = self._line(row)
+        text = self.lines[line] if line < len(self.lines) else ""
+        return text[self.left:self.left + 80].ljust(80)
 
     def text(self, row, first, last):
         return self.row(row)[first - 1:last]
 
     def cell(self, column, row):
-        return self.cells[row - 1][column - 1]
+        return self.cells[self._line(row)][column - 1 + self.left]
 
     def colours(self, column, row):
         c = self.cell(column, row)
         return (c.fg, c.bg)
 
     def dump(self):
-        return "\n".join("%2d|%s|" % (i + 1, self.row(i + 1)) for i in range(25))
+        return "\n".join("%2d|%s|" % (i + 1, self.row(i + 1) if self.shown(i + 1) else "-" * 80)
+                          for i in range(25))
 
 
 class TmuxSession:
     def __init__(self, command, cwd, env=None, columns=80, rows=25):
+        self.origin = (0, 0)  # where captures look for the PC screen (see Screen)
         self.socket = "moxe2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1e6))
         self.state = tempfile.mkdtemp(prefix="moxe2e-state-")
         self.exit_file = os.path.join(self.state, "exit")
@@ -165,8 +180,9 @@ class TmuxSession:
         time.sleep(settle)
 
     def click(self, column, row):
-        """A left click on a 1-based cell, encoded as the pane asked for it."""
-        x, y = column - 1, row - 1
+        """A left click on a 1-based cell of the PC screen, encoded as the pane asked for
+        it."""
+        x, y = column - 1 + self.origin[0], row - 1 + self.origin[1]
         sgr = self._tmux("display", "-p", "-t", "app", "#{mouse_sgr_flag}").stdout.strip()
         if sgr == "1":
             self.literal("\x1b[<0;%d;%dM" % (x + 1, y + 1))
@@ -183,7 +199,16 @@ class TmuxSession:
     def capture(self):
         plain = self._tmux("capture-pane", "-t", "app", "-p", "-N").stdout
         coloured = self._tmux("capture-pane", "-t", "app", "-p", "-N", "-e").stdout
-        return Screen(plain.rstrip("\n"), coloured.rstrip("\n"))
+        return Screen(plain.rstrip("\n"), coloured.rstrip("\n"), *self.origin)
+
+    def terminal_lines(self):
+        """The pane's lines as they stand, blanks at the ends dropped."""
+        plain = self._tmux("capture-pane", "-t", "app", "-p").stdout
+        return [line.rstrip() for line in plain.rstrip("\n").split("\n")]
+
+    def resize(self, columns, rows, origin):
+        self._tmux("resize-window", "-t", "app", "-x", str(columns), "-y", str(rows))
+        self.origin = origin
 
     def wait_for(self, predicate, what, timeout=15.0):
         """Polls the screen until predicate(screen) holds; fails with the last screen."""

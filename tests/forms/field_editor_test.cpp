@@ -40,36 +40,17 @@ TextField Any(int width, std::string value) {
   return TextField().Wide(width).Holding(std::move(value));
 }
 
+// clang-format off
 const EditCase kEditCases[] = {
+    // name, field, insert mode, keys, value, cursor column, cells, beeps
     // Room test and allowed characters.
     {"a letter into a digit field", Digits("12"), false, {"a"}, "12", 17, "[12_]", 1},
     {"a digit into the last free cell", Digits("12"), false, {"3"}, "123", 18, "[123]", 0},
     {"a digit into a full field", Digits("123"), false, {"4"}, "123", 18, "[123]", 1},
     // The full field's beep is not the refusal's: it sounds without BeepOnReject too.
-    {"a digit into a full field, quiet",
-     Digits("123").Quiet(),
-     false,
-     {"4"},
-     "123",
-     18,
-     "[123]",
-     1},
-    {"overwrite inside a full field",
-     Digits("123"),
-     false,
-     {kLeft, kLeft, "9"},
-     "193",
-     17,
-     "[193]",
-     0},
-    {"a letter over a full field's digit",
-     Digits("123"),
-     false,
-     {kLeft, kLeft, "x"},
-     "123",
-     18,
-     "[123]",
-     1},
+    {"a digit into a full field, quiet", Digits("123").Quiet(), false, {"4"}, "123", 18, "[123]", 1},
+    {"overwrite inside a full field", Digits("123"), false, {kLeft, kLeft, "9"}, "193", 17, "[193]", 0},
+    {"a letter over a full field's digit", Digits("123"), false, {kLeft, kLeft, "x"}, "123", 18, "[123]", 1},
     {"insert before the last digit", Digits("12"), true, {kLeft, "9"}, "192", 17, "[192]", 0},
     {"insert into a full field", Digits("123"), true, {kLeft, "9"}, "123", 17, "[123]", 1},
     // Delete and Backspace redraw what follows the cursor.
@@ -78,158 +59,53 @@ const EditCase kEditCases[] = {
     {"Delete the first character", Digits("123"), false, {kHome, kDelete}, "23", 15, "[23_]", 0},
     {"Backspace inside the text", Digits("123"), false, {kLeft, kBackspace}, "13", 16, "[13_]", 0},
     {"Backspace at the end", Digits("12"), false, {kBackspace}, "1", 16, "[1__]", 0},
-    {"Backspace in the first cell of the first field",
-     Digits("12"),
-     false,
-     {kHome, kBackspace},
-     "12",
-     15,
-     "[12_]",
-     1},
-    {"Backspace everything, then type",
-     Digits("12"),
-     false,
-     {kBackspace, kBackspace, "7"},
-     "7",
-     16,
-     "[7__]",
-     0},
+    {"Backspace in the first cell of the first field", Digits("12"), false, {kHome, kBackspace}, "12", 15, "[12_]", 1},
+    {"Backspace everything, then type", Digits("12"), false, {kBackspace, kBackspace, "7"}, "7", 16, "[7__]", 0},
     // Cursor keys.
-    {"Right stops after the text",
-     Digits("12"),
-     false,
-     {kHome, kRight, kRight, kRight, kRight},
-     "12",
-     17,
-     "[12_]",
-     0},
-    {"Left stops at the first cell",
-     Digits("12"),
-     false,
-     {kLeft, kLeft, kLeft, kLeft},
-     "12",
-     15,
-     "[12_]",
-     0},
+    {"Right stops after the text", Digits("12"), false, {kHome, kRight, kRight, kRight, kRight}, "12", 17, "[12_]", 0},
+    {"Left stops at the first cell", Digits("12"), false, {kLeft, kLeft, kLeft, kLeft}, "12", 15, "[12_]", 0},
     {"End after Home", Digits("12"), false, {kHome, kEnd}, "12", 17, "[12_]", 0},
     {"F1 types nothing", Any(8, ""), false, {"a", kF1, "b"}, "ab", 17, "[ab______]", 0},
-    {"Insert then type at the start",
-     Any(8, "bc"),
-     false,
-     {kInsert, kHome, "a"},
-     "abc",
-     16,
-     "[abc_____]",
-     0},
+    {"Insert then type at the start", Any(8, "bc"), false, {kInsert, kHome, "a"}, "abc", 16, "[abc_____]", 0},
     // Ctrl-Z would end the configuration file's content at the next start.
     {"Ctrl-Z is refused", Any(8, ""), false, {"a", kCtrlZ, "b"}, "ab", 17, "[ab______]", 1},
-    {"Ctrl-Z is refused quietly without BeepOnReject",
-     Any(8, "").Quiet(),
-     false,
-     {"a", kCtrlZ, "b"},
-     "ab",
-     17,
-     "[ab______]",
-     0},
-    {"Ctrl-Z over a full field's character",
-     Any(3, "abc"),
-     false,
-     {kLeft, kCtrlZ},
-     "abc",
-     18,
-     "[abc]",
-     1},
+    {"Ctrl-Z is refused quietly without BeepOnReject", Any(8, "").Quiet(), false, {"a", kCtrlZ, "b"}, "ab", 17, "[ab______]", 0},
+    {"Ctrl-Z over a full field's character", Any(3, "abc"), false, {kLeft, kCtrlZ}, "abc", 18, "[abc]", 1},
     {"Ctrl-Z inserted", Any(8, "ab"), true, {kHome, kCtrlZ}, "ab", 15, "[ab______]", 1},
     // Case rules and the echo mask.
-    {"UpperCase path",
-     Any(12, "").Upper(),
-     false,
-     {"c:\\work\\x1"},
-     "C:\\WORK\\X1",
-     25,
-     "[C:\\WORK\\X1__]",
-     0},
-    {"CapitaliseWords",
-     Any(12, "").Capitalised(),
-     false,
-     {"john smith"},
-     "John Smith",
-     25,
-     "[John Smith__]",
-     0},
+    {"UpperCase path", Any(12, "").Upper(), false, {"c:\\work\\x1"}, "C:\\WORK\\X1", 25, "[C:\\WORK\\X1__]", 0},
+    {"CapitaliseWords", Any(12, "").Capitalised(), false, {"john smith"}, "John Smith", 25, "[John Smith__]", 0},
     {"echo mask", Any(5, "").Masked("*"), false, {"ab"}, "ab", 17, "[**___]", 0},
-    {"echo mask kept by the insert redraw",
-     Any(5, "ab").Masked("*"),
-     true,
-     {kHome, "x"},
-     "xab",
-     16,
-     "[***__]",
-     0},
-    {"echo mask kept by the Delete redraw",
-     Any(5, "abc").Masked("*"),
-     false,
-     {kHome, kDelete},
-     "bc",
-     15,
-     "[**___]",
-     0},
+    {"echo mask kept by the insert redraw", Any(5, "ab").Masked("*"), true, {kHome, "x"}, "xab", 16, "[***__]", 0},
+    {"echo mask kept by the Delete redraw", Any(5, "abc").Masked("*"), false, {kHome, kDelete}, "bc", 15, "[**___]", 0},
     // A value longer than its field (from a hand-edited file): drawn in the field's cells,
     // the cursor kept on them, the value whole until edited.
     {"overlong value untouched", Any(3, "ABCDEF"), false, {}, "ABCDEF", 18, "[ABC]", 0},
     {"overlong value, End", Any(3, "ABCDEF"), false, {kHome, kEnd}, "ABCDEF", 18, "[ABC]", 0},
-    {"overlong value, Right to the end",
-     Any(3, "ABCDEF"),
-     false,
-     {kHome, kRight, kRight, kRight, kRight, kRight},
-     "ABCDEF",
-     18,
-     "[ABC]",
-     0},
-    {"overlong value, overwrite the first",
-     Any(3, "ABCDEF"),
-     false,
-     {kHome, "x"},
-     "xBCDEF",
-     16,
-     "[xBC]",
-     0},
-    {"overlong value, typing after the last cell",
-     Any(3, "ABCDEF"),
-     false,
-     {"x"},
-     "ABCDEF",
-     18,
-     "[ABC]",
-     1},
-    {"overlong value, Delete the first",
-     Any(3, "ABCDEF"),
-     false,
-     {kHome, kDelete},
-     "BCDEF",
-     15,
-     "[BCD]",
-     0},
-    {"overlong value, Backspace at the last cell",
-     Any(3, "ABCDEF"),
-     false,
-     {kBackspace},
-     "ABDEF",
-     17,
-     "[ABD]",
-     0},
+    {"overlong value, Right to the end", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 18, "[ABC]", 0},
+    {"overlong value, overwrite the first", Any(3, "ABCDEF"), false, {kHome, "x"}, "xBCDEF", 16, "[xBC]", 0},
+    {"overlong value, typing after the last cell", Any(3, "ABCDEF"), false, {"x"}, "ABCDEF", 18, "[ABC]", 1},
+    {"overlong value, Delete the first", Any(3, "ABCDEF"), false, {kHome, kDelete}, "BCDEF", 15, "[BCD]", 0},
+    {"overlong value, Backspace at the last cell", Any(3, "ABCDEF"), false, {kBackspace}, "ABDEF", 17, "[ABD]", 0},
     {"overlong value, insert", Any(3, "ABCDEF"), true, {kHome, "x"}, "ABCDEF", 15, "[ABC]", 1},
 };
+// clang-format on
+
+// Runs the form with the page hot keys on the one field, through the keys and the Esc that
+// ends every script.
+void RunOnOneField(FormBench& b, const TextField& field, bool insert, const Script& keys) {
+  b.AddPageHotKeys();
+  b.Add(field);
+  b.form.InsertMode = insert;
+  Play(b.sim, keys);
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+}
 
 TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   for (const EditCase& c : kEditCases) {
     FormBench b;
-    b.AddPageHotKeys();
-    b.Add(c.field);
-    b.form.InsertMode = c.insert;
-    Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
+    RunOnOneField(b, c.field, c.insert, c.keys);
 
     const std::string context =
         std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 5);
@@ -240,6 +116,46 @@ TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
     EXPECT_EQ(Cells(b.sim, 5, 14, 15 + c.field.width), c.cells) << context;
     EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
     EXPECT_TRUE(b.sim.ScriptDone()) << context;
+  }
+}
+
+// A field may be declared wider than a value holds (80 characters); no page does. The value
+// cells run on into the next row of video memory, so rows 5 and 6 are read as one line.
+TEST(EditField, AFieldWiderThanItsValueStopsAtTheValuesCapacity) {
+  const std::string full(80, 'x');
+  std::string spaced;
+  for (int i = 0; i < 40; ++i) spaced += "a ";
+  std::string capitalSpaced;
+  for (int i = 0; i < 40; ++i) capitalSpaced += "A ";
+  struct Case {
+    const char* name;
+    TextField field;
+    bool insert;
+    Script keys;
+    std::string value;
+    int beeps;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"typing on past 80",           Any(90, ""),               false, {std::string(85, 'a').c_str()}, std::string(80, 'a'), 5},
+      // The case rule looks at the character left of the cursor, which past the value's end
+      // is no character at all.
+      {"capitalised words past 80",   Any(90, "").Capitalised(), false, {(spaced + "bcdef").c_str()},   capitalSpaced,        5},
+      {"inserting into a full value", Any(90, full),             true,  {kHome, "y"},                   full,                 1},
+      {"overwriting in a full value", Any(90, full),             false, {kHome, "y"},                   "y" + full.substr(1), 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    FormBench b;
+    RunOnOneField(b, c.field, c.insert, c.keys);
+    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 6);
+    EXPECT_EQ(b.values[1], c.value) << context;
+    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
+    // The screen shows what is stored, and the fill character in the cells past it.
+    const std::string cells = b.sim.RowText(5) + b.sim.RowText(6);
+    EXPECT_EQ(cells.substr(static_cast<std::size_t>(b.form.ValueColumn[1] - 1), 90),
+              c.value + std::string(90 - c.value.size(), '_'))
+        << context;
   }
 }
 
@@ -503,23 +419,20 @@ struct YesNoCase {
 };
 
 TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
+  // clang-format off
   const YesNoCase cases[] = {
-      {"N, Right does nothing", "N", {kRight}, "N", "0E 0E 0E 0F 9F 9F", 18},
-      {"N, Left selects YES", "N", {kLeft}, "YES", "9F 9F 9F 0F 0E 0E", 14},
-      {"N, Left then Right", "N", {kLeft, kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
-      {"lower-case y shows YES", "y", {}, "y", "9F 9F 9F 0F 0E 0E", 14},
-      {"lower-case y, Right selects NO", "y", {kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
-      {"other keys change nothing",
-       "Y",
-       {"n", kHome, kDelete, kBackspace},
-       "Y",
-       "9F 9F 9F 0F 0E 0E",
-       14},
+      {"N, Right does nothing",          "N",     {kRight},         "N",     "0E 0E 0E 0F 9F 9F", 18},
+      {"N, Left selects YES",            "N",     {kLeft},          "YES",   "9F 9F 9F 0F 0E 0E", 14},
+      {"N, Left then Right",             "N",     {kLeft, kRight},  "NO",    "0E 0E 0E 0F 9F 9F", 18},
+      {"lower-case y shows YES",         "y",     {},               "y",     "9F 9F 9F 0F 0E 0E", 14},
+      {"lower-case y, Right selects NO", "y",     {kRight},         "NO",    "0E 0E 0E 0F 9F 9F", 18},
+      {"other keys change nothing",      "Y",     {"n", kHome, kDelete, kBackspace}, "Y", "9F 9F 9F 0F 0E 0E", 14},
       // A value that is neither (from a hand-edited file) can still be chosen.
-      {"neither, nothing pressed", "maybe", {}, "maybe", "0E 0E 0E 0F 0E 0E", 14},
-      {"neither, Right selects NO", "maybe", {kRight}, "NO", "0E 0E 0E 0F 9F 9F", 18},
-      {"neither, Left selects YES", "", {kLeft}, "YES", "9F 9F 9F 0F 0E 0E", 14},
+      {"neither, nothing pressed",       "maybe", {},               "maybe", "0E 0E 0E 0F 0E 0E", 14},
+      {"neither, Right selects NO",      "maybe", {kRight},         "NO",    "0E 0E 0E 0F 9F 9F", 18},
+      {"neither, Left selects YES",      "",      {kLeft},          "YES",   "9F 9F 9F 0F 0E 0E", 14},
   };
+  // clang-format on
   for (const YesNoCase& c : cases) {
     FormBench b;
     b.AddPageHotKeys();
@@ -532,6 +445,63 @@ TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
     EXPECT_EQ(Cells(b.sim, 5, 13, 20), " YES/NO ") << context;
     EXPECT_EQ(b.sim.RowAttributes(5).substr(39, 17), c.colours) << context;
     EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+  }
+}
+
+// A switch between two text fields: the keys that move between fields move as they do from a
+// text field, and every other key that is not a hot key ends the call at once, so that the
+// switch is entered afresh; none of them is taken as an edit of a text.
+TEST(EditField, EveryKeyOnAYesNoFieldMovesOrEntersItAfresh) {
+  struct Case {
+    const char* name;
+    pc::KeyStroke key;
+    int field;  // current after the call
+    const char* value;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"Up",        kUp,        1, "Y"},
+      {"Shift Tab", kShiftTab,  1, "Y"},
+      {"Down",      kDown,      3, "Y"},
+      {"Tab",       kTab,       3, "Y"},
+      {"Enter",     kEnter,     3, "Y"},
+      {"Home",      kHome,      2, "Y"},
+      {"End",       kEnd,       2, "Y"},
+      {"Insert",    kInsert,    2, "Y"},
+      {"Delete",    kDelete,    2, "Y"},
+      {"Backspace", kBackspace, 2, "Y"},
+      {"F1",        kF1,        2, "Y"},
+      {"a letter",  {'n', 0},   2, "Y"},
+      {"Left",      kLeft,      2, "Y"},
+      {"Right",     kRight,     2, "NO"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("one"));
+    b.AddYesNo(10, 6, "Ok?", "Y");
+    b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("three"));
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    b.form.Done = false;
+    b.form.CurrentField = 2;
+
+    b.sim.stallLimit = 50;
+    Play(b.sim, {c.key});
+    bool returned = true;
+    try {
+      forms::EditField(b.values, b.form);
+    } catch (const pc::SimulationStalled&) {
+      returned = false;
+    }
+    EXPECT_TRUE(returned) << c.name;
+    EXPECT_TRUE(b.sim.ScriptDone()) << c.name;
+    EXPECT_FALSE(b.form.Done) << c.name;
+    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
+    EXPECT_EQ(b.values[2], c.value) << c.name;
+    EXPECT_FALSE(b.form.InsertMode) << c.name;
+    EXPECT_TRUE(b.form.Touched[2]) << c.name;
   }
 }
 

@@ -13,8 +13,17 @@ using formtest::kEscCode;
 using formtest::kPgDnCode;
 
 void AddPlainField(std::string_view label, forms::FormRecord& form) {
-  forms::AddField(0, 7, 11, 30, "E", "F", "1A", "1D", "F", "_  ", "NUL", "", "", label, true, false,
-                  false, false, false, form);
+  forms::AddField({.kind = forms::kTextField,
+                   .labelColumn = 7,
+                   .labelRow = 11,
+                   .width = 30,
+                   .fillColour = "E",
+                   .labelColour = "1A",
+                   .activeLabelColour = "1D",
+                   .fillChars = "_  ",
+                   .label = label,
+                   .clickOnKey = false},
+                  form);
 }
 
 TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
@@ -113,10 +122,16 @@ TEST(FormDefinition, KindsAboveThreeAndLongTextsAreCut) {
   forms::ClearForm(form);
   const std::string label(100, 'L');
   const std::string initial(90, 'v');
-  forms::AddField(7, 1, 1, 5, "1F1F1F", "F", "F", "F", "F", "_[]x", "NUL", "", initial, label, true,
-                  false, false, false, false, form);
-  forms::AddField(2, 1, 2, 5, "F", "F", "F", "F", "F", "_", "NUL", "", "", "", true, false, false,
-                  false, false, form);
+  forms::AddField({.kind = 7,
+                   .labelColumn = 1,
+                   .labelRow = 1,
+                   .width = 5,
+                   .fillColour = "1F1F1F",
+                   .fillChars = "_[]x",
+                   .initialValue = initial,
+                   .label = label},
+                  form);
+  forms::AddField({.kind = forms::kHiddenField, .labelColumn = 1, .labelRow = 2, .width = 5}, form);
   EXPECT_EQ(form.Kind[1], forms::kTextField);
   EXPECT_EQ(form.Kind[2], forms::kHiddenField);
   EXPECT_EQ(form.FillColour[1], "1F1F1");
@@ -146,6 +161,16 @@ TEST(FormDefinition, HotKeysMatchCharacterCodeAndScanCode) {
   forms::AddHotKey(std::string_view("\0\x3b\x3c", 3), "HELP", form);
   EXPECT_EQ(form.HotKeyCodes[4].size(), 2u);
   EXPECT_TRUE(forms::HotKeyMatches(form, 4, 0, 59));
+}
+
+// An ordinary key is stored as its one character whatever its scan code, a special key as
+// NUL and its scan code.
+TEST(FormDefinition, HotKeyCodesAreTheCharacterOrNulAndTheScanCode) {
+  EXPECT_EQ(forms::HotKeyCode(27, 0), std::string_view("\x1b", 1));
+  EXPECT_EQ(forms::HotKeyCode('a', 30), std::string_view("a", 1));
+  EXPECT_EQ(forms::HotKeyCode(0, 81), std::string_view("\0\x51", 2));
+  EXPECT_EQ(forms::HotKeyCode(0, 31), std::string_view("\0\x1f", 2));
+  EXPECT_EQ(forms::HotKeyCode(0, 0), std::string_view("\0\0", 2));
 }
 
 TEST(FormDefinition, ATwentySixthHotKeyOrFieldIsNotStored) {

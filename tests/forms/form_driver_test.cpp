@@ -147,10 +147,8 @@ TEST_F(FormDriverTest, AFormWithoutFieldsEndsAtOnce) {
 TEST_F(FormDriverTest, KindOneHasTenDigitCellsAndKindTwoIsNotDrawn) {
   Dots();
   AddPageHotKeys();
-  forms::AddField(forms::kPhoneField, 10, 5, 3, "E", "F", "1A", "1D", "F", "_[]", "NUL", "", "",
-                  "Phone:", true, false, false, false, false, form);
-  forms::AddField(forms::kHiddenField, 10, 6, 3, "E", "F", "1A", "1D", "F", "_[]", "NUL", "", "",
-                  "Hidden:", true, false, false, false, false, form);
+  Add(TextField().OfKind(forms::kPhoneField).At(10, 5).Labelled("Phone:"));
+  Add(TextField().OfKind(forms::kHiddenField).At(10, 6).Labelled("Hidden:"));
   formtest::Play(sim, {"5x1", kEsc});
   forms::RunForm(values, form);
   EXPECT_EQ(Cells(sim, 5, 10, 27), "Phone:[51________]");

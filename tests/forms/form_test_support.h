@@ -15,30 +15,31 @@
 #include "devices/mouse.h"
 #include "forms/form_definition.h"
 #include "pc/machine.h"
-#include "pc/simulated_machine.h"
 #include "screen/key_codes.h"
 #include "screen/ticker.h"
+#include "tests/support/simulated_machine.h"
 
 namespace formtest {
 
-inline constexpr pc::KeyStroke kEsc{27, 0};
-inline constexpr pc::KeyStroke kEnter{13, 0};
-inline constexpr pc::KeyStroke kTab{9, 0};
-inline constexpr pc::KeyStroke kBackspace{8, 0};
-inline constexpr pc::KeyStroke kCtrlZ{26, 0};
-inline constexpr pc::KeyStroke kHome{0, 71};
-inline constexpr pc::KeyStroke kEnd{0, 79};
-inline constexpr pc::KeyStroke kLeft{0, 75};
-inline constexpr pc::KeyStroke kRight{0, 77};
-inline constexpr pc::KeyStroke kUp{0, 72};
-inline constexpr pc::KeyStroke kDown{0, 80};
-inline constexpr pc::KeyStroke kInsert{0, 82};
-inline constexpr pc::KeyStroke kDelete{0, 83};
-inline constexpr pc::KeyStroke kF1{0, 59};
-inline constexpr pc::KeyStroke kPgDn{0, 81};
-inline constexpr pc::KeyStroke kPgUp{0, 73};
-inline constexpr pc::KeyStroke kAltS{0, 31};
-inline constexpr pc::KeyStroke kShiftTab{0, 15};
+// Keystrokes by name, from the key codes of the system itself.
+inline constexpr pc::KeyStroke kEsc{screen::kCharEsc, 0};
+inline constexpr pc::KeyStroke kEnter{screen::kCharEnter, 0};
+inline constexpr pc::KeyStroke kTab{screen::kCharTab, 0};
+inline constexpr pc::KeyStroke kBackspace{screen::kCharBackspace, 0};
+inline constexpr pc::KeyStroke kCtrlZ{screen::kCharCtrlZ, 0};
+inline constexpr pc::KeyStroke kHome{0, screen::kScanHome};
+inline constexpr pc::KeyStroke kEnd{0, screen::kScanEnd};
+inline constexpr pc::KeyStroke kLeft{0, screen::kScanLeft};
+inline constexpr pc::KeyStroke kRight{0, screen::kScanRight};
+inline constexpr pc::KeyStroke kUp{0, screen::kScanUp};
+inline constexpr pc::KeyStroke kDown{0, screen::kScanDown};
+inline constexpr pc::KeyStroke kInsert{0, screen::kScanIns};
+inline constexpr pc::KeyStroke kDelete{0, screen::kScanDel};
+inline constexpr pc::KeyStroke kF1{0, screen::kScanF1};
+inline constexpr pc::KeyStroke kPgDn{0, screen::kScanPgDn};
+inline constexpr pc::KeyStroke kPgUp{0, screen::kScanPgUp};
+inline constexpr pc::KeyStroke kAltS{0, screen::kScanAltS};
+inline constexpr pc::KeyStroke kShiftTab{0, screen::kScanShiftTab};
 
 // One piece of a script: a run of typed characters or one named keystroke.
 struct Piece {
@@ -67,15 +68,15 @@ inline std::string KeyName(pc::KeyStroke k) {
       if (k.scan != 0 && !name.empty()) return std::string(name);
       return "<0," + std::to_string(k.scan) + ">";
     }
-    case 8:
+    case screen::kCharBackspace:
       return "BACKSPACE";
-    case 9:
+    case screen::kCharTab:
       return "TAB";
-    case 13:
+    case screen::kCharEnter:
       return "ENTER";
-    case 26:
+    case screen::kCharCtrlZ:
       return "CTRL-Z";
-    case 27:
+    case screen::kCharEsc:
       return "ESC";
     default:
       return std::string(1, static_cast<char>(k.character));
@@ -115,11 +116,11 @@ inline int TonesOf(const pc::SimulatedMachine& sim, unsigned frequency) {
   return n;
 }
 
-// Key codes of the setup program's hot keys, stored as character code then scan code.
-inline constexpr std::string_view kEscCode = "\x1b";
-inline constexpr std::string_view kPgDnCode{"\0\x51", 2};
-inline constexpr std::string_view kPgUpCode{"\0\x49", 2};
-inline constexpr std::string_view kAltSCode{"\0\x1f", 2};
+// The hot-key codes of the setup program's hot keys.
+inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.character, kEsc.scan);
+inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.character, kPgDn.scan);
+inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.character, kPgUp.scan);
+inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.character, kAltS.scan);
 
 // A started machine (display, mouse, fresh ticker) and a cleared form, with the setup
 // program's four hot keys on request. Text fields take the pages' colours: fill "E", value
@@ -140,12 +141,13 @@ struct FormBench {
     forms::AddHotKey(kAltSCode, "SAVE", form);
   }
 
-  // A text field of the setup program's pages, changed a setting at a time:
+  // A text field of the setup program's pages (or of another kind), changed a setting at a time:
   // TextField().At(7, 12).Wide(30).Labelled("Path:").Holding("C:\\").Upper().
   struct TextField {
-    int column = 10;
-    int row = 5;
-    int width = 3;
+    std::uint16_t kind = forms::kTextField;
+    std::uint16_t column = 10;
+    std::uint16_t row = 5;
+    std::uint16_t width = 3;
     std::string label = "Num:";
     std::string value;
     std::string allowed;
@@ -157,8 +159,9 @@ struct FormBench {
     bool beep = true;
     bool click = false;
 
-    TextField& At(int c, int r) { return column = c, row = r, *this; }
-    TextField& Wide(int w) { return width = w, *this; }
+    TextField& OfKind(std::uint16_t k) { return kind = k, *this; }
+    TextField& At(std::uint16_t c, std::uint16_t r) { return column = c, row = r, *this; }
+    TextField& Wide(std::uint16_t w) { return width = w, *this; }
     TextField& Labelled(std::string s) { return label = std::move(s), *this; }
     TextField& Holding(std::string s) { return value = std::move(s), *this; }
     TextField& Allowing(std::string s) { return allowed = std::move(s), *this; }
@@ -173,16 +176,52 @@ struct FormBench {
 
   // Adds a text field holding value, declared with that value as its initial value, as the
   // setup program's pages do.
-  void Add(const TextField& f) {
-    forms::AddField(forms::kTextField, f.column, f.row, f.width, "E", "F", "1A", "1D", "F", f.fill,
-                    f.echo, f.allowed, f.value, f.label, f.beep, f.click, f.upper, f.capitalise,
-                    f.wrap, form);
-    values[form.FieldCount] = f.value;
+  void Add(const TextField& field) {
+    forms::AddField({.kind = field.kind,
+                     .labelColumn = field.column,
+                     .labelRow = field.row,
+                     .width = field.width,
+                     .fillColour = "E",
+                     .valueColour = "F",
+                     .labelColour = "1A",
+                     .activeLabelColour = "1D",
+                     .bracketColour = "F",
+                     .fillChars = field.fill,
+                     .echoMask = field.echo,
+                     .allowedChars = field.allowed,
+                     .initialValue = field.value,
+                     .label = field.label,
+                     .beepOnReject = field.beep,
+                     .clickOnKey = field.click,
+                     .upperCase = field.upper,
+                     .capitaliseWords = field.capitalise,
+                     .wrapToNext = field.wrap},
+                    form);
+    values[form.FieldCount] = field.value;
   }
 
-  void AddYesNo(int column, int row, std::string_view label, std::string_view value) {
-    forms::AddField(forms::kYesNoField, column, row, 1, "E", "9F", "1A", "1D", "F", "_  ", "NUL",
-                    "", value, label, true, false, true, false, false, form);
+  void AddYesNo(std::uint16_t column, std::uint16_t row, std::string_view label,
+                std::string_view value) {
+    forms::AddField({.kind = forms::kYesNoField,
+                     .labelColumn = column,
+                     .labelRow = row,
+                     .width = 1,
+                     .fillColour = "E",
+                     .valueColour = "9F",
+                     .labelColour = "1A",
+                     .activeLabelColour = "1D",
+                     .bracketColour = "F",
+                     .fillChars = "_  ",
+                     .echoMask = "NUL",
+                     .allowedChars = "",
+                     .initialValue = value,
+                     .label = label,
+                     .beepOnReject = true,
+                     .clickOnKey = false,
+                     .upperCase = true,
+                     .capitaliseWords = false,
+                     .wrapToNext = false},
+                    form);
     values[form.FieldCount] = value;
   }
 

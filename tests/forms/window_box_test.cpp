@@ -7,9 +7,9 @@
 
 #include "form_test_support.h"
 #include "pc/console.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "screen/direct_video.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 
@@ -55,6 +55,48 @@ struct BoxCase {
   int x1, y1, x2, y2;
   int style, shadow, title;
 };
+
+// The arguments one by one, each with its own value, so that two of them swapped shows; the
+// box tests below call it so too, and the pages call the named form, which it hands its
+// arguments to.
+TEST(WindowBox, DefineBoxStoresEachArgumentInItsField) {
+  forms::BoxRecord box;
+  forms::DefineBox(11, 12, 33, 24, 5, 6, 7, 3, 2, 4, "Title", 9, box);
+  EXPECT_EQ(box.X1, 11);
+  EXPECT_EQ(box.Y1, 12);
+  EXPECT_EQ(box.X2, 33);
+  EXPECT_EQ(box.Y2, 24);
+  EXPECT_EQ(box.FrameColour, 5);
+  EXPECT_EQ(box.Background, 6);
+  EXPECT_EQ(box.TextColour, 7);
+  EXPECT_EQ(box.BorderStyle, 3);
+  EXPECT_EQ(box.ShadowSide, 2);
+  EXPECT_EQ(box.ShadowBackground, 4);
+  EXPECT_EQ(box.Title, "Title");
+  EXPECT_EQ(box.TitlePosition, 9);
+  EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xD6) << "the characters of style 3";
+  EXPECT_EQ(box.SavedCursorX, 0);
+  EXPECT_EQ(box.SavedCursorY, 0);
+}
+
+// The named form: what it leaves out is zero, that is black, no shadow and no title.
+TEST(WindowBox, ABoxDefinitionLeavesOutNoShadowAndNoTitle) {
+  forms::BoxRecord box;
+  forms::DefineBox(3, 4, 5, 6, 1, 2, 3, 4, 1, 7, "Old", 2, box);
+  forms::DefineBox({.x1 = 11, .y1 = 12, .x2 = 33, .y2 = 24, .borderStyle = forms::kDoubleBorder},
+                   box);
+  EXPECT_EQ(box.X1, 11);
+  EXPECT_EQ(box.Y2, 24);
+  EXPECT_EQ(box.FrameColour, 0);
+  EXPECT_EQ(box.Background, 0);
+  EXPECT_EQ(box.TextColour, 0);
+  EXPECT_EQ(box.BorderStyle, 2);
+  EXPECT_EQ(box.ShadowSide, 0);
+  EXPECT_EQ(box.ShadowBackground, 0);
+  EXPECT_TRUE(box.Title.empty());
+  EXPECT_EQ(box.TitlePosition, 0);
+  EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xC9);
+}
 
 TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
   const BoxCase cases[] = {
@@ -149,12 +191,17 @@ struct StyleCase {
 };
 
 TEST(WindowBox, BorderStyles) {
+  // clang-format off
   const StyleCase cases[] = {
-      {0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},   {1, 0xC4, 0xB3, 0xDA, 0xC0, 0xBF, 0xD9},
-      {2, 0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC},   {3, 0xC4, 0xBA, 0xD6, 0xD3, 0xB7, 0xBD},
-      {4, 0xCD, 0xB3, 0xD5, 0xD4, 0xB8, 0xBE},   {5, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {0,   0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {1,   0xC4, 0xB3, 0xDA, 0xC0, 0xBF, 0xD9},
+      {2,   0xCD, 0xBA, 0xC9, 0xC8, 0xBB, 0xBC},
+      {3,   0xC4, 0xBA, 0xD6, 0xD3, 0xB7, 0xBD},
+      {4,   0xCD, 0xB3, 0xD5, 0xD4, 0xB8, 0xBE},
+      {5,   0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
       {200, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
   };
+  // clang-format on
   for (const StyleCase& c : cases) {
     pc::SimulatedMachine sim;
     Pattern();
@@ -182,22 +229,18 @@ struct TitleCase {
 };
 
 TEST(WindowBox, TitlesAreCentredOnTheBorder) {
+  // clang-format off
   const TitleCase cases[] = {
-      {1, 1, 10, 70, "Checking Paths...", 9, 31,
-       "\xB4"
-       "Checking Paths..."
-       "\xC3"},
-      {1, 2, 10, 70, "Checking Paths...", 9, 31, " Checking Paths... "},
-      {2, 3, 10, 70, "Save", 21, 38,
-       "\xB5"
-       "Save"
-       "\xC6"},
-      {3, 4, 10, 70, "Save", 21, 38, " Save "},
-      {0, 1, 10, 70, "Save", 9, 38, " Save "},
+      {1, 1, 10, 70, "Checking Paths...",    9,  31, "\xB4" "Checking Paths..." "\xC3"},
+      {1, 2, 10, 70, "Checking Paths...",    9,  31, " Checking Paths... "},
+      {2, 3, 10, 70, "Save",                 21, 38, "\xB5" "Save" "\xC6"},
+      {3, 4, 10, 70, "Save",                 21, 38, " Save "},
+      {0, 1, 10, 70, "Save",                 9,  38, " Save "},
       // Longer than the border: centred all the same, over both corners.
-      {1, 2, 30, 40, "A title of twenty ch", 9, 25, " A title of twenty ch "},
-      {1, 5, 10, 70, "Save", 0, 0, ""},
+      {1, 2, 30, 40, "A title of twenty ch", 9,  25, " A title of twenty ch "},
+      {1, 5, 10, 70, "Save",                 0,  0,  ""},
   };
+  // clang-format on
   for (const TitleCase& c : cases) {
     pc::SimulatedMachine sim;
     Pattern();

@@ -16,8 +16,12 @@ void Check(bool condition) {
 }
 
 const forms::Value& Line(const setup::ConfigPageTable& pages, int line) {
-  const setup::ConfigLinePlace place = setup::PlaceOfLine(line);
-  return pages[place.page][place.field];
+  return setup::SlotValue(pages, setup::SlotOnLine(line));
+}
+
+// The page-4 switches that the file keeps as their first character.
+bool ShortSwitch(int line) {
+  return line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;
 }
 
 bool SameValues(const setup::ConfigPageTable& a, const setup::ConfigPageTable& b) {
@@ -56,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(SameValues(loaded, pieces));
 
   const setup::ConfigFileImage image = setup::FormatConfig(loaded);
-  const std::string_view out = image.view();
+  const std::string_view out = image.View();
   int lines = 0;
   std::size_t start = 0;
   while (start < out.size()) {
@@ -65,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++lines;
     const std::string_view value = out.substr(start, cr - start);
     Check(value.size() <= 80);
-    Check(value == Line(loaded, lines).view().substr(0, lines >= 24 && lines <= 29 ? 1 : 80));
+    Check(value == Line(loaded, lines).view().substr(0, ShortSwitch(lines) ? 1 : 80));
     start = cr + 2;
   }
   Check(lines == setup::kConfigLines);
@@ -74,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup::ParseConfig(out, again);
   for (int line = 1; line <= setup::kConfigLines; ++line) {
     const std::string_view was = Line(loaded, line).view();
-    Check(Line(again, line).view() == (line >= 24 && line <= 29 ? was.substr(0, 1) : was));
+    Check(Line(again, line).view() == (ShortSwitch(line) ? was.substr(0, 1) : was));
   }
-  Check(setup::FormatConfig(again).view() == out);
+  Check(setup::FormatConfig(again).View() == out);
   return 0;
 }

@@ -1,52 +1,35 @@
 // The real doorlink program, copied into a folder of its own with a MOXEL.EXE that records
-// how it was started, and run as a BBS would run it.
+// how it was started, and run as a BBS would run it, with its real one-second waits. Only
+// what needs the program itself is tested here: its exit status, the lines on standard
+// output without a terminal, and its own path when it was started by name alone. The run's
+// sequence is tested in this process (doorlink_run_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "launcher/doorlink.h"
-#include "tests/support/temp_folder.h"
+#include "tests/launcher/launcher_test_support.h"
 
 namespace {
 
-using mox_test::TempFolder;
-
-// Records its path, its current folder and its arguments, then ends as MOXEL_MODE asks.
-const char kRecorder[] =
-    "#!/bin/sh\n"
-    "{ printf 'program=%s\\n' \"$0\"; printf 'folder=%s\\n' \"$(pwd)\";\n"
-    "  for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$MOXEL_RECORD\"\n"
-    "case \"$MOXEL_MODE\" in\n"
-    "  fail) exit 7 ;;\n"
-    "  die) kill -KILL $$ ;;\n"
-    "esac\n";
-
-const std::string kBanner = std::string(launcher::kBanner) + "\n";
+using launcher_test::kBannerLine;
 
 struct Outcome {
   int exitCode = -1;  // -1: ended by a signal
   std::string output;
 };
 
-class DoorlinkProcess : public ::testing::Test {
+std::string Shows(const std::string& commandLine) {
+  return kBannerLine + "INTERFACING... Parameters: " + commandLine + "\n" + kBannerLine;
+}
+
+class DoorlinkProcess : public launcher_test::DoorlinkFolders {
  protected:
-  void SetUp() override {
-    root.MakeFolder("bbs");
-    root.MakeFolder("work");
-    std::filesystem::copy_file(DOORLINK_BINARY, root / "bbs/doorlink");
-  }
-
-  void PutRecorder(const std::string& relative, mode_t mode = 0755) {
-    root.WriteFile(relative, kRecorder, mode);
-  }
-
   // Starts `program` with args in the folder cwd, as a BBS would: in a session of its own
-  // (no controlling terminal, so the lines come out on standard output), with the pauses
-  // shortened for the test. With searchPath, program is a name looked up along PATH.
+  // (no controlling terminal, so the lines come out on standard output). With searchPath,
+  // program is a name looked up along PATH.
   Outcome Run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const char* mode = "", bool searchPath = false) {
     int out[2];
@@ -66,9 +49,9 @@ class DoorlinkProcess : public ::testing::Test {
       close(out[0]);
       close(out[1]);
       if (chdir(cwd.c_str()) != 0) _exit(120);
-      setenv(launcher::kTestPauseVariable, "0", 1);
       setenv("MOXEL_RECORD", record.c_str(), 1);
       setenv("MOXEL_MODE", mode, 1);
+      unsetenv("MOXEL_CONSOLE");
       if (searchPath) {
         setenv("PATH", path.c_str(), 1);
         execvp(program.c_str(), argv.data());
@@ -90,48 +73,7 @@ class DoorlinkProcess : public ::testing::Test {
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
   }
-
-  std::string Record() const {
-    std::string r = root.ReadFile("record.txt");
-    std::filesystem::remove(root / "record.txt");
-    return r;
-  }
-
-  static std::string Shows(const std::string& commandLine, const std::string& report = "") {
-    return kBanner + "INTERFACING... Parameters: " + commandLine + "\n" + report + kBanner;
-  }
-  static std::string ErrorReport(int code) {
-    return "\nError Accessing MOXEL!\nMaybe DOORLINK.EXE is not in the MOXEL Directory?\n"
-           "Error Number: " +
-           std::to_string(code) + "\n";
-  }
-
-  TempFolder root;
 };
-
-TEST_F(DoorlinkProcess, RunsMoxelFromItsOwnFolderWithTheRebuiltLine) {
-  PutRecorder("bbs/MOXEL.EXE");
-  PutRecorder("work/MOXEL.EXE");  // the current folder's is not the one
-  Outcome run = Run(root / "bbs/doorlink", {"a", "b", "c", "d"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows("/F:a /B:b c d SKIP"));
-  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:a]\n[/B:b]\n[c]\n[d]\n[SKIP]\n");
-
-  run = Run(root / "bbs/doorlink", {"d"}, root / "work");
-  EXPECT_EQ(run.output, Shows("/F:d /B: SKIP"));
-  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:d]\n[/B:]\n[SKIP]\n");
-}
-
-TEST_F(DoorlinkProcess, TheDebugCallRunsMoxelFromTheCurrentFolder) {
-  PutRecorder("bbs/MOXEL.EXE");
-  PutRecorder("work/MOXEL.EXE");
-  Outcome run = Run(root / "bbs/doorlink", {"D", "a", "b"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows("DEBUG SKIP"));
-  EXPECT_EQ(Record(), "program=./MOXEL.EXE\nfolder=" + root / "work" + "\n[DEBUG]\n[SKIP]\n");
-}
 
 TEST_F(DoorlinkProcess, ExitCodeIsZeroWhateverBecomesOfMoxel) {
   PutRecorder("bbs/MOXEL.EXE");
@@ -145,73 +87,12 @@ TEST_F(DoorlinkProcess, ExitCodeIsZeroWhateverBecomesOfMoxel) {
   }
 }
 
-TEST_F(DoorlinkProcess, AFailedStartIsReportedAndStillEndsWithZero) {
-  Outcome run = Run(root / "bbs/doorlink", {"a", "b"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows("/F:a /B:b SKIP", ErrorReport(2)));
-
-  PutRecorder("bbs/MOXEL.EXE", 0644);
-  run = Run(root / "bbs/doorlink", {"a", "b"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows("/F:a /B:b SKIP", ErrorReport(5)));
-  EXPECT_FALSE(std::filesystem::exists(root / "record.txt"));
-}
-
-TEST_F(DoorlinkProcess, ANameInAnotherCaseIsFoundAndAnExactOneIsPreferred) {
-  PutRecorder("bbs/Moxel.Exe");
-  Run(root / "bbs/doorlink", {"a"}, root / "work");
-  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/Moxel.Exe").size()),
-            "program=" + root / "bbs/Moxel.Exe");
+TEST_F(DoorlinkProcess, StartedByNameAloneItsFolderIsThatOfTheExecutable) {
   PutRecorder("bbs/MOXEL.EXE");
-  Run(root / "bbs/doorlink", {"a"}, root / "work");
-  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
-            "program=" + root / "bbs/MOXEL.EXE");
-}
-
-TEST_F(DoorlinkProcess, ShellCharactersArriveUnchangedAndRunNothing) {
-  PutRecorder("bbs/MOXEL.EXE");
-  Outcome run =
-      Run(root / "bbs/doorlink",
-          {"a;touch pwned", "$(touch pwned)", "'q'", "\"x\"", "*", "`touch pwned`", "|", ">out"},
-          root / "work");
-  const std::string line =
-      "/F:a;touch pwned /B:$(touch pwned) 'q' \"x\" * `touch pwned` | >out SKIP";
+  PutRecorder("work/MOXEL.EXE");
+  // Found along PATH: the executable's own folder, not the current one.
+  Outcome run = Run("doorlink", {"a"}, root / "work", "", true);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows(line));
-  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:a;touch]\n[pwned]\n[/B:$(touch]\n[pwned)]\n['q']\n[\"x\"]\n[*]\n"
-                          "[`touch]\n[pwned`]\n[|]\n[>out]\n[SKIP]\n");
-  EXPECT_TRUE(root.List("work").empty());
-  EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"MOXEL.EXE", "doorlink"}));
-}
-
-TEST_F(DoorlinkProcess, MoxelGetsTheFirst126CharactersOfALongLine) {
-  PutRecorder("bbs/MOXEL.EXE");
-  const std::string p1(100, '1'), p2(40, '2'), p3(150, '3');
-  Outcome run = Run(root / "bbs/doorlink", {p1, p2, p3}, root / "work");
-  const std::string whole = ("/F:" + p1 + " /B:" + p2 + " " + p3 + " SKIP").substr(0, 255);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows(whole));
-  // "/F:" and 100 characters, a space, then the first 22 characters of "/B:22...".
-  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:" + p1 + "]\n[/B:" + std::string(19, '2') + "]\n");
-}
-
-TEST_F(DoorlinkProcess, ItsFolderIsThatOfThePathItWasStartedBy) {
-  PutRecorder("bbs/MOXEL.EXE");
-  PutRecorder("link/MOXEL.EXE");
-  // A relative path, against the current folder.
-  Outcome run = Run("./doorlink", {"a"}, root / "bbs");
-  EXPECT_EQ(run.output, Shows("/F:a /B: SKIP"));
-  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
-            "program=" + root / "bbs/MOXEL.EXE");
-  // A link elsewhere is not followed: its own folder counts.
-  ASSERT_EQ(symlink((root / "bbs/doorlink").c_str(), (root / "link/doorlink").c_str()), 0);
-  run = Run(root / "link/doorlink", {"a"}, root / "work");
-  EXPECT_EQ(Record().substr(0, 8 + (root / "link/MOXEL.EXE").size()),
-            "program=" + root / "link/MOXEL.EXE");
-  // Started by name alone, found along PATH: the executable's own folder.
-  run = Run("doorlink", {"a"}, root / "work", "", true);
   EXPECT_EQ(run.output, Shows("/F:a /B: SKIP"));
   EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
             "program=" + root / "bbs/MOXEL.EXE");

@@ -1,193 +1,248 @@
-// The launcher's sequence, driven in this process with recording services.
+// The launcher's run, in this process on the host services themselves: its waits are noted
+// in its lines instead of waited through, its lines go to a file of the test's own, and
+// MOXEL.EXE is a real program that records how it was started.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <array>
 #include <charconv>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/host_clock.h"
+#include "host/line_console.h"
+#include "host/program_params.h"
 #include "launcher/doorlink.h"
-#include "pc/dos_exec.h"
-#include "pc/host_clock.h"
-#include "pc/line_console.h"
-#include "pc/program_params.h"
 #include "tests/launcher/heap_counter.h"
+#include "tests/launcher/launcher_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-// What the services were asked to do, in order, kept in fixed storage so that recording
-// allocates nothing.
-struct Recording {
-  std::array<pc::HostPath, 24> events;
-  std::size_t count = 0;
-  pc::HostPath line;
-  int startResult = 0;
-  void Push(std::string_view kind, std::string_view text) {
-    if (count == events.size()) return;
-    events[count].Assign(kind);
-    events[count].Append(text);
-    ++count;
+using launcher_test::ErrorReport;
+using launcher_test::kBannerLine;
+
+int consoleOutput = -1;
+
+// Notes the wait among the lines, allocating nothing.
+void NoteWait(std::chrono::milliseconds duration) {
+  char note[32] = "(wait ";
+  auto [end, ignored] = std::to_chars(note + 6, note + sizeof note - 5, duration.count());
+  for (char c : std::string_view(" ms)\n")) *end++ = c;
+  if (write(consoleOutput, note, static_cast<std::size_t>(end - note)) < 0) {
+    ADD_FAILURE() << "the wait could not be noted";
   }
-  std::vector<std::string> Events() const {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < count; ++i) out.emplace_back(events[i].view());
-    return out;
-  }
-};
-Recording recording;
-
-void RecordPause(std::chrono::milliseconds duration) {
-  char digits[24];
-  auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, duration.count());
-  recording.Push("pause ", std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-void RecordText(std::string_view text) {
-  recording.line.Append(text);
-}
-void RecordEndLine() {
-  recording.Push("line ", recording.line.view());
-  recording.line.Clear();
-}
-int RecordStart(const pc::HostPath& program, std::string_view commandLine) {
-  pc::HostPath what(program.view());
-  what.Append(" | ");
-  what.Append(commandLine);
-  recording.Push("start ", what.view());
-  return recording.startResult;
-}
-int RecordAndStart(const pc::HostPath& program, std::string_view commandLine) {
-  RecordStart(program, commandLine);
-  return pc::StartProgram(program, commandLine);
 }
 
-launcher::LauncherServices Recorder() {
-  launcher::LauncherServices services{};
-  services.pause = RecordPause;
-  services.writeText = RecordText;
-  services.endLine = RecordEndLine;
-  services.startProgram = RecordStart;
-  return services;
+constexpr const char* kWait = "(wait 1000 ms)\n";
+constexpr const char* kRan = "(MOXEL.EXE ran)\n";
+
+// The lines of a run: the banner, a wait, the line announced, a wait, what came of the start,
+// the banner again.
+std::string Shows(const std::string& commandLine, const std::string& afterStart = kRan) {
+  return kBannerLine + kWait + "INTERFACING... Parameters: " + commandLine + "\n" + kWait +
+         afterStart + kBannerLine;
 }
 
-class LauncherRun : public ::testing::Test {
+class LauncherRun : public launcher_test::DoorlinkFolders {
  protected:
-  void SetUp() override { recording = Recording{}; }
-  // Runs the launcher as if started as `args[0]` with the other args.
-  std::vector<std::string> Run(std::vector<std::string> args,
-                               const launcher::LauncherServices& services = Recorder()) {
-    argv_.clear();
-    for (auto& a : args) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    held_ = std::move(args);
-    pc::SetProgramParams(static_cast<int>(held_.size()), argv_.data());
-    launcher::RunLauncher(services);
-    return recording.Events();
+  // Runs the launcher as if started as `program` with args in the folder cwd, and gives its
+  // lines. With allocations, the heap allocations of the run itself are counted there.
+  std::string Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, const char* mode = "", long* allocations = nullptr) {
+    const std::string console = root / "console.txt";
+    const std::string record = root / "record.txt";
+    std::vector<std::string> held = {program};
+    held.insert(held.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : held) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    consoleOutput =
+        open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    EXPECT_GE(consoleOutput, 0);
+    {
+      mox_test::ScopedCurrentFolder at(cwd);
+      mox_test::ScopedEnv recordTo("MOXEL_RECORD", record.c_str());
+      mox_test::ScopedEnv noteTo("MOXEL_CONSOLE", console.c_str());
+      mox_test::ScopedEnv modeIs("MOXEL_MODE", mode);
+      const int savedOutput = host::SetConsoleOutput(consoleOutput);
+      const host::WaitCall savedWait = host::SetWaitCall(NoteWait);
+      host::SetProgramParams(static_cast<int>(held.size()), argv.data());
+      if (allocations != nullptr) launcher_test::StartCountingAllocations();
+      launcher::RunLauncher();
+      if (allocations != nullptr) *allocations = launcher_test::StopCountingAllocations();
+      host::SetWaitCall(savedWait);
+      host::SetConsoleOutput(savedOutput);
+    }
+    close(consoleOutput);
+    consoleOutput = -1;
+    std::string lines = root.ReadFile("console.txt");
+    std::filesystem::remove(console);
+    return lines;
   }
-  std::vector<std::string> held_;
-  std::vector<char*> argv_;
 };
 
-const std::string kBannerLine = "line " + std::string(launcher::kBanner);
+TEST_F(LauncherRun, RunsMoxelFromItsOwnFolderWithTheRebuiltLine) {
+  PutRecorder("bbs/MOXEL.EXE");
+  PutRecorder("work/MOXEL.EXE");  // the current folder's is not the one
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b", "c", "d"}, root / "work"),
+            Shows("/F:a /B:b c d SKIP"));
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:a]\n[/B:b]\n[c]\n[d]\n[SKIP]\n");
 
-TEST_F(LauncherRun, NormalCallStartsFromTheLaunchersFolder) {
-  EXPECT_EQ(Run({"/srv/nowhere/doorlink", "a", "b", "c", "d"}),
-            (std::vector<std::string>{
-                kBannerLine,
-                "pause 1000",
-                "line INTERFACING... Parameters: /F:a /B:b c d SKIP",
-                "pause 1000",
-                "start /srv/nowhere/MOXEL.EXE | /F:a /B:b c d SKIP",
-                kBannerLine,
-            }));
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"d"}, root / "work"), Shows("/F:d /B: SKIP"));
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:d]\n[/B:]\n[SKIP]\n");
 }
 
-TEST_F(LauncherRun, DebugCallStartsFromTheCurrentFolder) {
-  EXPECT_EQ(Run({"/srv/nowhere/doorlink", "D", "x", "y"}),
-            (std::vector<std::string>{
-                kBannerLine,
-                "pause 1000",
-                "line INTERFACING... Parameters: DEBUG SKIP",
-                "pause 1000",
-                "start ./MOXEL.EXE | DEBUG SKIP",
-                kBannerLine,
-            }));
+TEST_F(LauncherRun, TheDebugCallRunsMoxelFromTheCurrentFolder) {
+  PutRecorder("bbs/MOXEL.EXE");
+  PutRecorder("work/MOXEL.EXE");
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"D", "a", "b"}, root / "work"), Shows("DEBUG SKIP"));
+  EXPECT_EQ(Record(), "program=./MOXEL.EXE\nfolder=" + root / "work" + "\n[DEBUG]\n[SKIP]\n");
 }
 
 TEST_F(LauncherRun, AFailedStartIsReportedWithItsCode) {
-  recording.startResult = 8;
-  EXPECT_EQ(Run({"/srv/nowhere/doorlink"}),
-            (std::vector<std::string>{
-                kBannerLine,
-                "pause 1000",
-                "line INTERFACING... Parameters: /F: /B: SKIP",
-                "pause 1000",
-                "start /srv/nowhere/MOXEL.EXE | /F: /B: SKIP",
-                "line ",
-                "line Error Accessing MOXEL!",
-                "line Maybe DOORLINK.EXE is not in the MOXEL Directory?",
-                "line Error Number: 8",
-                kBannerLine,
-            }));
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work"),
+            Shows("/F:a /B:b SKIP", ErrorReport(2)));
+
+  PutRecorder("bbs/MOXEL.EXE", 0644);
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work"),
+            Shows("/F:a /B:b SKIP", ErrorReport(5)));
+  EXPECT_FALSE(std::filesystem::exists(root / "record.txt"));
 }
 
-TEST_F(LauncherRun, TheAnnouncementShowsTheWholeLine) {
+TEST_F(LauncherRun, ANameInAnotherCaseIsFoundAndAnExactOneIsPreferred) {
+  PutRecorder("bbs/Moxel.Exe");
+  Run(root / "bbs/doorlink", {"a"}, root / "work");
+  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/Moxel.Exe").size()),
+            "program=" + root / "bbs/Moxel.Exe");
+  PutRecorder("bbs/MOXEL.EXE");
+  Run(root / "bbs/doorlink", {"a"}, root / "work");
+  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
+            "program=" + root / "bbs/MOXEL.EXE");
+}
+
+TEST_F(LauncherRun, ShellCharactersArriveUnchangedAndRunNothing) {
+  PutRecorder("bbs/MOXEL.EXE");
+  const std::string lines =
+      Run(root / "bbs/doorlink",
+          {"a;touch pwned", "$(touch pwned)", "'q'", "\"x\"", "*", "`touch pwned`", "|", ">out"},
+          root / "work");
+  EXPECT_EQ(lines,
+            Shows("/F:a;touch pwned /B:$(touch pwned) 'q' \"x\" * `touch pwned` | >out SKIP"));
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:a;touch]\n[pwned]\n[/B:$(touch]\n[pwned)]\n['q']\n[\"x\"]\n[*]\n"
+                          "[`touch]\n[pwned`]\n[|]\n[>out]\n[SKIP]\n");
+  EXPECT_TRUE(root.List("work").empty());
+  EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"MOXEL.EXE", "doorlink"}));
+}
+
+TEST_F(LauncherRun, ControlCharactersShowAsStandInsAndReachTheProgramUnchanged) {
+  PutRecorder("bbs/MOXEL.EXE");
+  // An uploaded file's name that would clear the sysop's screen and retitle the window.
+  EXPECT_EQ(
+      Run(root / "bbs/doorlink", {"x\x1b[2J\x1b]0;owned\x07.zip", "b\x7f\x9b"}, root / "work"),
+      Shows("/F:x^[[2J^[]0;owned^G.zip /B:b^?M-^[ SKIP"));
+  // The program gets the bytes; ESC and BEL separate words, as a DOS program's run-time
+  // splits them.
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:x]\n[[2J]\n[]0;owned]\n[.zip]\n[/B:b\x7f\x9b]\n[SKIP]\n");
+
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"up\x1b[2Jload.zip", "\x9b?25l"}, root / "work"),
+            Shows("/F:up^[[2Jload.zip /B:M-^[?25l SKIP"));
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:up]\n[[2Jload.zip]\n[/B:\x9b?25l]\n[SKIP]\n");
+}
+
+TEST_F(LauncherRun, TheAnnouncementShowsTheWholeLineAndMoxelGetsItsFirst126Characters) {
+  PutRecorder("bbs/MOXEL.EXE");
   const std::string p1(300, 'p');
-  const std::string line = ("/F:" + p1).substr(0, 255);
-  std::vector<std::string> events = Run({"/x/doorlink", p1, "b"});
-  ASSERT_EQ(events.size(), 6u);
-  EXPECT_EQ(events[2], "line INTERFACING... Parameters: " + line);
-  EXPECT_EQ(events[4], "start /x/MOXEL.EXE | " + line);
+  EXPECT_EQ(Run(root / "bbs/doorlink", {p1, "b"}, root / "work"),
+            Shows(("/F:" + p1).substr(0, 255)));
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:" + std::string(123, 'p') + "]\n");
+
+  const std::string q1(100, '1'), q2(40, '2'), q3(150, '3');
+  EXPECT_EQ(Run(root / "bbs/doorlink", {q1, q2, q3}, root / "work"),
+            Shows(("/F:" + q1 + " /B:" + q2 + " " + q3 + " SKIP").substr(0, 255)));
+  // "/F:" and 100 characters, a space, then the first 22 characters of "/B:22...".
+  EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                          "\n[/F:" + q1 + "]\n[/B:" + std::string(19, '2') + "]\n");
+}
+
+TEST_F(LauncherRun, WhateverBecomesOfMoxelTheRunEndsWithTheBanner) {
+  PutRecorder("bbs/MOXEL.EXE");
+  for (const char* mode : {"fail", "die"}) {
+    EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work", mode), Shows("/F:a /B:b SKIP"))
+        << mode;
+    EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+                            "\n[/F:a]\n[/B:b]\n[SKIP]\n")
+        << mode;
+  }
+}
+
+TEST_F(LauncherRun, ItsFolderIsThatOfThePathItWasStartedBy) {
+  PutRecorder("bbs/MOXEL.EXE");
+  root.MakeFolder("link");
+  PutRecorder("link/MOXEL.EXE");
+  // A relative path, against the current folder.
+  EXPECT_EQ(Run("./doorlink", {"a"}, root / "bbs"), Shows("/F:a /B: SKIP"));
+  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
+            "program=" + root / "bbs/MOXEL.EXE");
+  // A link elsewhere is not followed: its own folder counts.
+  ASSERT_EQ(symlink((root / "bbs/doorlink").c_str(), (root / "link/doorlink").c_str()), 0);
+  Run(root / "link/doorlink", {"a"}, root / "work");
+  EXPECT_EQ(Record().substr(0, 8 + (root / "link/MOXEL.EXE").size()),
+            "program=" + root / "link/MOXEL.EXE");
+}
+
+// Installed as doorlink(1) tells: the program in a folder of its own with no MOXEL.EXE
+// (as PREFIX/bin), a symbolic link to it beside MOXEL.EXE. However the BBS names the link,
+// the MOXEL.EXE beside the link runs.
+TEST_F(LauncherRun, ALinkBesideMoxelStartsThatMoxel) {
+  root.MakeFolder("door");
+  root.MakeFolder("chain");
+  PutRecorder("door/MOXEL.EXE");
+  ASSERT_EQ(symlink((root / "bbs/doorlink").c_str(), (root / "door/doorlink").c_str()), 0);
+  // A link to the link, in a folder of its own without MOXEL.EXE: only its own folder counts.
+  ASSERT_EQ(symlink((root / "door/doorlink").c_str(), (root / "chain/doorlink").c_str()), 0);
+  // The BBS's folder reached through a linked folder.
+  ASSERT_EQ(symlink((root / "door").c_str(), (root / "linked").c_str()), 0);
+  struct Case {
+    std::string program;
+    std::string cwd;
+    std::string moxel;  // the MOXEL.EXE expected to run
+  } const cases[] = {
+      {root / "door/doorlink", root / "work", root / "door/MOXEL.EXE"},
+      {"./doorlink", root / "door", root / "door/MOXEL.EXE"},
+      // ".." is kept, not resolved by hand, which would be wrong behind a linked folder.
+      {"../door/doorlink", root / "work", root / "work/../door/MOXEL.EXE"},
+      {root / "linked/doorlink", root / "work", root / "linked/MOXEL.EXE"},
+      {root / "chain/doorlink", root / "work", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string lines = Run(c.program, {"a"}, c.cwd);
+    if (c.moxel.empty()) {
+      EXPECT_EQ(lines, Shows("/F:a /B: SKIP", ErrorReport(2))) << c.program;
+      continue;
+    }
+    EXPECT_EQ(lines, Shows("/F:a /B: SKIP")) << c.program;
+    EXPECT_EQ(Record(), "program=" + c.moxel + "\nfolder=" + c.cwd + "\n[/F:a]\n[/B:]\n[SKIP]\n")
+        << c.program;
+  }
 }
 
 TEST_F(LauncherRun, ARunUsesNoHeap) {
   // The real program start and the real search for the file, which here has another case.
-  mox_test::TempFolder folder;
-  folder.WriteFile("moxel.exe", "#!/bin/sh\ntouch \"$0.ran\"\n", 0755);
-  launcher::LauncherServices services = Recorder();
-  services.startProgram = RecordAndStart;
-  std::vector<std::string> args = {folder / "doorlink", "a", "b", "c"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pc::SetProgramParams(4, argv.data());
-
-  launcher_test::StartCountingAllocations();
-  launcher::RunLauncher(services);
-  EXPECT_EQ(launcher_test::StopCountingAllocations(), 0);
-  std::vector<std::string> events = recording.Events();
-  ASSERT_EQ(events.size(), 6u);
-  EXPECT_EQ(events[4], "start " + folder / "moxel.exe" + " | /F:a /B:b c SKIP");
-  EXPECT_TRUE(std::filesystem::exists(folder / "moxel.exe.ran"));
-}
-
-TEST(LauncherPause, OneSecondUnlessTheTestVariableSaysOtherwise) {
-  using std::chrono::milliseconds;
-  struct Case {
-    const char* value;
-    long ms;
-  } const cases[] = {
-      {nullptr, 1000}, {"0", 0},   {"250", 250}, {"1000", 1000}, {"1001", 1000},
-      {"-1", 1000},    {"", 1000}, {" 5", 1000}, {"5ms", 1000},  {"99999999999", 1000},
-  };
-  for (const Case& k : cases) {
-    EXPECT_EQ(launcher::PauseLength(k.value), milliseconds(k.ms))
-        << (k.value ? k.value : "(unset)");
-  }
-}
-
-TEST(LauncherPause, HostServicesAreTheRealOnes) {
-  {
-    mox_test::ScopedEnv unset(launcher::kTestPauseVariable, nullptr);
-    launcher::LauncherServices services = launcher::HostServices();
-    EXPECT_EQ(services.pauseLength, std::chrono::milliseconds(1000));
-    EXPECT_EQ(services.pause, &pc::HostSleep);
-    EXPECT_EQ(services.writeText, &pc::WriteConsoleText);
-    EXPECT_EQ(services.endLine, &pc::EndConsoleLine);
-    EXPECT_EQ(services.startProgram, &pc::StartProgram);
-  }
-  mox_test::ScopedEnv quick(launcher::kTestPauseVariable, "0");
-  EXPECT_EQ(launcher::HostServices().pauseLength, std::chrono::milliseconds(0));
+  PutRecorder("bbs/moxel.exe");
+  long allocations = -1;
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b", "c"}, root / "work", "", &allocations),
+            Shows("/F:a /B:b c SKIP"));
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/moxel.exe").size()),
+            "program=" + root / "bbs/moxel.exe");
 }
 
 }  // namespace

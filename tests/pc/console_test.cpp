@@ -5,8 +5,8 @@
 #include <string>
 
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

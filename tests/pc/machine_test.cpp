@@ -10,9 +10,9 @@
 #include "pc/console.h"
 #include "pc/exit_chain.h"
 #include "pc/mouse_driver.h"
-#include "pc/simulated_machine.h"
 #include "pc/speaker.h"
 #include "pc/video_memory.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 
@@ -71,6 +71,15 @@ TEST(VideoMemory, CellsOffTheScreenAreNeitherReadNorWritten) {
   pc::StoreCell(0, 1, 'Q', 0x1F);
   EXPECT_EQ(sim.ScreenText().find('Q'), std::string::npos);
   EXPECT_EQ(pc::CellCharacter(1, 26), 0);
+}
+
+TEST(VideoMemory, ShowScreenNowDrawsAtOnceWithoutWaiting) {
+  pc::SimulatedMachine sim;
+  const unsigned before = sim.Refreshes();
+  pc::StoreCell(1, 1, 'A', 0x07);
+  pc::ShowScreenNow();
+  EXPECT_EQ(sim.Refreshes(), before + 1);
+  EXPECT_EQ(pc::Now().count(), 0);
 }
 
 pc::Registers Mouse(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
@@ -207,6 +216,23 @@ TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
   }
 }
 
+void WriteB() {
+  pc::StoreCell(2, 2, 'B', 0x07);
+}
+
+TEST(ExitChain, TheBackendSeesTheScreenAsTheChainFoundIt) {
+  pc::SimulatedMachine sim;
+  pc::RunProgram([] {
+    pc::StoreCell(1, 2, 'A', 0x07);
+    pc::SetExitHook(WriteB);
+    pc::RunTimeError(2);
+  });
+  EXPECT_EQ(sim.CharAt(2, 2), 'B');
+  const pc::VideoMemory& atStart = sim.VideoAtExitChainStart();
+  EXPECT_EQ(atStart[pc::CellOffset(1, 2)], 'A');
+  EXPECT_EQ(atStart[pc::CellOffset(2, 2)], ' ');
+}
+
 TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
   pc::SimulatedMachine sim;
   pc::RunProgram([] {
@@ -214,18 +240,16 @@ TEST(ExitChain, RunTimeErrorWritesTheRunTimesLineAtTheCursor) {
     pc::RunTimeError(2);
   });
   EXPECT_EQ(sim.RowText(10).substr(0, 17), "Runtime error 2. ");
-  EXPECT_EQ(sim.exit.reportExtent[9], 16);
-  EXPECT_EQ(sim.exit.reportExtent[8], 0);
+  EXPECT_EQ(sim.CharAt(1, 11), ' ');
 
-  // A report that scrolls the screen keeps its rows' extents with the rows.
+  // At the bottom row the line scrolls the screen up.
   pc::SimulatedMachine scrolled;
   pc::RunProgram([] {
     pc::MoveCursor(1, 25);
     pc::RunTimeError(5);
   });
   EXPECT_EQ(scrolled.RowText(24).substr(0, 16), "Runtime error 5.");
-  EXPECT_EQ(scrolled.exit.reportExtent[23], 16);
-  EXPECT_EQ(scrolled.exit.reportExtent[24], 0);
+  EXPECT_EQ(scrolled.RowText(25), std::string(80, ' '));
 
   pc::SimulatedMachine normal;
   pc::RunProgram([] { pc::MoveCursor(1, 10); });

@@ -8,11 +8,11 @@
 
 #include "pc/console.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "recording_machine.h"
 #include "screen/error_report.h"
 #include "screen/ticker.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 
@@ -327,8 +327,9 @@ TEST(WipeScreen, BlanksRowPairsFromTheEdgesInward50MsApart) {
     for (int row = 1; row <= 25; ++row) {
       bool blank = row <= step || row >= 26 - step;
       for (int column = 1; column <= 80; ++column) {
-        ASSERT_EQ(frame.Char(column, row), blank ? ' ' : '.') << "step " << step << " row " << row;
-        ASSERT_EQ(frame.Attr(column, row), blank ? 0x0F : 0x17)
+        ASSERT_EQ(frame.CharAt(column, row), blank ? ' ' : '.')
+            << "step " << step << " row " << row;
+        ASSERT_EQ(frame.AttrAt(column, row), blank ? 0x0F : 0x17)
             << "step " << step << " row " << row;
       }
     }

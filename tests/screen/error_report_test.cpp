@@ -6,10 +6,10 @@
 
 #include "pc/console.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
 #include "recording_machine.h"
 #include "screen/direct_video.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 
@@ -105,19 +105,19 @@ TEST(TypeText, HeadRunsAlongWithAFadingTwoCharacterTail) {
       int column = 4 + j;
       SCOPED_TRACE(testing::Message() << "character " << i << " typed, cell " << j);
       if (j > i) {
-        EXPECT_EQ(click.Char(column, 3), ' ');
-        EXPECT_EQ(click.Attr(column, 3), 0x07);
+        EXPECT_EQ(click.CharAt(column, 3), ' ');
+        EXPECT_EQ(click.AttrAt(column, 3), 0x07);
         continue;
       }
-      EXPECT_EQ(click.Char(column, 3), "ABCD"[j - 1]);
+      EXPECT_EQ(click.CharAt(column, 3), "ABCD"[j - 1]);
       std::uint8_t expected = j == i ? 0x1F : j == i - 1 ? 0x1C : 0x14;
-      EXPECT_EQ(click.Attr(column, 3), expected);
+      EXPECT_EQ(click.AttrAt(column, 3), expected);
     }
   }
   const auto& last = machine.frames.back();
   EXPECT_EQ(last.wait, pc::Milliseconds(10));
-  EXPECT_EQ(last.Attr(7, 3), 0x14);
-  EXPECT_EQ(last.Attr(8, 3), 0x1C);
+  EXPECT_EQ(last.AttrAt(7, 3), 0x14);
+  EXPECT_EQ(last.AttrAt(8, 3), 0x1C);
 
   EXPECT_EQ(machine.video[pc::CellOffset(8, 3) + 1], 0x14) << "all ends in the trail colour";
   EXPECT_EQ(pc::WhereColumn(), 9);

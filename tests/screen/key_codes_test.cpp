@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/console.h"
-#include "pc/simulated_machine.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(ReadKeyCode, NamesTheLastWaitingKey) {
     pc::SimulatedMachine sim;
     sim.Burst(c.waiting);
     std::uint16_t characterCode = 1234, scanCode = 5678;
-    pc::Text<255> name = ReadKeyCode(characterCode, scanCode);
+    host::Text<255> name = ReadKeyCode(characterCode, scanCode);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Shown(name), Shown(c.name));
     EXPECT_EQ(characterCode, c.characterCode);

@@ -19,8 +19,8 @@ class RecordingMachine final : public pc::Machine {
     std::array<std::uint8_t, pc::kVideoMemorySize> video{};
     std::uint16_t cursorType = 0;
     unsigned tone = 0;  // frequency sounding during the wait, 0 for none
-    std::uint8_t Char(int column, int row) const { return video[Offset(column, row)]; }
-    std::uint8_t Attr(int column, int row) const { return video[Offset(column, row) + 1]; }
+    std::uint8_t CharAt(int column, int row) const { return video[Offset(column, row)]; }
+    std::uint8_t AttrAt(int column, int row) const { return video[Offset(column, row) + 1]; }
   };
 
   std::vector<Frame> frames;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/simulated_machine.h"
 #include "pc/video_memory.h"
+#include "tests/support/simulated_machine.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/exit_chain.h"
+#include "setup/config_pages.h"
 #include "setup_test_support.h"
 #include "tests/support/child_process.h"
 
@@ -22,12 +23,10 @@ using setup_test::kCrLf;
 
 // The value of file line 1-36 in a page table.
 const forms::Value& Line(const setup::ConfigPageTable& pages, int line) {
-  setup::ConfigLinePlace place = setup::PlaceOfLine(line);
-  return pages[place.page][place.field];
+  return setup::SlotValue(pages, setup::SlotOnLine(line));
 }
 forms::Value& Line(setup::ConfigPageTable& pages, int line) {
-  setup::ConfigLinePlace place = setup::PlaceOfLine(line);
-  return pages[place.page][place.field];
+  return setup::SlotValue(pages, setup::SlotOnLine(line));
 }
 
 // All 36 values, one per line, for readable failure messages.
@@ -60,14 +59,85 @@ std::vector<std::string> NumberedValues(int count) {
 
 TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
   struct Case {
+    setup::ConfigSlot slot;
     int line, page, field;
   };
-  const Case cases[] = {{1, 1, 1},  {8, 1, 8},  {9, 2, 1},   {15, 2, 7}, {16, 3, 1},
-                        {20, 3, 5}, {21, 4, 1}, {30, 4, 10}, {31, 5, 1}, {36, 5, 6}};
+  // clang-format off
+  const Case cases[] = {
+      {setup::kComPort,             1, 1, 1},
+      {setup::kDoorSysPath,         8, 1, 8},
+      {setup::kPkzip,               9, 2, 1},
+      {setup::kLzhParameters,      15, 2, 7},
+      {setup::kGifResolutionCheck, 16, 3, 1},
+      {setup::kAllowGifLited,      20, 3, 5},
+      {setup::kAgeMonth,           21, 4, 1},
+      {setup::kFileIdLines,        30, 4, 10},
+      {setup::kFileScanner2,       31, 5, 1},
+      {setup::kAnsiFile,           36, 5, 6},
+  };
+  // clang-format on
   for (const Case& c : cases) {
+    EXPECT_EQ(c.slot, c.line);
     setup::ConfigLinePlace place = setup::PlaceOfLine(c.line);
     EXPECT_EQ(place.page, c.page) << "line " << c.line;
     EXPECT_EQ(place.field, c.field) << "line " << c.line;
+  }
+}
+
+// Each name stands for the field that its page shows under that label, on that line.
+TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
+  struct Case {
+    setup::ConfigSlot slot;
+    const char* label;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {setup::kComPort,                 "COM Port of your modem"},
+      {setup::kWorkPath,                "Work Drive\\Path"},
+      {setup::kBannerFile,              "Complete Path to Banner File"},
+      {setup::kCommentFile,             "Complete Path to Comment File"},
+      {setup::kVirusScanner,            "Complete Path to Virus Scanner"},
+      {setup::kVirusScannerParameters,  "Parameter String for Virus Scanner"},
+      {setup::kBadFilesPath,            "Path to send BAD files"},
+      {setup::kDoorSysPath,             "Path to DOOR.SYS (optional)"},
+      {setup::kPkzip,                   "Complete Path to PKZIP.EXE"},
+      {setup::kPkunzip,                 "Complete Path to PKUNZIP.EXE"},
+      {setup::kZipParameters,           "Parameters for Zipping"},
+      {setup::kArj,                     "Complete Path to ARJ.EXE"},
+      {setup::kArjParameters,           "Parameters for ARJ'ing"},
+      {setup::kLha,                     "Complete Path to LHA or LHARC"},
+      {setup::kLzhParameters,           "Parameters for LZH'ing"},
+      {setup::kGifResolutionCheck,      "Use GIF Resolution checking?"},
+      {setup::kMinimumXResolution,      "Minimum Horizontal (X) Resolution"},
+      {setup::kMinimumYResolution,      "Minimum Vertical (Y) Resolution"},
+      {setup::kMinimumGifColours,       "Minimum Number of Colors in GIF"},
+      {setup::kAllowGifLited,           "Allow GIF'lited Compressed GIFs?"},
+      {setup::kAgeMonth,                "Age Constraint (MM/DD/YY)"},
+      {setup::kAgeDay,                  "/"},
+      {setup::kAgeYear,                 "/"},
+      {setup::kTestAgainstAge,          "Test Files against Age Constraint?"},
+      {setup::kRebootOnVirus,           "Reboot Computer if Virus Found?"},
+      {setup::kLatestDateInArchive,     "Make compressed file date, latest date in archive?"},
+      {setup::kFossilDriver,            "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)"},
+      {setup::kUploaderInFileId,        "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)"},
+      {setup::kInternalFileId,          "Use Internal FILE_ID.DIZ Modification/Creation?"},
+      {setup::kFileIdLines,             "Number of lines to create in FILE_ID.DIZ (10 max)"},
+      {setup::kFileScanner2,            "Complete Path to File Scanner #2"},
+      {setup::kFileScanner2Parameters,  "Parameter String for File Scanner"},
+      {setup::kFileScanner3,            "Complete Path to File Scanner #3"},
+      {setup::kFileScanner3Parameters,  "Parameter String for File Scanner"},
+      {setup::kPersonalAnsi,            "Use 'Personal' ANSI?"},
+      {setup::kAnsiFile,                "Name of ANSI File to Use"},
+  };
+  // clang-format on
+  ASSERT_EQ(std::size(cases), static_cast<std::size_t>(setup::kConfigLines));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
+    const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
+    std::string label(setup::LayoutOfPage(place.page).fields[place.field - 1].label);
+    label.erase(label.find_last_not_of('.') + 1);
+    EXPECT_EQ(label, c.label) << "line " << c.slot;
   }
 }
 
@@ -189,7 +259,7 @@ TEST(ParseConfig, ReaderIsCompleteAfterLine36OrCtrlZ) {
 
 TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
   setup::ConfigPageTable pages;
-  pages[1][9] = "left over";
+  pages[1][setup::kPageFieldCount[1] + 1] = "left over";
   setup::ParseConfig(NumberedLines(36), pages);
   for (int page = 1; page <= setup::kPageCount; ++page) {
     for (int k = setup::kPageFieldCount[page] + 1; k <= 25; ++k) {
@@ -203,27 +273,38 @@ TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
 TEST(FormatConfig, DefaultsGiveTheListedFile) {
   setup::ConfigPageTable pages;
   setup::AssignDefaults(pages);
-  EXPECT_EQ(setup::FormatConfig(pages).view(), DefaultFileBytes());
+  EXPECT_EQ(setup::FormatConfig(pages).View(), DefaultFileBytes());
 }
 
 TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
   struct Case {
-    int line;
+    setup::ConfigSlot slot;
     const char* stored;
     const char* written;
   };
   const Case cases[] = {
-      {24, "YES", "Y"},   {25, "NO", "N"},      {26, "", ""},       {27, "yes", "y"},
-      {28, "N", "N"},     {29, "Maybe", "M"},   {16, "YES", "YES"}, {20, "NO", "NO"},
-      {35, "YES", "YES"}, {23, "1993", "1993"}, {30, "99", "99"},
+      // clang-format off
+      {setup::kTestAgainstAge,      "YES",   "Y"},
+      {setup::kRebootOnVirus,       "NO",    "N"},
+      {setup::kLatestDateInArchive, "",      ""},
+      {setup::kFossilDriver,        "yes",   "y"},
+      {setup::kUploaderInFileId,    "N",     "N"},
+      {setup::kInternalFileId,      "Maybe", "M"},
+      // The other switches and the numbers around these lines are written whole.
+      {setup::kGifResolutionCheck,  "YES",   "YES"},
+      {setup::kAllowGifLited,       "NO",    "NO"},
+      {setup::kPersonalAnsi,        "YES",   "YES"},
+      {setup::kAgeYear,             "1993",  "1993"},
+      {setup::kFileIdLines,         "99",    "99"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     setup::ConfigPageTable pages;
     setup::AssignDefaults(pages);
-    Line(pages, c.line) = c.stored;
+    setup::SlotValue(pages, c.slot) = c.stored;
     std::vector<std::string> expected = DefaultLines();
-    expected[c.line - 1] = c.written;
-    EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected)) << "line " << c.line;
+    setup_test::LineOf(expected, c.slot) = c.written;
+    EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected)) << "line " << c.slot;
   }
 }
 
@@ -231,7 +312,7 @@ TEST(FormatConfig, ShortFileSavedBackHasEmptySwitches) {
   setup::ConfigPageTable pages;
   setup::ParseConfig(NumberedLines(23), pages);
   std::vector<std::string> expected = NumberedValues(23);
-  EXPECT_EQ(setup::FormatConfig(pages).view(), CrLfLines(expected));
+  EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected));
 }
 
 TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
@@ -240,11 +321,12 @@ TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
     Line(pages, line) = std::string(80, static_cast<char>('!' + line));
   }
   Line(pages, 1) = std::string("a\nb\0c", 5);
-  std::string image(setup::FormatConfig(pages).view());
+  std::string image(setup::FormatConfig(pages).View());
   std::vector<std::string> expected;
   for (int line = 1; line <= setup::kConfigLines; ++line) {
-    expected.push_back(line >= 24 && line <= 29 ? std::string(1, static_cast<char>('!' + line))
-                                                : Line(pages, line).str());
+    const bool shortSwitch = line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;
+    expected.push_back(shortSwitch ? std::string(1, static_cast<char>('!' + line))
+                                   : Line(pages, line).str());
   }
   EXPECT_EQ(image, CrLfLines(expected));
 }
@@ -254,10 +336,11 @@ TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
 class ConfigFileTest : public setup_test::SetupTest {};
 
 TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
-  ConfigPages[1][20] = "stale";
+  const int pastTheFields = forms::kMaxFields;
+  ConfigPages[1][pastTheFields] = "stale";
   setup::LoadConfig();
   EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
-  EXPECT_TRUE(ConfigPages[1][20].empty());
+  EXPECT_TRUE(ConfigPages[1][pastTheFields].empty());
   EXPECT_TRUE(folder_.List().empty());
 }
 
@@ -292,9 +375,9 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
   std::vector<ParseCase> cases = ParseCases();
   {
     std::vector<std::string> lines = DefaultLines();
-    lines[15] = "YES";  // line 16
-    lines[23] = "YES";  // line 24
-    lines[24] = "NO";   // line 25
+    setup_test::LineOf(lines, setup::kGifResolutionCheck) = "YES";
+    setup_test::LineOf(lines, setup::kTestAgainstAge) = "YES";
+    setup_test::LineOf(lines, setup::kRebootOnVirus) = "NO";
     cases.push_back({"switch words on lines 16, 24 and 25", CrLfLines(lines), lines});
   }
   StartServices();
@@ -304,7 +387,10 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
     EXPECT_EQ(AllLines(ConfigPages), c.values) << c.name;
     setup::SaveConfig();
     std::vector<std::string> saved = c.values;
-    for (int line = 24; line <= 29; ++line) saved[line - 1] = saved[line - 1].substr(0, 1);
+    for (int line = setup::kTestAgainstAge; line <= setup::kInternalFileId; ++line) {
+      std::string& value = setup_test::LineOf(saved, setup::SlotOnLine(line));
+      value = value.substr(0, 1);
+    }
     EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(saved)) << c.name;
   }
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
@@ -351,11 +437,11 @@ TEST_F(ConfigFileTest, SaveReplacesTheOldFileKeepingItsPermissions) {
   StartServices();
   folder_.WriteFile("MOXEL.CFG", "old\r\n", 0640);
   setup::LoadConfig();
-  Line(ConfigPages, 2) = "C:\\NEW";
+  setup::SlotValue(ConfigPages, setup::kWorkPath) = "C:\\NEW";
   setup::SaveConfig();
   std::vector<std::string> expected = NumberedValues(0);
-  expected[0] = "old";
-  expected[1] = "C:\\NEW";
+  setup_test::LineOf(expected, setup::kComPort) = "old";
+  setup_test::LineOf(expected, setup::kWorkPath) = "C:\\NEW";
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(expected));
   EXPECT_EQ(folder_.Mode("MOXEL.CFG"), 0640u);
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
@@ -375,7 +461,7 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
     forms::BoxRecord box;
     setup::SharedBox = &box;
     setup::LoadConfig();
-    setup::ConfigPages[1][2] = "C:\\CHANGED";
+    setup::SlotValue(setup::ConfigPages, setup::kWorkPath) = "C:\\CHANGED";
     setup::SaveConfig();
   });
   setup::SharedBox = nullptr;

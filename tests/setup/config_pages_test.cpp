@@ -11,8 +11,10 @@
 namespace {
 
 using setup::ConfigPages;
+using setup::SlotValue;
 using setup_test::kCharEsc;
 using setup_test::kScanPgDn;
+using setup_test::LineOf;
 
 // One row of the page area, columns 6 to 74: its characters, and its attributes as letters:
 // A light green on blue (labels, title, the cleared area), M light magenta on blue (the
@@ -249,11 +251,11 @@ TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
   QuitWithoutSaving(sim);
   pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKX");
-  EXPECT_EQ(ConfigPages[1][6], "/A /NOMEM /NOEXPIRE /SUB/Q");
-  EXPECT_EQ(ConfigPages[2][1], "C:\\BBS\\PKZIP.EXEA");
-  EXPECT_EQ(ConfigPages[2][3], "-m -q -r -p-x");
-  EXPECT_EQ(ConfigPages[5][2], "/P");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKX");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScannerParameters), "/A /NOMEM /NOEXPIRE /SUB/Q");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileScanner2Parameters), "/P");
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
 }
 
@@ -265,8 +267,8 @@ TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
   sim.Type("x1");  // page 3, horizontal resolution "640"
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(ConfigPages[1][1], "3");
-  EXPECT_EQ(ConfigPages[3][2], "6401");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kComPort), "3");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kMinimumXResolution), "6401");
   int beeps = 0;
   for (const pc::ToneRecord& tone : sim.Tones()) {
     if (tone.frequency == 1000 && tone.duration == pc::Milliseconds(100)) ++beeps;
@@ -284,36 +286,40 @@ TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
   sim.Key(kCharBackspace).Key(kCharBackspace).Type("99");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(ConfigPages[4][1], "13");
-  EXPECT_EQ(ConfigPages[4][2], "00");
-  EXPECT_EQ(ConfigPages[4][3], "2024");
-  EXPECT_EQ(ConfigPages[4][10], "99");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeMonth), "13");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeDay), "00");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeYear), "2024");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileIdLines), "99");
 }
 
-// Page 1 removes one trailing backslash from values 2 and 6 whatever key ended it; value 7
-// keeps its backslash.
-TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromValuesTwoAndSix) {
+// Page 1 removes one trailing backslash from the work path and the scanner's parameters
+// whatever key ended it; the BAD-files path keeps its backslash.
+TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScannerParameters) {
   struct Case {
     const char* name;
-    int field;
+    setup::ConfigSlot slot;
     const char* typed;
     std::uint8_t endScan;  // 0: Esc
     const char* stored;
   };
+  // clang-format off
   const Case cases[] = {
-      {"one backslash, PgDn", 2, "\\", kScanPgDn, "C:\\WORK"},
-      {"two backslashes lose one", 2, "\\\\", kScanPgDn, "C:\\WORK\\"},
-      {"PgUp shows page 1 again, which removes one more", 2, "\\\\", kScanPgUp, "C:\\WORK"},
-      {"Esc", 2, "\\", 0, "C:\\WORK"},
-      {"scanner parameters", 6, " \\", kScanPgDn, "/A /NOMEM /NOEXPIRE /SUB "},
-      {"BAD-files path keeps it", 7, "\\", kScanPgDn, "C:\\BBS\\BAD\\"},
+      {"one backslash, PgDn",      setup::kWorkPath, "\\",     kScanPgDn, "C:\\WORK"},
+      {"two backslashes lose one", setup::kWorkPath, "\\\\", kScanPgDn, "C:\\WORK\\"},
+      {"PgUp shows page 1 again, which removes one more",
+                                   setup::kWorkPath, "\\\\", kScanPgUp, "C:\\WORK"},
+      {"Esc",                      setup::kWorkPath, "\\",     0,         "C:\\WORK"},
+      {"scanner parameters", setup::kVirusScannerParameters,
+                                                     " \\",    kScanPgDn, "/A /NOMEM /NOEXPIRE /SUB "},
+      {"BAD-files path keeps it",  setup::kBadFilesPath, "\\", kScanPgDn, "C:\\BBS\\BAD\\"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     pc::SimulatedMachine machine;
     machine.SetMouseDriverInstalled(false);
     machine.stallLimit = 2000;
     setup::ClearPages(ConfigPages);
-    ToField(machine, c.field);
+    ToField(machine, setup::PlaceOfLine(c.slot).field);
     machine.Type(c.typed);
     if (c.endScan == 0) {
       machine.Key(kCharEsc);
@@ -322,48 +328,48 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromValuesTwoAndSix) {
     }
     machine.Type("n");
     RunWholeProgram();
-    EXPECT_EQ(ConfigPages[1][c.field], c.stored) << c.name;
+    EXPECT_EQ(SlotValue(ConfigPages, c.slot), c.stored) << c.name;
   }
 }
 
-TEST_F(ConfigPagesTest, LoadedTrailingBackslashesGoFromLinesTwoAndSixOnly) {
+TEST_F(ConfigPagesTest, LoadedTrailingBackslashesGoFromWorkPathAndScannerParametersOnly) {
   std::vector<std::string> lines;
   for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
-  lines[1] = "C:\\TEMP\\";
-  lines[5] = "/X\\";
-  lines[6] = "C:\\BAD\\";
+  LineOf(lines, setup::kWorkPath) = "C:\\TEMP\\";
+  LineOf(lines, setup::kVirusScannerParameters) = "/X\\";
+  LineOf(lines, setup::kBadFilesPath) = "C:\\BAD\\";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   sim.Extended(kScanAltS).Type("n");  // save; "n" to correcting the problems
   RunWholeProgram();
-  lines[1] = "C:\\TEMP";
-  lines[5] = "/X";
+  LineOf(lines, setup::kWorkPath) = "C:\\TEMP";
+  LineOf(lines, setup::kVirusScannerParameters) = "/X";
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), setup_test::CrLfLines(lines));
 }
 
 TEST_F(ConfigPagesTest, SwitchesMovedOnScreenAreSavedAsWordsOrLetters) {
   std::vector<std::string> lines;
   for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
-  lines[15] = "YES";  // line 16, a page-3 switch
-  lines[24] = "YES";  // line 25, a page-4 switch
+  LineOf(lines, setup::kGifResolutionCheck) = "YES";
+  LineOf(lines, setup::kRebootOnVirus) = "YES";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   sim.Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, 5);
-  sim.Extended(kScanRight);  // page 3, "Allow GIF'lited ..." to NO
+  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).field);
+  sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanPgDn);
-  ToField(sim, 4);
-  sim.Extended(kScanRight);  // page 4, "Test Files against Age Constraint?" to NO
+  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).field);
+  sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanAltS).Type("n");
   RunWholeProgram();
-  lines[19] = "NO";  // line 20
-  lines[23] = "N";   // line 24
-  lines[24] = "Y";   // line 25: "YES" as loaded, cut to its first character
+  LineOf(lines, setup::kAllowGifLited) = "NO";
+  LineOf(lines, setup::kTestAgainstAge) = "N";
+  LineOf(lines, setup::kRebootOnVirus) = "Y";  // "YES" as loaded, cut to its first character
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), setup_test::CrLfLines(lines));
 }
 
 TEST_F(ConfigPagesTest, ASwitchLoadedAsYesShowsYesChosen) {
   std::vector<std::string> lines;
   for (int line = 1; line <= 36; ++line) lines.emplace_back(setup::DefaultValue(line));
-  lines[26] = "yes";  // line 27: "Use Fossil Driver Support?", default N
+  LineOf(lines, setup::kFossilDriver) = "yes";  // default N
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   ShowPage(4);
   EXPECT_EQ(setup_test::Cells(sim, 15, 67, 72), "YES/NO");
@@ -421,8 +427,8 @@ TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
   sim.Type("y");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(ConfigPages[1][5], "C:\\BBS\\SCAN.EXEX");
-  EXPECT_EQ(ConfigPages[2][5], "m -ry");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kArjParameters), "m -ry");
   EXPECT_TRUE(setup::PageForm.MouseActive);
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 using setup::ConfigPages;
+using setup::SlotValue;
 using setup_test::Cells;
 using setup_test::DefaultFileBytes;
 using setup_test::kCharEsc;
@@ -145,8 +146,8 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
         {0, setup_test::kScanShiftF6},
         {0, setup_test::kScanAltF7},
         {'x', 0},
-        {13, 0},
-        {27, 0},
+        {setup_test::kCharEnter, 0},
+        {setup_test::kCharEsc, 0},
         {'N', 0}},
        false},
   };
@@ -166,7 +167,7 @@ TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_FALSE(outcome.runTimeError);
   EXPECT_TRUE(folder_.List().empty()) << "no file written";
-  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKX");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKX");
   ExpectWipedScreen();
   EXPECT_EQ(setup::SharedBox, nullptr);
   EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse driver was reset at the end";
@@ -183,7 +184,8 @@ TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
   EXPECT_EQ(Cells(sim, 9, 30, 50), "General Configuration");
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
-  EXPECT_EQ(ConfigPages[2][1], "C:\\BBS\\PKZIP.EXEQ") << "edits kept, nothing reloaded";
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEQ")
+      << "edits kept, nothing reloaded";
 }
 
 TEST_F(MainFlowTest, EscThenYesWithNoProblemsSaves) {
@@ -228,7 +230,7 @@ TEST_F(MainFlowTest, PgDnOnPageFiveShowsPageFiveAgainWithItsEdits) {
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 5 of 5 ");
   EXPECT_EQ(Cells(sim, 9, 32, 48), "Extended Features");
-  EXPECT_EQ(ConfigPages[5][1], "XY");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileScanner2), "XY");
   EXPECT_EQ(Cells(sim, 11, 43, 46), "XY__");
 }
 
@@ -236,7 +238,7 @@ TEST_F(MainFlowTest, PgUpOnPageOneShowsPageOneAgain) {
   sim.Extended(kScanPgUp).Extended(kScanDown).Type("z");
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
-  EXPECT_EQ(ConfigPages[1][2], "C:\\WORKZ");
+  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKZ");
 }
 
 TEST_F(MainFlowTest, ValuesStayWhenTheUserMovesBetweenPages) {

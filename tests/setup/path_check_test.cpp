@@ -11,6 +11,7 @@
 namespace {
 
 using setup::ConfigPages;
+using setup::SlotValue;
 using setup_test::Cells;
 
 // The interior of the box, columns 11 to 69 of rows 10 to 20, trailing blanks dropped.
@@ -85,9 +86,9 @@ TEST_F(PathCheckTest, BoxShowsEachSearchAndTheQuestion) {
 }
 
 TEST_F(PathCheckTest, RootWorkFolderAndMissingProgramsAreProblems) {
-  ConfigPages[1][2] = "C:";
-  ConfigPages[2][4] = "";                    // ARJ: empty path
-  ConfigPages[2][6] = "C:\\BBS\\LHARC.EXE";  // not there
+  SlotValue(ConfigPages, setup::kWorkPath) = "C:";
+  SlotValue(ConfigPages, setup::kArj) = "";                    // an empty path
+  SlotValue(ConfigPages, setup::kLha) = "C:\\BBS\\LHARC.EXE";  // not there
   folder_.MakeFolder("c/bbs/bad");
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim), (std::vector<std::string>{
@@ -104,7 +105,7 @@ TEST_F(PathCheckTest, RootWorkFolderAndMissingProgramsAreProblems) {
 }
 
 TEST_F(PathCheckTest, EmptyRootIsAWarningOfItsOwn) {
-  ConfigPages[1][2] = "";
+  SlotValue(ConfigPages, setup::kWorkPath) = "";
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim)[0], "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! ()");
   EXPECT_EQ(BoxLines(sim)[1], "Searching for C:\\BBS\\BAD...Not Found!  Creating...");
@@ -127,9 +128,9 @@ TEST_F(PathCheckTest, ExtraScannersAreSearchedOnlyWhenGiven) {
         "Searching for C:\\TOOLS\\NONE.EXE...Not Found!"}},
   };
   for (const Case& c : cases) {
-    ConfigPages[5][1] = c.second;
-    ConfigPages[5][3] = c.third;
-    ConfigPages[2][6] = "";  // LHA missing: a question at the end every time
+    SlotValue(ConfigPages, setup::kFileScanner2) = c.second;
+    SlotValue(ConfigPages, setup::kFileScanner3) = c.third;
+    SlotValue(ConfigPages, setup::kLha) = "";  // LHA missing: a question at the end every time
     screen::FillScreen("1F", 176);
     const pc::Milliseconds before = sim.Now();
     RunToQuestion();
@@ -142,7 +143,7 @@ TEST_F(PathCheckTest, ExtraScannersAreSearchedOnlyWhenGiven) {
 }
 
 TEST_F(PathCheckTest, AnswerDecidesAndOtherKeysChangeNothing) {
-  ConfigPages[2][1] = "C:\\NOWHERE\\PKZIP.EXE";
+  SlotValue(ConfigPages, setup::kPkzip) = "C:\\NOWHERE\\PKZIP.EXE";
   struct Case {
     std::vector<pc::KeyStroke> keys;
     bool result;
@@ -156,8 +157,8 @@ TEST_F(PathCheckTest, AnswerDecidesAndOtherKeysChangeNothing) {
         {0, setup_test::kScanLeft},
         {0, setup_test::kScanShiftF6},
         {0, setup_test::kScanAltF7},
-        {27, 0},
-        {13, 0},
+        {setup_test::kCharEsc, 0},
+        {setup_test::kCharEnter, 0},
         {'x', 0},
         {'n', 0}},
        false},
@@ -179,7 +180,7 @@ TEST_F(PathCheckTest, AReadOnlyProgramCountsAsFound) {
 }
 
 TEST_F(PathCheckTest, AFolderIsNoProgram) {
-  ConfigPages[1][5] = "C:\\BBS";
+  SlotValue(ConfigPages, setup::kVirusScanner) = "C:\\BBS";
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim)[1], "Searching for C:\\BBS...Not Found!");
 }
@@ -197,14 +198,14 @@ TEST_F(PathCheckTest, AFolderThatCannotBeMadeIsToldAndTheCheckGoesOn) {
       {"", "WARNING!!!! COULD NOT CREATE IT: Path not found."},
   };
   for (const Case& c : cases) {
-    ConfigPages[1][7] = c.path;
+    SlotValue(ConfigPages, setup::kBadFilesPath) = c.path;
     screen::FillScreen("1F", 176);
     const pc::Milliseconds before = sim.Now();
     EXPECT_FALSE(setup::CheckPaths()) << c.path;
     EXPECT_EQ(sim.Now() - before, pc::Milliseconds(3000));
-    ConfigPages[2][6] = "";  // now a problem, to see the box at the question
+    SlotValue(ConfigPages, setup::kLha) = "";  // now a problem, to see the box at the question
     RunToQuestion();
-    ConfigPages[2][6] = "C:\\BBS\\LHA.EXE";
+    SlotValue(ConfigPages, setup::kLha) = "C:\\BBS\\LHA.EXE";
     std::vector<std::string> lines = BoxLines(sim);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Searching for " + std::string(c.path) + "...Not Found!  Creating...");
@@ -216,7 +217,7 @@ TEST_F(PathCheckTest, AFolderThatCannotBeMadeIsToldAndTheCheckGoesOn) {
 }
 
 TEST_F(PathCheckTest, AFolderMadeByTheFirstCheckIsFoundByTheNext) {
-  ConfigPages[2][2] = "";
+  SlotValue(ConfigPages, setup::kPkunzip) = "";
   sim.Type("y");
   EXPECT_TRUE(setup::CheckPaths());
   EXPECT_TRUE(folder_.IsFolder("c/bbs/BAD")) << "the answer does not undo the creation";
@@ -241,8 +242,8 @@ TEST_F(PathCheckTest, WithoutADriveMappingNothingIsFound) {
 }
 
 TEST_F(PathCheckTest, LongPathsWrapAndTheBoxScrolls) {
-  ConfigPages[5][1] = "C:\\" + std::string(70, 'D');
-  ConfigPages[5][3] = "C:\\" + std::string(70, 'E');
+  SlotValue(ConfigPages, setup::kFileScanner2) = "C:\\" + std::string(70, 'D');
+  SlotValue(ConfigPages, setup::kFileScanner3) = "C:\\" + std::string(70, 'E');
   folder_.MakeFolder("c/work");
   RunToQuestion();
   std::vector<std::string> lines = BoxLines(sim);
@@ -256,6 +257,109 @@ TEST_F(PathCheckTest, LongPathsWrapAndTheBoxScrolls) {
   // The frame stays where it was.
   EXPECT_EQ(sim.CharAt(10, 10), 0xB3);
   EXPECT_EQ(sim.CharAt(70, 20), 0xB3);
+}
+
+// The checks told to plain lines: warnings marked "!", pauses counted.
+class RecordedOutput final : public setup::PathCheckOutput {
+ public:
+  void Warn(std::string_view line) override { lines.push_back("! " + std::string(line)); }
+  void StartSearch(std::string_view start) override { open = std::string(start); }
+  void FinishSearch(std::string_view rest) override {
+    lines.push_back(open + std::string(rest));
+    open.clear();
+  }
+  void Pause() override { ++pauses; }
+
+  std::vector<std::string> lines;
+  std::string open;
+  int pauses = 0;
+};
+
+TEST_F(PathCheckTest, AReportOnlyCheckCountsTheProblemsAndMakesNothing) {
+  struct Case {
+    const char* what;
+    const char* work;
+    const char* scanner3;
+    int problems;
+    std::vector<std::string> lines;
+  };
+  folder_.MakeFolder("c/work");
+  const Case cases[] = {
+      {"work folder found, missing third scanner",
+       "C:\\WORK",
+       "C:\\BBS\\FS3.EXE",
+       2,
+       {"! WARNING!!!! WORK DIRECTORY FOUND (C:\\WORK)",
+        "Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)",
+        "Searching for C:\\BBS\\SCAN.EXE...Found!", "Searching for C:\\BBS\\FS3.EXE...Not Found!",
+        "Searching for C:\\BBS\\PKZIP.EXE...Found!", "Searching for C:\\BBS\\PKUNZIP.EXE...Found!",
+        "Searching for C:\\BBS\\ARJ.EXE...Found!", "Searching for C:\\BBS\\LHA.EXE...Found!"}},
+      {"root work folder",
+       "C:",
+       "",
+       1,
+       {"! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)",
+        "Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)",
+        "Searching for C:\\BBS\\SCAN.EXE...Found!", "Searching for C:\\BBS\\PKZIP.EXE...Found!",
+        "Searching for C:\\BBS\\PKUNZIP.EXE...Found!", "Searching for C:\\BBS\\ARJ.EXE...Found!",
+        "Searching for C:\\BBS\\LHA.EXE...Found!"}},
+  };
+  for (const Case& c : cases) {
+    SlotValue(ConfigPages, setup::kWorkPath) = c.work;
+    SlotValue(ConfigPages, setup::kFileScanner3) = c.scanner3;
+    const std::string screenBefore = sim.ScreenText();
+    RecordedOutput out;
+    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out),
+              c.problems)
+        << c.what;
+    EXPECT_EQ(out.lines, c.lines) << c.what;
+    EXPECT_EQ(out.pauses, static_cast<int>(c.lines.size()) - 1) << "one after each search";
+    EXPECT_FALSE(folder_.Exists("c/bbs/BAD")) << c.what;
+    EXPECT_EQ(sim.ScreenText(), screenBefore) << "nothing on the screen";
+    EXPECT_EQ(sim.Now(), start_) << "no wait of its own";
+  }
+}
+
+// What the save could not make is not promised.
+TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"C:\\NOPE\\BAD",
+       {"Searching for C:\\NOPE\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"Q:\\BAD",
+       {"Searching for Q:\\BAD...Not Found!",
+        "! WARNING!!!! IT CANNOT BE CREATED: Path not found."}},
+      {"C:\\BBS\\BAD",
+       {"Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)"}},
+  };
+  for (const Case& c : cases) {
+    SlotValue(ConfigPages, setup::kBadFilesPath) = c.path;
+    RecordedOutput out;
+    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
+    ASSERT_GT(out.lines.size(), c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(out.lines.begin(), out.lines.begin() + c.lines.size()),
+              c.lines);
+    EXPECT_EQ(out.lines[c.lines.size()], "Searching for C:\\BBS\\SCAN.EXE...Found!");
+  }
+  EXPECT_FALSE(folder_.Exists("c/bbs/BAD"));
+}
+
+TEST_F(PathCheckTest, BothWorkFolderWarningsCountAndAFolderThatCannotBeMadeDoesNot) {
+  // Two characters, and present in the current folder.
+  SlotValue(ConfigPages, setup::kWorkPath) = "WK";
+  SlotValue(ConfigPages, setup::kBadFilesPath) = "Q:\\BAD";  // a drive without a folder
+  folder_.MakeFolder("WK");
+  RecordedOutput out;
+  EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kCreate, out), 2);
+  ASSERT_GE(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[0], "! WARNING!!!! WORK DIRECTORY FOUND (WK)");
+  EXPECT_EQ(out.lines[1], "! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (WK)");
+  EXPECT_EQ(out.lines[2], "Searching for Q:\\BAD...Not Found!  Creating...");
+  EXPECT_EQ(out.lines[3], "! WARNING!!!! COULD NOT CREATE IT: Path not found.");
 }
 
 }  // namespace

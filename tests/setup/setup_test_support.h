@@ -18,11 +18,11 @@
 
 #include "forms/window_box.h"
 #include "pc/exit_chain.h"
-#include "pc/simulated_machine.h"
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "setup/config_file.h"
 #include "setup/main_flow.h"
+#include "tests/support/simulated_machine.h"
 #include "tests/support/temp_folder.h"
 
 namespace setup_test {
@@ -90,6 +90,11 @@ inline std::string DefaultFileBytes() {
   std::string s;
   for (const char* line : kLines) s += std::string(line) + kCrLf;
   return s;
+}
+
+// The line of a file's 36 lines, held one a string from line 1 on, that stores slot.
+inline std::string& LineOf(std::vector<std::string>& lines, setup::ConfigSlot slot) {
+  return lines.at(static_cast<std::size_t>(slot) - 1);
 }
 
 // Joins lines, each ended by CR LF.

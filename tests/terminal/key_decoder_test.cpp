@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "pc/terminal/pointer_cell.h"
-
 namespace pc::terminal {
 namespace {
 
@@ -406,39 +404,6 @@ TEST(KeyDecoder, TerminfoKeyCapabilitiesMeanTheirKeys) {
     table.Add("\x1b#", it->second);
     EXPECT_EQ(Decode({{"\x1b#"}}, table), expected) << name;
   }
-}
-
-TEST(PointerCell, TerminalCellsBeyondThePcScreenLieOffIt) {
-  struct Cell {
-    int column, row;
-    int pcColumn, pcRow;
-    bool onScreen;
-  } const cases[] = {
-      {0, 0, 0, 0, true},      {79, 24, 79, 24, true},      {80, 24, 79, 24, false},
-      {79, 25, 79, 24, false}, {9998, 9998, 79, 24, false}, {-1, 3, 0, 3, false},
-  };
-  for (const Cell& c : cases) {
-    PointerCell cell = PcCellOfTerminalCell(c.column, c.row);
-    EXPECT_EQ(cell.column, c.pcColumn) << c.column << "," << c.row;
-    EXPECT_EQ(cell.row, c.pcRow) << c.column << "," << c.row;
-    EXPECT_EQ(cell.onScreen, c.onScreen) << c.column << "," << c.row;
-  }
-}
-
-TEST(PointerCell, APressOffThePcScreenIsNotTakenAReleaseAlwaysIs) {
-  InputEvent press;
-  press.kind = InputEvent::Kind::kMouse;
-  press.pressed = 1;
-  InputEvent release = press;
-  release.pressed = 0;
-  release.released = 1;
-  InputEvent motion = release;
-  motion.released = 0;
-  EXPECT_EQ(ButtonsAfterReport(0, press, true), 1);
-  EXPECT_EQ(ButtonsAfterReport(0, press, false), 0);
-  EXPECT_EQ(ButtonsAfterReport(2, press, false), 2);
-  EXPECT_EQ(ButtonsAfterReport(3, release, false), 2);
-  EXPECT_EQ(ButtonsAfterReport(3, motion, false), 3);
 }
 
 }  // namespace

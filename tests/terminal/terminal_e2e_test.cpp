@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -49,10 +50,19 @@ class ProbeRun {
   const TmuxSession& Tmux() const { return tmux_; }
   const TempFolder& Folder() const { return folder_; }
 
-  // The probe has drawn its pattern and said who it is.
+  // Where the terminal shows the PC screen: the terminal column of PC column 1 and the
+  // terminal row of PC row 1 (0-based; -1 when that row is left out).
+  void SetOrigin(int left, int top) {
+    left_ = left;
+    top_ = top;
+  }
+
+  // The probe has drawn its pattern and said who it is. Row 3 of the pattern, for a
+  // terminal of 24 rows leaves out row 1.
   bool WaitReady() const {
     return tmux_.WaitFor([&] {
-      return folder_.Exists("pid") && tmux_.CaptureText().find("PROBE READY") != std::string::npos;
+      return folder_.Exists("pid") &&
+             tmux_.CaptureText().find("@ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
     });
   }
   pid_t Pid() const { return static_cast<pid_t>(std::atoi(folder_.Read("pid").c_str())); }
@@ -66,11 +76,12 @@ class ProbeRun {
   std::string KeyLog() const {
     Screen screen = tmux_.Capture();
     std::string text;
-    for (int row = 6; row <= 21; ++row) {
+    for (int row = 6 + top_; row <= 21 + top_; ++row) {
+      if (row < 0 || row >= static_cast<int>(screen.size())) continue;
       std::string line = RowText(screen, row);
       // Columns 21-80: every glyph left of the log is one cell, so count glyphs.
       std::size_t cells = 0, at = 0;
-      while (at < line.size() && cells < 20) {
+      while (at < line.size() && cells < static_cast<std::size_t>(20 + left_)) {
         unsigned char c = static_cast<unsigned char>(line[at]);
         at += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
         ++cells;
@@ -103,6 +114,7 @@ class ProbeRun {
 
   TempFolder folder_;  // before the session, so it outlives the pane's shell
   TmuxSession tmux_;
+  int left_ = 0, top_ = 0;
 };
 
 // PC colour to the ANSI colour number, written out here on its own.
@@ -321,9 +333,9 @@ TEST_P(JunkTest, NeitherEndsTheProgramNorReadsAsKeys) {
     ASSERT_FALSE(probe.Folder().Exists("status"))
         << junk.name << " ended the probe: " << probe.Folder().Read("err");
   }
-  // The press at huge coordinates lies beyond the PC screen: the pointer stops at its edge
-  // and no button is held.
-  EXPECT_TRUE(probe.Tmux().WaitForText("MOUSE 80,25 b=0 presses=0")) << probe.Tmux().CaptureText();
+  // The press at huge coordinates lies beyond the PC screen, where there is nothing to point
+  // at: the pointer stays where the driver's reset put it and no button is held.
+  EXPECT_TRUE(probe.Tmux().WaitForText("MOUSE 41,13 b=0 presses=0")) << probe.Tmux().CaptureText();
   probe.ClearLog();
   probe.Tmux().SendKeys("Escape");
   EXPECT_EQ(probe.WaitForLog("27"), "27");
@@ -336,24 +348,233 @@ INSTANTIATE_TEST_SUITE_P(Terms, JunkTest,
 
 const PaneKind kUsual{"tmux-256color", "C.UTF-8"};
 
-TEST(TerminalMachine, ResizeRepaintsAndASmallTerminalGetsANotice) {
+// The notice's lines as the pane shows them, blanks at the ends dropped.
+std::vector<std::string> NoticeLines(const TmuxSession& tmux) {
+  std::vector<std::string> lines;
+  std::istringstream in(tmux.CaptureText());
+  std::string line;
+  while (std::getline(in, line)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
+// The notice fits the pane's width and names both sizes; the program is not shown.
+void ExpectNotice(const TmuxSession& tmux, int columns, int rows, bool atStart) {
+  const std::string found = std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    return Joined(NoticeLines(tmux)).find(found) != std::string::npos;
+  })) << tmux.CaptureText();
+  std::vector<std::string> lines = NoticeLines(tmux);
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << tmux.CaptureText();
+  }
+  std::string expected =
+      "Please enlarge the terminal to at least 80 columns and 24 rows; this one has " + found;
+  if (atStart) expected += " Esc or Ctrl+C ends the program.";
+  EXPECT_EQ(Joined(lines), expected);
+  EXPECT_EQ(tmux.Display("#{cursor_flag}"), "0");
+}
+
+// Keys typed at the notice are dropped, not kept for later: nothing is edited unseen.
+TEST(TerminalMachine, ASmallTerminalGetsANoticeAndKeysWaitNowhere) {
   ProbeRun probe(kUsual);
   ASSERT_TRUE(probe.WaitReady());
   const TmuxSession& tmux = probe.Tmux();
   tmux.Tmux("resize-window -t app -x 70 -y 20");
-  EXPECT_TRUE(tmux.WaitForText("Please enlarge the terminal to at least 80 columns and 25 rows"))
-      << tmux.CaptureText();
-  EXPECT_EQ(tmux.CaptureText().find("PROBE READY"), std::string::npos);
-  tmux.SendKeys("k");  // the program goes on meanwhile
+  ExpectNotice(tmux, 70, 20, false);
+  tmux.SendKeys("k Escape");
+  tmux.Tmux("resize-window -t app -x 40 -y 10");  // rewrapped to the new width
+  ExpectNotice(tmux, 40, 10, false);
+  tmux.SendKeys("l");
   tmux.Tmux("resize-window -t app -x 100 -y 30");
-  EXPECT_TRUE(tmux.WaitForText("PROBE READY")) << tmux.CaptureText();
-  EXPECT_EQ(probe.WaitForLog("107"), "107");
+  probe.SetOrigin(10, 2);
+  ASSERT_TRUE(tmux.WaitForText("PROBE READY")) << tmux.CaptureText();
+  tmux.SendKeys("m");
+  EXPECT_EQ(probe.WaitForLog("109"), "109");
   Screen screen = tmux.Capture();
-  ASSERT_GE(screen.size(), 30u);
-  EXPECT_EQ(RowText(screen, 2).substr(0, 26), "@ABCDEFGHIJKLMNOPQRSTUVWXY");
-  EXPECT_EQ(Describe(screen[6][0]), Expect(0, 0, false, false));
-  EXPECT_EQ(Describe(screen[7][1]), Expect(Ansi(1), Ansi(1), false, false));
-  EXPECT_EQ(RowText(screen, 27).find_first_not_of(' '), std::string::npos);
+  ASSERT_EQ(screen.size(), 30u);
+  EXPECT_EQ(RowText(screen, 4).substr(0, 36), std::string(10, ' ') + "@ABCDEFGHIJKLMNOPQRSTUVWXY");
+  EXPECT_EQ(Describe(screen[8][10]), Expect(0, 0, false, false));
+  EXPECT_EQ(Describe(screen[9][11]), Expect(Ansi(1), Ansi(1), false, false));
+  EXPECT_EQ(RowText(screen, 29).find_first_not_of(' '), std::string::npos);
+}
+
+// What a size shows: the terminal column of PC column 1 and the terminal row of PC row 1
+// (-1: left out), written out for each size.
+struct Placement {
+  int columns, rows, left, top;
+};
+
+struct PlacementCase {
+  PaneKind kind;
+  Placement at;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.kind.term << " " << c.kind.lang << " " << c.at.columns << "x" << c.at.rows;
+}
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, EveryCellStandsInItsPlaceAndTheMouseMapsBack) {
+  const PlacementCase& param = GetParam();
+  const Placement& p = param.at;
+  ProbeRun probe(param.kind, p.columns, p.rows);
+  probe.SetOrigin(p.left, p.top);
+  ASSERT_TRUE(probe.WaitReady()) << probe.Tmux().CaptureText();
+  const TmuxSession& tmux = probe.Tmux();
+  const bool sixteen = std::string(param.kind.term) == "xterm-256color";
+  // The program still sees its 80 x 25 screen: its mouse driver centres on it.
+  ASSERT_TRUE(tmux.WaitForText("MOUSE 41,13 b=0 presses=0")) << tmux.CaptureText();
+  Screen screen = tmux.Capture();
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(p.rows));
+  auto at = [&](int pcColumn, int pcRow) -> const Cell& {
+    return screen.at(static_cast<std::size_t>(pcRow - 1 + p.top))
+        .at(static_cast<std::size_t>(pcColumn - 1 + p.left));
+  };
+  // Characters 64-126 on row 3 (other glyphs depend on the locale), and the 256 attributes
+  // of rows 7-22 with the blink switch off.
+  for (int c = 64; c < 127; ++c) {
+    EXPECT_EQ(at(1 + c % 64, 3).glyph, std::string(1, static_cast<char>(c))) << "character " << c;
+  }
+  for (int a = 0; a < 256; ++a) {
+    int fg = a & 15, bg = (a >> 4) & 7;
+    std::string expected = sixteen ? Expect(Ansi(fg), Ansi(bg | (a & 0x80 ? 8 : 0)), false, false)
+                                   : Expect(Ansi(fg & 7), Ansi(bg), (fg & 8) != 0, false);
+    EXPECT_EQ(Describe(at(1 + a % 16, 7 + a / 16)), expected) << "attribute " << a;
+  }
+  // Row 1 is there unless the terminal has exactly 24 rows.
+  const bool rowOneShown = p.top >= 0;
+  EXPECT_EQ(tmux.CaptureText().find("PROBE READY") != std::string::npos, rowOneShown);
+  if (rowOneShown) {
+    EXPECT_EQ(at(1, 1).glyph, "P");
+  }
+  // The surround is blank in the terminal's own colours. An 8-colour terminal has no pair
+  // to spare for them (the PC's 64 combinations take all 64), so there the library may also
+  // paint a blank in its plain pair, on black.
+  Cell blank;
+  blank.glyph = " ";
+  int surround = 0;
+  for (int row = 0; row < p.rows; ++row) {
+    const std::vector<Cell>& line = screen.at(static_cast<std::size_t>(row));
+    for (int column = 0; column < p.columns; ++column) {
+      const int pcColumn = column - p.left + 1, pcRow = row - p.top + 1;
+      if (pcColumn >= 1 && pcColumn <= 80 && pcRow >= 1 && pcRow <= 25) continue;
+      ++surround;
+      // tmux leaves out the cells at the end of a line that were cleared and never written.
+      const auto at = static_cast<std::size_t>(column);
+      Cell got = at < line.size() ? line[at] : blank;
+      if (!sixteen && got.background == 0) got.foreground = got.background = -1;
+      EXPECT_EQ(Describe(got), Describe(blank)) << "terminal cell " << column << "," << row;
+    }
+  }
+  EXPECT_EQ(surround, p.columns * p.rows - 80 * (rowOneShown ? 25 : 24));
+  // The cursor: column 21 of row 7, where the key log begins.
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}") ==
+           std::to_string(20 + p.left) + "," + std::to_string(6 + p.top) + " 1";
+  })) << tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}");
+  // A click on the screen's top line hits the PC row shown there: row 2 when row 1 is
+  // left out.
+  const int topLine = std::max(p.top, 0);
+  tmux.SendLiteral(MouseReport(tmux, 0, p.left + 10, topLine, false) +
+                   MouseReport(tmux, 0, p.left + 10, topLine, true));
+  const std::string topRow = std::to_string(topLine - p.top + 1);
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 11," + topRow + " b=0 presses=1")) << tmux.CaptureText();
+  // The bottom row.
+  tmux.SendLiteral(MouseReport(tmux, 2, p.left + 69, p.top + 24, false));
+  EXPECT_TRUE(tmux.WaitForText("MOUSE 70,25 b=2 presses=2")) << tmux.CaptureText();
+  // Let go beside or below the screen: the button is up, the pointer stays; a click there
+  // is nothing.
+  if (p.left > 0 || p.top + 25 < p.rows) {
+    const int x = p.left > 0 ? p.left - 1 : p.left + 69;
+    const int y = p.left > 0 ? p.top + 24 : p.top + 25;
+    tmux.SendLiteral(MouseReport(tmux, 2, x, y, true));
+    EXPECT_TRUE(tmux.WaitForText("MOUSE 70,25 b=0 presses=2")) << tmux.CaptureText();
+    tmux.SendLiteral(MouseReport(tmux, 0, x, y, false) + MouseReport(tmux, 0, x, y, true));
+  } else {
+    tmux.SendLiteral(MouseReport(tmux, 2, p.left + 69, p.top + 24, true));
+  }
+  tmux.SendKeys("x");
+  ASSERT_EQ(probe.WaitForLog("120"), "120");
+  EXPECT_NE(tmux.CaptureText().find("MOUSE 70,25 b=0 presses=2"), std::string::npos)
+      << tmux.CaptureText();
+}
+
+// Panes whose mouse reports use the SGR encoding: the old one cannot carry every cell of a
+// wide terminal, and this library misreads its reports for row or column 26 and 27.
+const PaneKind kSixteenColours{"xterm-256color", "C.UTF-8"};
+const PaneKind kEightColours{"xterm", "C"};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTest,
+                         ::testing::Values(PlacementCase{kSixteenColours, {80, 25, 0, 0}},
+                                           PlacementCase{kSixteenColours, {80, 24, 0, -1}},
+                                           PlacementCase{kSixteenColours, {100, 30, 10, 2}},
+                                           PlacementCase{kSixteenColours, {120, 24, 20, -1}},
+                                           PlacementCase{kSixteenColours, {101, 28, 10, 1}},
+                                           PlacementCase{kEightColours, {80, 24, 0, -1}},
+                                           PlacementCase{kEightColours, {100, 30, 10, 2}}),
+                         [](const auto& info) {
+                           return NameOf(info.param.kind) + "_" +
+                                  std::to_string(info.param.at.columns) + "x" +
+                                  std::to_string(info.param.at.rows);
+                         });
+
+// On the row that 24 rows leave out the cursor has no cell: it is hidden, and it is back
+// when the terminal grows a row and shows row 1 again.
+TEST(TerminalMachine, ACursorOnTheLeftOutRowIsHiddenUntilTheRowIsBack) {
+  ProbeRun probe(kUsual, 80, 24);
+  probe.SetOrigin(0, -1);
+  ASSERT_TRUE(probe.WaitReady());
+  const TmuxSession& tmux = probe.Tmux();
+  auto cursor = [&] { return tmux.Display("#{cursor_x},#{cursor_y} #{cursor_flag}"); };
+  EXPECT_TRUE(tmux.WaitFor([&] { return cursor() == "20,5 1"; })) << cursor();
+  tmux.SendKeys("'^'");
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{cursor_flag}") == "0"; })) << cursor();
+  tmux.Tmux("resize-window -t app -x 80 -y 25");
+  ASSERT_TRUE(tmux.WaitForText("PROBE READY")) << tmux.CaptureText();
+  EXPECT_TRUE(tmux.WaitFor([&] { return cursor() == "29,0 1"; })) << cursor();
+  EXPECT_EQ(tmux.CaptureText().substr(0, 11), "PROBE READY");
+  tmux.Tmux("resize-window -t app -x 80 -y 24");
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{cursor_flag}") == "0"; })) << cursor();
+  EXPECT_TRUE(tmux.WaitFor([&] {
+    return tmux.CaptureText().find("PROBE READY") == std::string::npos;
+  })) << tmux.CaptureText();
+  tmux.SendKeys("'|'");
+  EXPECT_TRUE(tmux.WaitFor([&] { return cursor() == "20,5 1"; })) << cursor();
+}
+
+// Too small at start: the notice, and the program starts only once the terminal is large
+// enough; what was typed meanwhile does not reach it.
+TEST(TerminalMachine, StartsOnATooSmallTerminalOnceItIsEnlarged) {
+  ProbeRun probe(kUsual, 70, 20);
+  const TmuxSession& tmux = probe.Tmux();
+  ExpectNotice(tmux, 70, 20, true);
+  tmux.SendKeys("a");
+  tmux.Tmux("resize-window -t app -x 50 -y 12");
+  ExpectNotice(tmux, 50, 12, true);
+  EXPECT_FALSE(probe.Folder().Exists("pid")) << "the program has not started";
+  tmux.Tmux("resize-window -t app -x 80 -y 24");
+  probe.SetOrigin(0, -1);
+  ASSERT_TRUE(probe.WaitReady()) << tmux.CaptureText();
+  tmux.SendKeys("b");
+  EXPECT_EQ(probe.WaitForLog("98"), "98");
+  // Later the notice has no way out: Esc goes nowhere, the program goes on.
+  tmux.Tmux("resize-window -t app -x 70 -y 20");
+  ExpectNotice(tmux, 70, 20, false);
+  tmux.SendKeys("Escape");
+  tmux.Tmux("resize-window -t app -x 80 -y 24");
+  ASSERT_TRUE(probe.WaitReady()) << tmux.CaptureText();
+  tmux.SendKeys("c");
+  EXPECT_EQ(probe.WaitForLog("98 99"), "98 99");
 }
 
 TEST(TerminalMachine, CursorFollowsTheBiosCursor) {
@@ -502,14 +723,22 @@ TEST(TerminalMachine, AStackOverflowStillRestoresTheTerminal) {
   ExpectTerminalRestored(probe);
 }
 
-TEST(TerminalMachine, RefusesATooSmallTerminalWithoutTouchingIt) {
-  ProbeRun probe(kUsual, 70, 20);
-  ASSERT_TRUE(probe.WaitEnded());
-  EXPECT_EQ(probe.Status(), 1);
-  EXPECT_EQ(probe.Folder().Read("err"),
-            "terminal_probe: needs a terminal of at least 80 columns and 25 rows; this one has 70 "
-            "x 20\n");
-  EXPECT_EQ(probe.Folder().Read("after"), probe.Folder().Read("before"));
+// Esc or Ctrl-C at the notice shown at start ends the process as a refusal: status 1, one
+// line on standard error, the terminal as it was.
+TEST(TerminalMachine, EscOrCtrlCAtTheStartNoticeEndsWithoutRunning) {
+  for (const char* key : {"Escape", "C-c"}) {
+    ProbeRun probe(kUsual, 70, 20);
+    ExpectNotice(probe.Tmux(), 70, 20, true);
+    probe.Tmux().SendKeys(key);
+    ASSERT_TRUE(probe.WaitEnded()) << key;
+    EXPECT_EQ(probe.Status(), 1) << key;
+    EXPECT_EQ(probe.Folder().Read("err"),
+              "terminal_probe: needs a terminal of at least 80 columns and 24 rows; this one has "
+              "70 x 20\n")
+        << key;
+    EXPECT_FALSE(probe.Folder().Exists("pid")) << key;
+    ExpectTerminalRestored(probe);
+  }
 }
 
 TEST(TerminalMachine, RefusesAnUnknownTerminalType) {
@@ -523,6 +752,10 @@ TEST(TerminalMachine, RefusesAnUnknownTerminalType) {
        "terminal_probe: needs a terminal type that terminfo knows; TERM is "
        "\"no-such-terminal\"\n"},
       {"dumb", "terminal_probe: needs a terminal that can place the cursor; TERM is \"dumb\"\n"},
+      // Quoted as it stands, the value would retitle the window and turn the message red.
+      {"\"$(printf 'no-such\\033]0;owned\\007\\033[31m')\"",
+       "terminal_probe: needs a terminal type that terminfo knows; TERM is "
+       "\"no-such^[]0;owned^G^[[31m\"\n"},
   };
   for (const Case& k : cases) {
     ProbeRun probe(kUsual, 80, 25, std::string("TERM=") + k.term);

@@ -12,6 +12,7 @@
 //   {  cursor off    }  block cursor    ]  normal cursor
 //   $  toggle the blink switch       %  hide the mouse pointer   &  show it
 //   |  clear the key log             `  sleep 300 ms (with the screen brought up to date)
+//   ^  BIOS cursor to column 30 of row 1 (clearing the key log puts it back)
 //
 // --pid=FILE writes the process id to FILE once the pattern stands.
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/visible_text.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -133,7 +135,7 @@ void Body() {
   WriteDirect(13, 1, 0x0F, mouse ? "mouse" : "no mouse");
   if (mouse) MouseCall(1);
   OpenLog();
-  pc::Machine::Current().Refresh();
+  pc::ShowScreenNow();
   if (!pidFile.empty()) {
     if (std::FILE* f = std::fopen(pidFile.c_str(), "w")) {
       std::fprintf(f, "%d\n", static_cast<int>(getpid()));
@@ -186,6 +188,13 @@ void Body() {
       case '|':
         pc::ClearWindow();
         break;
+      case '^': {
+        pc::Registers r;
+        r.set_ah(0x02);
+        r.dx = 0x001D;
+        pc::VideoInterrupt(r);
+        break;
+      }
       case '`':
         pc::Pause(300);
         break;
@@ -206,7 +215,7 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg.substr(0, 6) == "--pid=") pidFile = arg.substr(6);
   }
-  auto machine = pc::terminal::StartTerminalMachine("terminal_probe");
+  auto machine = pc::terminal::StartTerminalMachine("terminal_probe", host::VisibleText);
   pc::ProgramOutcome outcome = pc::RunProgram(Body);
   return machine->Finish(outcome);
 }

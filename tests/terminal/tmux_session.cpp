@@ -181,7 +181,11 @@ void TmuxSession::SendKeys(const std::string& keys) const {
 }
 
 void TmuxSession::SendLiteral(const std::string& text) const {
-  Tmux("send-keys -t app -l " + ShellQuote(text));
+  // tmux takes an argument that ends in ';' for the end of its command, and a mouse report
+  // for row 26 or column 26 ends so: the ';' is escaped to stay part of the text.
+  std::string argument = text;
+  if (!argument.empty() && argument.back() == ';') argument.insert(argument.size() - 1, "\\");
+  Tmux("send-keys -t app -l " + ShellQuote(argument));
 }
 
 std::string TmuxSession::Display(const std::string& format) const {

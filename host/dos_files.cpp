@@ -1,0 +1,510 @@
+#include "host/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "host/dos_errors.h"
+#include "host/dos_paths.h"
+#include "host/file_failure.h"
+
+namespace host {
+
+namespace {
+
+// A write past the file-size limit raises SIGXFSZ, whose default action ends the program
+// with the temporary file left behind; ignored, the write fails with EFBIG instead and the
+// caller gets its DOS code.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &saved_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+int HostChangeMode(int descriptor, unsigned mode) {
+  return fchmod(descriptor, static_cast<mode_t>(mode));
+}
+
+ChangeModeCall changeMode = HostChangeMode;
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+void Reset(DosFile& file) {
+  file.descriptor = -1;
+  file.folder = -1;
+  file.writing = false;
+  file.keepMode = false;
+  file.inPlace = false;
+  std::vector<char>().swap(file.pending);
+  file.name[0] = '\0';
+  file.tempName[0] = '\0';
+}
+
+// Removes the temporary file of a created file and closes the record.
+void Discard(DosFile& file) {
+  CloseQuietly(file.descriptor);
+  if (file.folder >= 0 && file.tempName[0] != '\0') unlinkat(file.folder, file.tempName, 0);
+  CloseQuietly(file.folder);
+  Reset(file);
+}
+
+// Called straight after the failing call, so errno is still its own.
+int Fail(DosFile& file, int code) {
+  NoteFileFailure(code, true, errno, file.path.view());
+  Discard(file);
+  file.failure = code;
+  return code;
+}
+
+// What a temporary file's name keeps of the target's: ".~" + name + "." + 8 characters
+// stays within a host name's 255 bytes.
+constexpr std::size_t kTempNameKeep = 255 - 2 - 1 - 8;
+constexpr std::string_view kTempDigits = "0123456789abcdef";
+
+// A name for the temporary file next to the target: hidden, recognisably the target's, and
+// unique enough that O_EXCL rarely has to try again.
+void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
+  static unsigned counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                      (static_cast<unsigned long>(getpid()) << 16) ^ (++counter * 2654435761u) ^
+                      attempt;
+  char suffix[16];
+  for (int i = 0; i < 8; ++i) {
+    suffix[i] = kTempDigits[mix & 15];
+    mix >>= 4;
+  }
+  suffix[8] = '\0';
+  std::size_t keep = std::min(std::strlen(name), kTempNameKeep);
+  std::memcpy(out, ".~", 2);
+  std::memcpy(out + 2, name, keep);
+  out[2 + keep] = '.';
+  std::memcpy(out + 3 + keep, suffix, 9);
+}
+
+// Makes the bytes the whole content of the open file, on the disk.
+int PutContent(int fd, const std::vector<char>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, DosCall::kWrite);
+    done += static_cast<std::size_t>(n);
+  }
+  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0) {
+    return DosErrorFromErrno(errno, DosCall::kWrite);
+  }
+  return kDosOk;
+}
+
+int ReadContent(int fd, std::vector<char>& bytes) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, DosCall::kRead);
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(2 * bytes.size());
+    ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return kDosOk;
+}
+
+// The new content over the old in the same file. The old bytes are read first and written
+// back when any step fails, so that a failure leaves the file as it was; only an end of the
+// program in the middle (a kill, a power cut) can leave it half-written, the price of a
+// folder that takes no file beside it.
+int RewriteInPlace(int fd, const std::vector<char>& content) {
+  std::vector<char> old;
+  try {
+    if (int code = ReadContent(fd, old); code != kDosOk) return code;
+  } catch (const std::bad_alloc&) {
+    return kDosNotEnoughMemory;
+  }
+  FileSizeSignalIgnored guard;
+  int code = PutContent(fd, content);
+  // The first failure is the one to report, whatever the way back gives.
+  if (code != kDosOk) PutContent(fd, old);
+  return code;
+}
+
+// Gives the replacing file the old one's owner, group and permission bits, before anything
+// is written to it. Owner and group go first: a change of owner clears the set-id bits. An
+// ordinary user may give a file neither to another user nor to a group he is not in; the
+// file is then his, and when its group could not be kept either, the group it has gets no
+// more than others had, so that nobody may read it who could not read the old one.
+int GiveOldAttributes(int descriptor, const struct stat& old) {
+  mode_t mode = old.st_mode & 07777;
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    if (fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+    }
+  }
+  // Saved with wider bits than the old file, the settings would be open to others.
+  return changeMode(descriptor, mode) == 0 ? kDosOk : kDosAccessDenied;
+}
+
+// Whether entry is a name that MakeTempName gives for a target called name, in any case.
+bool IsTempNameOf(std::string_view entry, std::string_view name) {
+  name = name.substr(0, std::min(name.size(), kTempNameKeep));
+  if (entry.size() != 2 + name.size() + 1 + 8 || entry.substr(0, 2) != ".~" ||
+      entry[2 + name.size()] != '.') {
+    return false;
+  }
+  if (strncasecmp(entry.data() + 2, name.data(), name.size()) != 0) return false;
+  for (char c : entry.substr(3 + name.size())) {
+    if (kTempDigits.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+int OpenFolder(const char* folder) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written and searched but not listed still takes a new file.
+  if (fd < 0 && errno == EACCES) fd = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+// Whether the folder part of the path exists: DOS tells a missing folder (3) from a
+// missing file (2).
+bool FolderExists(const HostPath& path) {
+  const std::size_t slash = path.view().rfind('/');
+  if (slash == std::string_view::npos) return true;
+  HostPath folder(path.view().substr(0, slash == 0 ? 1 : slash));
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DosFile::~DosFile() {
+  AbandonFile(*this);
+}
+
+int OpenForReading(DosFile& file, std::string_view dosPath) {
+  AbandonFile(file);
+  file.failure = 0;
+  HostPath& path = file.path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, false, ENOENT, dosPath);
+    return code;
+  }
+  // Non-blocking, so that a FIFO under the name cannot hang the program before it is
+  // refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    int code = DosErrorFromErrno(error, DosCall::kOpen);
+    if (error == ENOENT && !FolderExists(path)) code = kDosPathNotFound;
+    NoteFileFailure(code, false, error, path.view());
+    return code;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.view());
+    return kDosAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.descriptor = fd;
+  file.writing = false;
+  return kDosOk;
+}
+
+int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
+  got = 0;
+  if (!file.open()) return kDosInvalidHandle;
+  if (file.writing) return kDosAccessDenied;
+  auto* bytes = static_cast<char*>(buffer);
+  while (got < count) {
+    ssize_t n = read(file.descriptor, bytes + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      const int code = DosErrorFromErrno(error, DosCall::kRead);
+      NoteFileFailure(code, false, error, file.path.view());
+      return code;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+int CreateForWriting(DosFile& file, std::string_view dosPath) {
+  AbandonFile(file);
+  file.failure = 0;
+  HostPath path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, true, ENOENT, dosPath);
+    return code;
+  }
+  if (path.view().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.view());
+    return kDosAccessDenied;
+  }
+
+  // Through a symbolic link the file it leads to is replaced, not the link.
+  char resolved[PATH_MAX];
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      realpath(path.c_str(), resolved) != nullptr) {
+    path.Assign(resolved);
+  }
+  file.path = path;
+  // Every refusal from here on: the record let go, the failure noted.
+  auto refuse = [&file](int code, int error) {
+    NoteFileFailure(code, true, error, file.path.view());
+    CloseQuietly(file.folder);
+    Reset(file);
+    return code;
+  };
+
+  const std::string_view whole = path.view();
+  const std::size_t slash = whole.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
+  std::memcpy(file.name, name.data(), name.size());
+  file.name[name.size()] = '\0';
+  if (slash == std::string_view::npos) {
+    path.Assign(".");
+  } else {
+    path.Truncate(slash == 0 ? 1 : slash);
+  }
+
+  file.folder = OpenFolder(path.c_str());
+  if (file.folder < 0) {
+    // A missing folder is "path not found", not "file not found".
+    const int error = errno;
+    return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
+                  error);
+  }
+
+  if (fstatat(file.folder, file.name, &st, 0) == 0) {
+    // The rename would put a file in place of a folder or a device, or replace a file the
+    // user may not write because the folder happens to allow it: all refused up front.
+    if (!S_ISREG(st.st_mode)) {
+      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    } else if ((st.st_mode & 0222) == 0) {
+      // No write bit at all is the DOS read-only attribute, which holds for every user;
+      // the access check below would let the superuser through.
+      return refuse(kDosAccessDenied, EACCES);
+    } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
+      const int error = errno;
+      return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
+    }
+    file.keepMode = true;
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+
+  // A file that replaces another is its maker's alone until it has the old one's mode: the
+  // old file may be readable by fewer. A new file is made as any editor makes one.
+  const mode_t createMode = file.keepMode ? 0600 : 0666;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    MakeTempName(file.tempName, file.name, attempt);
+    file.descriptor =
+        openat(file.folder, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    if (file.descriptor >= 0 || errno != EEXIST) break;
+  }
+  if (file.descriptor < 0) {
+    int error = errno;
+    file.tempName[0] = '\0';
+    if (file.keepMode && (error == EACCES || error == EPERM)) {
+      // The folder takes no new file, but the file itself may be written (checked above):
+      // it is rewritten in place at the close, as the DOS "create or truncate" would.
+      file.descriptor = openat(file.folder, file.name, O_RDWR | O_CLOEXEC);
+      error = errno;
+    }
+    if (file.descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
+    CloseQuietly(file.folder);
+    file.inPlace = true;
+    file.writing = true;
+    return kDosOk;
+  }
+  if (file.keepMode) {
+    if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
+      NoteFileFailure(code, true, errno, file.path.view());
+      Discard(file);
+      return code;
+    }
+  }
+  file.writing = true;
+  return kDosOk;
+}
+
+int WriteBytes(DosFile& file, const void* data, std::size_t count) {
+  if (file.failure != kDosOk) return file.failure;
+  if (!file.open()) return kDosInvalidHandle;
+  if (!file.writing) return kDosAccessDenied;
+  const auto* bytes = static_cast<const char*>(data);
+  if (file.inPlace) {
+    try {
+      file.pending.insert(file.pending.end(), bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+      return Fail(file, kDosNotEnoughMemory);
+    }
+    return kDosOk;
+  }
+  FileSizeSignalIgnored guard;
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(file.descriptor, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+    done += static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+int CloseFile(DosFile& file) {
+  if (!file.open()) {
+    int code = file.failure != kDosOk ? file.failure : kDosInvalidHandle;
+    file.failure = kDosOk;
+    return code;
+  }
+  if (!file.writing) {
+    int fd = file.descriptor;
+    Reset(file);
+    return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
+  }
+  if (file.inPlace) {
+    int code = RewriteInPlace(file.descriptor, file.pending);
+    if (code != kDosOk) return Fail(file, code);
+    int fd = file.descriptor;
+    Reset(file);
+    file.failure = kDosOk;
+    return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
+  }
+  {
+    FileSizeSignalIgnored guard;
+    if (fsync(file.descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+  }
+  // Some file systems report a lost write only when the file is closed.
+  int fd = file.descriptor;
+  file.descriptor = -1;
+  if (close(fd) != 0 && errno != EINTR) {
+    return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+  }
+  if (renameat(file.folder, file.tempName, file.folder, file.name) != 0) {
+    return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+  }
+  // The new name is on the disk only once the folder is; a folder opened for search only
+  // cannot be flushed, and the file itself is safe either way.
+  fsync(file.folder);
+  CloseQuietly(file.folder);
+  Reset(file);
+  file.failure = kDosOk;
+  return kDosOk;
+}
+
+void AbandonFile(DosFile& file) {
+  if (file.writing) {
+    Discard(file);
+  } else {
+    CloseQuietly(file.descriptor);
+    Reset(file);
+  }
+  file.failure = kDosOk;
+}
+
+int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
+  if (!lock.held() || name.empty()) return 0;
+  // A descriptor of its own: reading the folder moves the offset of the one it is read by.
+  const int fd = openat(lock.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DIR* folder = fdopendir(fd);
+  if (folder == nullptr) {
+    close(fd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (!IsTempNameOf(entry->d_name, name)) continue;
+    // Only what a save makes: a folder, a link or a device of such a name is somebody's.
+    struct stat st;
+    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    if (unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(folder);
+  return removed;
+}
+
+ChangeModeCall SetChangeModeCall(ChangeModeCall call) {
+  ChangeModeCall previous = changeMode;
+  changeMode = call != nullptr ? call : HostChangeMode;
+  return previous;
+}
+
+bool EntryExists(std::string_view dosPath) {
+  // A drive's root directory has no directory entry of its own on DOS: "C:" and "C:\" name
+  // nothing that a search finds, whatever the drive holds.
+  const bool driveRoot = dosPath.size() >= 2 && dosPath.size() <= 3 && dosPath[1] == ':' &&
+                         (dosPath.size() == 2 || dosPath[2] == '\\' || dosPath[2] == '/');
+  if (driveRoot) return false;
+  HostPath path;
+  if (MapDosPath(dosPath, path) != kDosOk) return false;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+int MakeDirectory(std::string_view dosPath) {
+  HostPath path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  if (mkdir(path.c_str(), 0777) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  return kDosOk;
+}
+
+int CheckMakeDirectory(std::string_view dosPath) {
+  HostPath path;
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return DosErrorFromErrno(EEXIST, DosCall::kMakeDirectory);
+  std::string_view whole = path.view();
+  while (whole.size() > 1 && whole.back() == '/') whole.remove_suffix(1);
+  const std::size_t slash = whole.rfind('/');
+  const HostPath parent(slash == std::string_view::npos ? std::string_view(".")
+                                                        : whole.substr(0, slash == 0 ? 1 : slash));
+  if (stat(parent.c_str(), &st) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (access(parent.c_str(), W_OK | X_OK) != 0) {
+    return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  }
+  return kDosOk;
+}
+
+}  // namespace host

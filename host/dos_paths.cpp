@@ -1,0 +1,159 @@
+#include "host/dos_paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/dos_errors.h"
+#include "host/emulator_drives.h"
+
+namespace host {
+
+namespace {
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// DOS folds only the ASCII letters; bytes above 127 are compared as they are, which keeps
+// host names in UTF-8 intact.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+void AppendSeparator(HostPath& path) {
+  if (!path.empty() && path.view().back() != '/') path.Append('/');
+}
+
+// Finds in `folder` an entry whose name equals `name` but for letter case, into best.
+// Reads the folder with getdents64 into a buffer on the stack: opendir would take its
+// buffer from the heap.
+bool FindIgnoringCase(const char* folder, std::string_view name, char (&best)[256]) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool found = false;
+  alignas(8) char buffer[8192];
+  for (;;) {
+    ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      std::string_view entryName(entry->d_name);
+      if (!SameIgnoringCase(entryName, name)) continue;
+      if (!found || std::strcmp(entry->d_name, best) < 0) {
+        std::memcpy(best, entry->d_name, entryName.size() + 1);
+        found = true;
+      }
+    }
+  }
+  close(fd);
+  return found;
+}
+
+// Takes the last component off a path below a drive's folder, never any of the folder.
+void DropLastComponent(HostPath& path, std::size_t rootLength) {
+  const std::size_t slash = path.view().rfind('/');
+  path.Truncate(slash == std::string_view::npos || slash < rootLength ? rootLength : slash);
+}
+
+}  // namespace
+
+bool AppendEntryName(HostPath& path, std::string_view name) {
+  const std::size_t folderLength = path.length;
+  const bool folderGiven = !path.empty();
+  AppendSeparator(path);
+  const std::size_t nameAt = path.length;
+  path.Append(name);
+  if (!path.usable() || name.empty()) return false;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return true;
+
+  // No entry of exactly that spelling: look through the folder.
+  path.Truncate(folderLength);
+  char best[256];
+  bool found =
+      name.size() < sizeof best && FindIgnoringCase(folderGiven ? path.c_str() : ".", name, best);
+  AppendSeparator(path);
+  path.Truncate(nameAt);
+  path.Append(found ? std::string_view(best) : name);
+  return found;
+}
+
+int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
+  hostPath.Clear();
+  if (dosPath.empty()) return kDosPathNotFound;
+  if (dosPath.front() == '/') {
+    hostPath.Assign(dosPath);
+    return hostPath.usable() ? kDosOk : kDosPathNotFound;
+  }
+
+  std::string_view rest = dosPath;
+  const bool drive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
+  if (drive) {
+    char variable[] = "MOXSETUP_DRIVE_?";
+    variable[sizeof variable - 2] = UpperAscii(dosPath[0]);
+    // The variable wins over the emulator's configuration; an empty one counts as unset.
+    const char* variableFolder = std::getenv(variable);
+    std::string_view folder = variableFolder != nullptr ? variableFolder : "";
+    if (folder.empty()) folder = EmulatorDriveFolder(dosPath[0]);
+    if (folder.empty()) return kDosPathNotFound;
+    hostPath.Assign(folder);
+    rest.remove_prefix(2);
+  }
+  const std::size_t rootLength = hostPath.length;
+
+  // Components below the drive's root, and how many of the first of them exist: names are
+  // matched on the disk only while every component before them does.
+  int depth = 0;
+  int existing = 0;
+  while (!rest.empty()) {
+    while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    if (end == 0) break;
+    std::string_view component = rest.substr(0, end);
+    rest.remove_prefix(end);
+    // On a drive "." and ".." work on the DOS path itself, as DOS resolves them, so that no
+    // ".." can lead out of the drive's folder: at the root it stays at the root.
+    if (drive && component == ".") continue;
+    if (drive && component == "..") {
+      if (depth > 0) {
+        DropLastComponent(hostPath, rootLength);
+        existing = std::min(existing, --depth);
+      }
+      continue;
+    }
+    if (existing == depth) {
+      if (AppendEntryName(hostPath, component)) ++existing;
+    } else {
+      AppendSeparator(hostPath);
+      hostPath.Append(component);
+    }
+    ++depth;
+  }
+  // A path that names a folder by a trailing separator keeps it, so the host, like DOS,
+  // refuses to take it for a file.
+  if (IsSeparator(dosPath.back()) && !hostPath.empty()) AppendSeparator(hostPath);
+  if (hostPath.empty()) hostPath.Assign(".");
+  return hostPath.usable() ? kDosOk : kDosPathNotFound;
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// DOS paths on the host. The configuration holds DOS paths such as C:\BBS\SCAN.EXE, and
+// the sysop's DOS drives live in host folders: drive X is the folder named by the
+// environment variable MOXSETUP_DRIVE_X (upper-case letter; the path may use either case),
+// or, without such a variable, the folder that the emulator's configuration mounts as X
+// (host/emulator_drives.h).
+//
+// Backslashes (and slashes) separate the components. Each component that exists is
+// matched without regard to letter case, as DOS matches names, preferring an entry of
+// exactly that spelling; the first component that does not exist, and everything after
+// it, is kept as written, so that a file can be created under its DOS name. "C:" alone is
+// the drive's folder, and on a drive "." and ".." are resolved in the DOS path as DOS does,
+// a ".." at the drive's root staying there, so that no path on a drive names anything
+// outside its folder. A path without a drive letter is relative to the current folder; a
+// path that begins with '/' is a host path as it stands.
+#pragma once
+
+#include <string_view>
+
+#include "host/host_path.h"
+
+namespace host {
+
+// Maps dosPath into hostPath. Returns 0, or 3 (path not found) when the path names
+// nothing on the host: an empty path, a drive letter without a mapping, a path too long
+// for the host.
+int MapDosPath(std::string_view dosPath, HostPath& hostPath);
+
+// Appends to the folder path `path` (empty: the current folder) a separator and the entry
+// called `name`: an entry of exactly that name when there is one, otherwise one whose name
+// differs only in letter case (the first in byte order when several do), otherwise `name`
+// as written. Returns whether an entry was found.
+bool AppendEntryName(HostPath& path, std::string_view name);
+
+}  // namespace host

@@ -1,0 +1,198 @@
+#include "host/emulator_drives.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+EmulatorDrives inUse;
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The words of a command line; double quotes group blanks into a word and are dropped.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (IsBlank(c) && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// The options of `mount` that take a value; every other option stands alone.
+bool TakesValue(std::string_view option) {
+  for (std::string_view o : {"-t", "-label", "-freesize", "-size", "-usecd"}) {
+    if (SameWord(option, o)) return true;
+  }
+  return false;
+}
+
+// The drive's index 0-25 for "c" or "C:", or -1.
+int DriveIndex(std::string_view word) {
+  if (word.size() == 2 && word[1] == ':') word.remove_suffix(1);
+  if (word.size() != 1) return -1;
+  const char c = LowerAscii(word[0]);
+  return (c >= 'a' && c <= 'z') ? c - 'a' : -1;
+}
+
+std::string HostFolder(std::string path, std::string_view configFolder) {
+  if (!path.empty() && path[0] == '~') {
+    const std::size_t slash = path.find('/');
+    const std::string user =
+        path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const char* home = nullptr;
+    if (user.empty()) {
+      home = std::getenv("HOME");
+    } else if (const passwd* entry = getpwnam(user.c_str())) {
+      home = entry->pw_dir;
+    }
+    if (home != nullptr) {
+      path.replace(0, slash == std::string::npos ? path.size() : slash, home);
+    }
+  }
+  if (!path.empty() && path[0] != '/' && !configFolder.empty()) {
+    std::string joined(configFolder);
+    if (joined.back() != '/') joined += '/';
+    path = joined + path;
+  }
+  return path;
+}
+
+void ApplyMount(const std::vector<std::string>& words, std::string_view configFolder,
+                EmulatorDrives& drives) {
+  std::vector<std::string_view> operands;
+  std::string_view type;
+  bool release = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word.size() > 1 && word[0] == '-') {
+      if (SameWord(word, "-u")) release = true;
+      if (TakesValue(word) && i + 1 < words.size()) {
+        if (SameWord(word, "-t")) type = words[i + 1];
+        ++i;
+      }
+      continue;
+    }
+    operands.push_back(word);
+  }
+  if (operands.empty()) return;
+  const int drive = DriveIndex(operands[0]);
+  if (drive < 0) return;
+  std::string& folder = drives.folders[static_cast<std::size_t>(drive)];
+  if (release) {
+    folder.clear();
+    return;
+  }
+  if (operands.size() < 2 || operands[1].empty()) return;
+  if (!type.empty() && !SameWord(type, "dir")) return;
+  if (!folder.empty()) return;  // the emulator refuses to mount a drive twice
+  folder = HostFolder(std::string(operands[1]), configFolder);
+}
+
+}  // namespace
+
+EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view configFolder) {
+  EmulatorDrives drives;
+  bool autoexec = false;
+  while (!configText.empty()) {
+    const std::size_t end = configText.find('\n');
+    std::string_view line = Trimmed(configText.substr(0, end));
+    configText.remove_prefix(end == std::string_view::npos ? configText.size() : end + 1);
+    if (!line.empty() && line.front() == '[') {
+      const std::size_t close = line.find(']');
+      autoexec = close != std::string_view::npos &&
+                 SameWord(Trimmed(line.substr(1, close - 1)), "autoexec");
+      continue;
+    }
+    if (!autoexec || line.empty() || line.front() == '#') continue;
+    // "@" only keeps the batch line from being echoed.
+    while (!line.empty() && (line.front() == '@' || IsBlank(line.front()))) line.remove_prefix(1);
+    const std::vector<std::string> words = Words(line);
+    if (!words.empty() && SameWord(words[0], "mount")) ApplyMount(words, configFolder, drives);
+  }
+  return drives;
+}
+
+int LoadEmulatorDrives(std::string_view configPath) {
+  const std::string path(configPath);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+
+  std::string folder;
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) folder = path.substr(0, slash == 0 ? 1 : slash);
+  if (folder.empty() || folder[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) {
+      folder = folder.empty() ? std::string(here) : std::string(here) + "/" + folder;
+    }
+  }
+  SetEmulatorDrives(ParseEmulatorDrives(text, folder));
+  return 0;
+}
+
+void SetEmulatorDrives(const EmulatorDrives& drives) {
+  inUse = drives;
+}
+
+std::string_view EmulatorDriveFolder(char letter) {
+  const char c = LowerAscii(letter);
+  if (c < 'a' || c > 'z') return {};
+  return inUse.folders[static_cast<std::size_t>(c - 'a')];
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// Drive folders taken from a DOS emulator's configuration file. A sysop who runs the BBS in
+// the emulator has already written the drive mapping there, as `mount` commands of the
+// [autoexec] section:
+//
+//   [autoexec]
+//   mount c /srv/bbs/c
+//   @MOUNT D "~/dos files" -t dir -freesize 512
+//   mount e /media/cdrom -t cdrom
+//
+// Folder mounts count (no type, or -t dir); CD-ROM and floppy drives and disk images hold
+// media, not the BBS's files, and are left out. As in the emulator, a drive that is mounted
+// already keeps its folder until `mount -u` releases it. Commands and drive letters are read
+// without regard to case; a path may be quoted, begin with ~ or ~user, or be relative (to the
+// folder of the configuration file). Lines outside [autoexec], comments (# and REM) and every
+// other command are ignored.
+//
+// The drives are used for the letters that have no MOXSETUP_DRIVE_X variable.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+struct EmulatorDrives {
+  std::array<std::string, 26> folders;  // A to Z; empty for a drive not mounted
+};
+
+// The drives of a configuration file's text; configFolder is the folder that a relative
+// path is taken from.
+EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view configFolder);
+
+// Reads the configuration file and uses its drives from now on. Returns 0, or the host's
+// error number when the file cannot be read (the drives in use stay as they were).
+int LoadEmulatorDrives(std::string_view configPath);
+
+void SetEmulatorDrives(const EmulatorDrives& drives);
+// The folder of drive `letter` (either case) in the drives in use; empty when it has none.
+std::string_view EmulatorDriveFolder(char letter);
+
+}  // namespace host

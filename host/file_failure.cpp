@@ -1,0 +1,45 @@
+#include "host/file_failure.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/visible_text.h"
+
+namespace host {
+
+namespace {
+FileFailure last;
+}  // namespace
+
+void NoteFileFailure(int dosCode, bool saving, int hostError, std::string_view path) {
+  last.dosCode = dosCode;
+  last.saving = saving;
+  last.hostError = hostError;
+  last.path.Clear();
+  if (path.empty() || path.front() != '/') {
+    if (getcwd(last.path.chars.data(), last.path.chars.size()) != nullptr) {
+      last.path.length = std::strlen(last.path.c_str());
+      if (last.path.view() != "/") last.path.Append('/');
+    }
+  }
+  last.path.Append(path);
+}
+
+const FileFailure& LastFileFailure() {
+  return last;
+}
+
+void ForgetFileFailure() {
+  last = FileFailure{};
+}
+
+std::string DescribeFileFailure(const FileFailure& failure) {
+  std::string text = failure.saving ? "could not save " : "could not read ";
+  text += VisibleText(failure.path.view());
+  text += ": ";
+  text += std::strerror(failure.hostError);
+  return text;
+}
+
+}  // namespace host

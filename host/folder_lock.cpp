@@ -1,0 +1,79 @@
+#include "host/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+// The process whose flock lock on the given file is in /proc/locks, or 0. Lines read
+// "1: FLOCK  ADVISORY  WRITE 1234 fe:00:247066 0 EOF", the device as major:minor in hex; a
+// process waiting for a lock has "->" before FLOCK and does not match.
+long FindFlockHolder(const struct stat& st) {
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (locks == nullptr) return 0;
+  long holder = 0;
+  char line[256];
+  while (holder == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+    long pid = 0;
+    unsigned deviceMajor = 0, deviceMinor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(line, "%*d: FLOCK %*s WRITE %ld %x:%x:%lu", &pid, &deviceMajor, &deviceMinor,
+                    &inode) == 4 &&
+        deviceMajor == major(st.st_dev) && deviceMinor == minor(st.st_dev) && inode == st.st_ino) {
+      holder = pid;
+    }
+  }
+  std::fclose(locks);
+  return holder;
+}
+
+}  // namespace
+
+FolderLock::~FolderLock() {
+  UnlockFolder(*this);
+}
+
+FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
+  UnlockFolder(lock);
+  lock.holder = 0;
+  char resolved[PATH_MAX];
+  if (realpath(folder, resolved) != nullptr) {
+    lock.folder.Assign(resolved);
+  } else {
+    lock.folder.Clear();
+  }
+
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FolderLockResult::kUnavailable;
+  int locked = 0;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) {
+    lock.descriptor = fd;
+    return FolderLockResult::kLocked;
+  }
+  const bool busy = errno == EWOULDBLOCK;
+  struct stat st;
+  if (busy && fstat(fd, &st) == 0) lock.holder = FindFlockHolder(st);
+  close(fd);
+  return busy ? FolderLockResult::kBusy : FolderLockResult::kUnavailable;
+}
+
+void UnlockFolder(FolderLock& lock) {
+  // Closing the only descriptor of the open folder drops the lock.
+  if (lock.descriptor >= 0) close(lock.descriptor);
+  lock.descriptor = -1;
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// An advisory lock on a folder, so that one program at a time edits the files in it.
+//
+// The lock is flock() on a descriptor of the folder itself, opened for reading: it needs no
+// write permission and puts no file into the folder, so a read-only folder is locked like
+// any other, and the kernel drops it with the last descriptor, however the holder ends (a
+// kill -9 included), so that no stale lock ever has to be cleared by hand. A flock lock
+// carries no owner that a caller can ask for; the holder's process id is found in
+// /proc/locks by the folder's device and inode.
+#pragma once
+
+#include "host/host_path.h"
+
+namespace host {
+
+struct FolderLock {
+  int descriptor = -1;  // the folder, open for as long as the lock is held
+  HostPath folder;      // the folder's absolute path, for messages; empty when unknown
+  long holder = 0;      // refused: the process that holds the lock, 0 when it cannot be told
+
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  bool held() const { return descriptor >= 0; }
+};
+
+enum class FolderLockResult {
+  kLocked,       // held by this record until it is unlocked or the program ends
+  kBusy,         // another open of the folder holds it: see holder
+  kUnavailable,  // the folder cannot be opened for reading, or takes no lock
+};
+
+// Takes the lock on the host folder without waiting.
+FolderLockResult LockFolder(FolderLock& lock, const char* folder);
+
+// Gives the lock up; harmless when none is held.
+void UnlockFolder(FolderLock& lock);
+
+}  // namespace host

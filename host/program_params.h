@@ -1,0 +1,19 @@
+// The program's own parameters, as DOS hands them to a program: parameters 1 to n, and
+// parameter 0, the program's own full path.
+#pragma once
+
+#include <string_view>
+
+namespace host {
+
+// Takes the parameters from main's arguments; argv must outlive every later call (main's
+// do). Parameter 0 is fixed here, against the current folder of this moment: the path by
+// which the program was started, made absolute without following links when it holds a
+// '/', otherwise the program's own executable. It is empty when neither can be found out.
+void SetProgramParams(int argc, char** argv);
+
+int ParamCount();
+// Parameter i, 0 to ParamCount(); any other i reads as an empty text.
+std::string_view ParamStr(int i);
+
+}  // namespace host

@@ -1,0 +1,99 @@
+#include "setup/command_line.h"
+
+#include <getopt.h>
+
+#include <string_view>
+#include <vector>
+
+namespace setup {
+
+namespace {
+
+enum LongOnly { kPrintOption = 256, kCheckOption, kEmulatorConfigOption };
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"print", no_argument, nullptr, kPrintOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"dosbox-conf", required_argument, nullptr, kEmulatorConfigOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string Quoted(std::string_view word) {
+  return "'" + std::string(word) + "'";
+}
+
+// The option's full name, as the user may have typed only its beginning.
+std::string NameOf(int value) {
+  for (const option& o : kOptions) {
+    if (o.name != nullptr && o.val == value) return std::string("--") + o.name;
+  }
+  return std::string("-") + static_cast<char>(value);
+}
+
+bool IsOption(int value) {
+  for (const option& o : kOptions) {
+    if (o.name != nullptr && o.val == value) return true;
+  }
+  return false;
+}
+
+CommandLine Wrong(std::string error) {
+  CommandLine line;
+  line.mode = CommandLine::Mode::kWrong;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  // The parser moves the operands behind the options in the array it is given.
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  CommandLine line;
+  bool print = false, check = false;
+  opterr = 0;  // messages are ours, under the program's name
+  optind = 0;  // a fresh start, also for a second parse in the same process
+  for (;;) {
+    const int c = getopt_long(argc, args.data(), ":hV", kOptions, nullptr);
+    if (c == -1) break;
+    const std::string_view word = optind > 0 && optind <= argc ? args[optind - 1] : "";
+    switch (c) {
+      case 'h':
+        line.mode = CommandLine::Mode::kHelp;
+        return line;
+      case 'V':
+        line.mode = CommandLine::Mode::kVersion;
+        return line;
+      case kPrintOption:
+        print = true;
+        break;
+      case kCheckOption:
+        check = true;
+        break;
+      case kEmulatorConfigOption:
+        line.emulatorConfig = optarg;
+        break;
+      case ':':
+        return Wrong("option " + Quoted(NameOf(optopt)) + " requires an argument");
+      default:
+        // The messages of the usual parser, which would print them itself under argv[0]'s
+        // name (a full path, often) rather than the program's.
+        if (optopt == 0) return Wrong("unrecognized option " + Quoted(word));
+        if (IsOption(optopt) && word.substr(0, 2) == "--") {
+          return Wrong("option " + Quoted(NameOf(optopt)) + " doesn't allow an argument");
+        }
+        return Wrong("invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt))));
+    }
+  }
+  if (print && check) return Wrong("--print and --check cannot be used together");
+  if (optind < argc) line.folder = args[optind++];
+  if (optind < argc) return Wrong("extra operand " + Quoted(args[optind]));
+  if (print) line.mode = CommandLine::Mode::kPrint;
+  if (check) line.mode = CommandLine::Mode::kCheck;
+  return line;
+}
+
+}  // namespace setup

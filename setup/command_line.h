@@ -1,0 +1,30 @@
+// The setup program's command line: moxsetup [OPTION]... [FOLDER], parsed in the usual way
+// (options and the folder in any order, "--" ending the options, long options by any
+// unambiguous beginning).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace setup {
+
+struct CommandLine {
+  enum class Mode {
+    kEdit,     // the full-screen editor
+    kPrint,    // --print: the stored settings on standard output
+    kCheck,    // --check: the path check of the stored settings, as a report
+    kHelp,     // -h, --help
+    kVersion,  // -V, --version
+    kWrong,    // a usage error: see `error`
+  };
+  Mode mode = Mode::kEdit;
+  std::optional<std::string> folder;  // the folder to work in; none for the current one
+  std::string emulatorConfig;         // --dosbox-conf FILE; empty when not given
+  std::string error;                  // for kWrong: what is wrong, without the program's name
+};
+
+// Reads the arguments after argv[0]; argv itself is left as it is. Help and version are
+// answered as soon as they are met, so that "moxsetup --help --anything" still helps.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+}  // namespace setup

@@ -1,0 +1,142 @@
+#include "setup/settings_report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "host/dos_errors.h"
+#include "host/file_failure.h"
+#include "host/visible_text.h"
+#include "host/working_folder.h"
+#include "pc/code_page.h"
+#include "screen/error_report.h"
+#include "setup/config_pages.h"
+#include "setup/path_check.h"
+
+namespace setup {
+
+namespace {
+
+constexpr std::string_view kProgram = "moxsetup";
+
+bool HasLetterOrDigit(std::string_view text) {
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  }
+  return false;
+}
+
+std::string_view OwnLabel(int line) {
+  const ConfigLinePlace place = PlaceOfLine(line);
+  std::string_view label = LayoutOfPage(place.page).fields[place.field - 1].label;
+  while (!label.empty() && label.back() == '.') label.remove_suffix(1);
+  return label;
+}
+
+// Plain lines, each text as the locale shows it; no waits, as nobody watches them appear.
+class PlainOutput final : public PathCheckOutput {
+ public:
+  void Warn(std::string_view line) override { AddLine(line); }
+  void StartSearch(std::string_view start) override { text += pc::Cp437ToLocale(start); }
+  void FinishSearch(std::string_view rest) override { AddLine(rest); }
+  void Pause() override {}
+
+  std::string text;
+
+ private:
+  void AddLine(std::string_view part) {
+    text += pc::Cp437ToLocale(part);
+    text += '\n';
+  }
+};
+
+void Note(const std::string& text) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+               text.c_str());
+}
+
+// MOXEL.CFG of the current folder into pages; false, with the error told, when it cannot be
+// read to its end. A file that cannot be opened gives the defaults, as in the editor, and a
+// note that says so and why.
+bool ReadStoredSettings(ConfigPageTable& pages, std::string_view whatDefaultsDo) {
+  host::ForgetFileFailure();
+  bool usedDefaults = false;
+  const int code = ReadConfigFile(pages, usedDefaults);
+  const host::FileFailure& failure = host::LastFileFailure();
+  if (code != host::kDosOk) {
+    if (failure.dosCode == code) {
+      Note(host::DescribeFileFailure(failure));
+    } else {
+      Note("could not read " + std::string(ConfigFileName) + ": " +
+           std::string(screen::RunTimeErrorMessage(code)));
+    }
+    return false;
+  }
+  if (usedDefaults) {
+    std::string why = failure.hostError == ENOENT ? "no " + std::string(ConfigFileName) + " in " +
+                                                        host::VisibleText(host::WorkingFolder())
+                                                  : host::DescribeFileFailure(failure);
+    Note(why + "; " + std::string(whatDefaultsDo));
+  }
+  return true;
+}
+
+int Written(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Note(std::string("could not write the report: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string LabelOfLine(int line) {
+  while (line > 1 && !HasLetterOrDigit(OwnLabel(line))) --line;
+  return std::string(OwnLabel(line));
+}
+
+std::string SettingsListing(const ConfigPageTable& pages) {
+  std::string text;
+  for (int line = 1; line <= kConfigLines; ++line) {
+    text += std::to_string(line);
+    text += ' ';
+    text += pc::Cp437ToLocale(LabelOfLine(line));
+    text += '\t';
+    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).view());
+    text += '\n';
+  }
+  return text;
+}
+
+PathCheckReport CheckReport(const ConfigPageTable& pages) {
+  PlainOutput output;
+  PathCheckReport report;
+  report.problems = RunPathChecks(pages, BadFilesFolder::kReportOnly, output);
+  report.text = std::move(output.text);
+  if (report.problems == 0) {
+    report.text += "No problems found.\n";
+  } else {
+    report.text += std::to_string(report.problems) +
+                   (report.problems == 1 ? " problem found.\n" : " problems found.\n");
+  }
+  return report;
+}
+
+int PrintStoredSettings() {
+  ConfigPageTable pages;
+  if (!ReadStoredSettings(pages, "these are the built-in defaults")) return 1;
+  return Written(SettingsListing(pages));
+}
+
+int CheckStoredSettings() {
+  ConfigPageTable pages;
+  if (!ReadStoredSettings(pages, "checking the built-in defaults")) return 1;
+  const PathCheckReport report = CheckReport(pages);
+  if (Written(report.text) != 0) return 1;
+  return report.problems == 0 ? 0 : 1;
+}
+
+}  // namespace setup

@@ -1,0 +1,151 @@
+#include "host/dos_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/dos_errors.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using mox_test::ScopedCurrentFolder;
+using mox_test::ScopedEnv;
+using mox_test::TempFolder;
+
+// Drive C holds bbs/scan.exe, a folder Data next to DATA (two spellings of one DOS name),
+// and a sub-folder whose name has bytes above 127.
+class DosPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.WriteFile("c/bbs/scan.exe", "x");
+    root.MakeFolder("c/Data");
+    root.MakeFolder("c/DATA");
+    root.WriteFile("c/bbs/\xc3\xa9t\xc3\xa9/file.txt", "x");
+    root.MakeFolder("cwd/Work");
+  }
+  TempFolder root;
+  ScopedEnv driveC{"MOXSETUP_DRIVE_C", (root / "c").c_str()};
+  ScopedEnv driveD{"MOXSETUP_DRIVE_D", nullptr};
+  ScopedEnv driveE{"MOXSETUP_DRIVE_E", ""};
+  ScopedEnv lowerF{"MOXSETUP_DRIVE_f", "/tmp"};  // the name takes the upper-case letter only
+};
+
+TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
+  const std::string c = root / "c";
+  struct Case {
+    std::string dos;
+    std::string host;  // expected; empty when the path names nothing
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"c:\\bbs\\Scan.Exe", c + "/bbs/scan.exe"},
+      {"C:/BBS/SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\\\BBS\\\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      // The first missing component and everything after it stay as written.
+      {"C:\\BBS\\MOXEL.CFG", c + "/bbs/MOXEL.CFG"},
+      {"C:\\NOPE\\BBS\\SCAN.EXE", c + "/NOPE/BBS/SCAN.EXE"},
+      {"C:\\BBS\\SCAN.EXE\\MORE", c + "/bbs/scan.exe/MORE"},
+      // The drive alone is its folder; a trailing separator stays.
+      {"C:", c},
+      {"C:\\", c + "/"},
+      {"C:\\BBS\\", c + "/bbs/"},
+      // An exact spelling wins; otherwise the first in byte order.
+      {"C:\\Data", c + "/Data"},
+      {"C:\\DATA", c + "/DATA"},
+      {"C:\\data", c + "/DATA"},
+      // Only ASCII letters fold; other bytes compare as they are.
+      {"C:\\BBS\\\xc3\xa9T\xc3\xa9\\FILE.TXT", c + "/bbs/\xc3\xa9t\xc3\xa9/file.txt"},
+      {"C:\\BBS\\\xc3\x89T\xc3\x89\\FILE.TXT", c + "/bbs/\xc3\x89T\xc3\x89/FILE.TXT"},
+      // A host path is taken as it stands.
+      {"/etc/Hosts\\X", "/etc/Hosts\\X"},
+      // Drives without a mapping name nothing.
+      {"D:\\BBS", ""},
+      {"E:\\BBS", ""},
+      {"F:\\BBS", ""},
+      {"", ""},
+      {"C:\\" + std::string(5000, 'A'), ""},
+  };
+  for (const Case& k : cases) {
+    host::HostPath host;
+    int code = host::MapDosPath(k.dos, host);
+    if (k.host.empty()) {
+      EXPECT_EQ(code, host::kDosPathNotFound) << k.dos;
+    } else {
+      EXPECT_EQ(code, host::kDosOk) << k.dos;
+      EXPECT_EQ(host.view(), k.host) << k.dos;
+    }
+  }
+}
+
+// On DOS "C:\.." is "C:\": a ".." at a drive's root stays there. Taken as the host takes it,
+// it would climb out of the drive's folder, and the path check, often run as root, would
+// make folders up there.
+TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
+  const std::string c = root / "c";
+  struct Case {
+    std::string dos, host;
+  } const cases[] = {
+      {"C:\\..", c},
+      {"C:..", c},
+      {"C:\\..\\..\\X", c + "/X"},
+      {"C:\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\BBS\\..\\..\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\BBS\\..\\DATA", c + "/DATA"},
+      {"C:\\BBS\\..\\", c + "/"},
+      {"C:\\BBS\\.\\SCAN.EXE", c + "/bbs/scan.exe"},
+      // Below a missing folder the names are matched again once ".." is back on the disk.
+      {"C:\\NOPE\\..\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
+      {"C:\\NOPE\\NEW\\..\\X", c + "/NOPE/X"},
+  };
+  for (const auto& k : cases) {
+    host::HostPath host;
+    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
+    EXPECT_EQ(host.view(), k.host) << k.dos;
+  }
+  // A drive whose folder is given with a trailing separator, or is the host's root.
+  {
+    ScopedEnv slash{"MOXSETUP_DRIVE_C", (c + "/").c_str()};
+    host::HostPath host;
+    EXPECT_EQ(host::MapDosPath("C:\\BBS\\..\\..\\X", host), host::kDosOk);
+    EXPECT_EQ(host.view(), c + "/X");
+  }
+  {
+    ScopedEnv hostRoot{"MOXSETUP_DRIVE_C", "/"};
+    host::HostPath host;
+    EXPECT_EQ(host::MapDosPath("C:\\..\\TMP", host), host::kDosOk);
+    EXPECT_EQ(host.view(), "/tmp");
+  }
+}
+
+TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
+  ScopedCurrentFolder here(root / "cwd");
+  struct Case {
+    std::string dos, host;
+  } const cases[] = {
+      {"WORK", "Work"}, {"work\\NEW", "Work/NEW"},  {"MOXEL.CFG", "MOXEL.CFG"}, {"\\WORK", "Work"},
+      {"\\", "."},      {"..\\C\\BBS", "../c/bbs"},
+  };
+  for (const auto& k : cases) {
+    host::HostPath host;
+    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
+    EXPECT_EQ(host.view(), k.host) << k.dos;
+  }
+}
+
+TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {
+  host::HostPath folder(root / "c/bbs");
+  EXPECT_TRUE(host::AppendEntryName(folder, "SCAN.EXE"));
+  EXPECT_EQ(folder.view(), root / "c/bbs/scan.exe");
+
+  host::HostPath other(root / "c/bbs/");
+  EXPECT_FALSE(host::AppendEntryName(other, "MOXEL.EXE"));
+  EXPECT_EQ(other.view(), root / "c/bbs/MOXEL.EXE");
+
+  host::HostPath missingFolder(root / "nowhere");
+  EXPECT_FALSE(host::AppendEntryName(missingFolder, "X"));
+  EXPECT_EQ(missingFolder.view(), root / "nowhere/X");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "host/emulator_drives.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+
+#include "host/dos_errors.h"
+#include "host/dos_paths.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using mox_test::ScopedCurrentFolder;
+using mox_test::ScopedEnv;
+using mox_test::TempFolder;
+
+// The mounted drives as letter -> folder, for readable failures.
+std::map<char, std::string> Mounted(const host::EmulatorDrives& drives) {
+  std::map<char, std::string> mounted;
+  for (std::size_t i = 0; i < drives.folders.size(); ++i) {
+    if (!drives.folders[i].empty()) mounted[static_cast<char>('A' + i)] = drives.folders[i];
+  }
+  return mounted;
+}
+
+// No drives from an emulator before or after a test.
+class EmulatorDrivesTest : public ::testing::Test {
+ protected:
+  EmulatorDrivesTest() { host::SetEmulatorDrives({}); }
+  ~EmulatorDrivesTest() override { host::SetEmulatorDrives({}); }
+  ScopedEnv home{"HOME", "/home/sysop"};
+};
+
+TEST_F(EmulatorDrivesTest, MountLinesOfTheAutoexecSection) {
+  const char* root = getpwuid(0) != nullptr ? getpwuid(0)->pw_dir : "/root";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<char, std::string> mounted;
+  };
+  const Case cases[] = {
+      {"plain", "[autoexec]\nmount c /srv/bbs/c\n", {{'C', "/srv/bbs/c"}}},
+      {"case of command and letter, a colon, CR LF",
+       "[AutoExec]\r\nMOUNT C /srv/c\r\nMount d: /srv/d\r\n",
+       {{'C', "/srv/c"}, {'D', "/srv/d"}}},
+      {"quoted path", "[autoexec]\nmount C \"/path with spaces\"\n", {{'C', "/path with spaces"}}},
+      {"options with values before and after",
+       "[autoexec]\nmount -freesize 1024 c /srv/c -label BBS\nmount d ~/dos -t dir\n"
+       "mount -t DIR e /srv/e -ro\n",
+       {{'C', "/srv/c"}, {'D', "/home/sysop/dos"}, {'E', "/srv/e"}}},
+      {"home folders",
+       "[autoexec]\nmount c ~\nmount d ~root/dos\n",
+       {{'C', "/home/sysop"}, {'D', std::string(root) + "/dos"}}},
+      {"media drives are left out",
+       "[autoexec]\nmount e /media/cd -t cdrom\nmount a x -t floppy\nmount f /img -t iso\n"
+       "imgmount g /srv/disk.img -t hdd\n",
+       {}},
+      {"comments, echo-off prefix, blanks",
+       "[autoexec]\n# mount c /not/this\nrem mount d /nor/this\n  @mount e /srv/e\n"
+       "@ @MOUNT\tf\t/srv/f\n",
+       {{'E', "/srv/e"}, {'F', "/srv/f"}}},
+      {"only the autoexec section",
+       "mount c /before\n[sdl]\nmount d /sdl\n[autoexec]\nmount e /srv/e\n[dos]\nmount f /dos\n"
+       "[ autoexec ]\nmount g /srv/g\n",
+       {{'E', "/srv/e"}, {'G', "/srv/g"}}},
+      {"a mounted drive stays until released",
+       "[autoexec]\nmount c /first\nmount c /second\nmount d /d1\nmount -u d\nmount d /d2\n",
+       {{'C', "/first"}, {'D', "/d2"}}},
+      {"relative paths from the configuration's folder",
+       "[autoexec]\nmount c bbs/c\nmount d .\n",
+       {{'C', "/etc/emu/bbs/c"}, {'D', "/etc/emu/."}}},
+      {"what names no drive and folder",
+       "[autoexec]\nmount\nmount c\nmount cc /x\nmount 1 /x\nmount c \"\"\nmounted c /x\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Mounted(host::ParseEmulatorDrives(c.text, "/etc/emu")), c.mounted) << c.what;
+  }
+}
+
+TEST_F(EmulatorDrivesTest, TheFileIsReadAndItsFolderIsTheBaseOfRelativePaths) {
+  TempFolder root;
+  root.WriteFile("emu/dosbox.conf", "[autoexec]\nmount c bbs\n");
+  {
+    ScopedCurrentFolder here(root.path());
+    EXPECT_EQ(host::LoadEmulatorDrives("emu/dosbox.conf"), 0);
+  }
+  EXPECT_EQ(host::EmulatorDriveFolder('c'), root / "emu/bbs");
+  EXPECT_EQ(host::EmulatorDriveFolder('C'), root / "emu/bbs");
+  EXPECT_EQ(host::EmulatorDriveFolder('D'), "");
+
+  // A file that cannot be read changes nothing.
+  EXPECT_EQ(host::LoadEmulatorDrives(root / "none.conf"), ENOENT);
+  EXPECT_EQ(host::LoadEmulatorDrives(root / "emu"), EISDIR);
+  EXPECT_EQ(host::EmulatorDriveFolder('C'), root / "emu/bbs");
+}
+
+TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {
+  TempFolder root;
+  root.WriteFile("emu/c/bbs/scan.exe", "MZ");
+  root.WriteFile("env/d/bbs/scan.exe", "MZ");
+  root.WriteFile("dosbox.conf", "[autoexec]\nmount c emu/c\nmount d emu/d\nmount e emu/e\n");
+  ASSERT_EQ(host::LoadEmulatorDrives(root / "dosbox.conf"), 0);
+  ScopedEnv noC{"MOXSETUP_DRIVE_C", nullptr};
+  ScopedEnv d{"MOXSETUP_DRIVE_D", (root / "env/d").c_str()};
+  ScopedEnv emptyE{"MOXSETUP_DRIVE_E", ""};  // empty: as if unset
+  ScopedEnv noF{"MOXSETUP_DRIVE_F", nullptr};
+  struct Case {
+    const char* dos;
+    std::string host;  // empty: names nothing
+  } const cases[] = {
+      {"C:\\BBS\\SCAN.EXE", root / "emu/c/bbs/scan.exe"},
+      {"D:\\BBS\\SCAN.EXE", root / "env/d/bbs/scan.exe"},
+      {"E:\\X", root / "emu/e/X"},
+      {"F:\\X", ""},
+  };
+  for (const Case& c : cases) {
+    host::HostPath host;
+    const int code = host::MapDosPath(c.dos, host);
+    if (c.host.empty()) {
+      EXPECT_EQ(code, host::kDosPathNotFound) << c.dos;
+    } else {
+      EXPECT_EQ(code, host::kDosOk) << c.dos;
+      EXPECT_EQ(host.view(), c.host) << c.dos;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// What the launcher's tests share: a folder tree to run it in, the MOXEL.EXE stand-in that
+// records how it was started, and the texts that the launcher shows, spelled out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace launcher_test {
+
+// Records its path, its current folder and its arguments in $MOXEL_RECORD, notes in
+// $MOXEL_CONSOLE (when set: the lines of a run in the test's own process) that it ran, then
+// ends as $MOXEL_MODE asks.
+inline constexpr char kRecorder[] =
+    "#!/bin/sh\n"
+    "{ printf 'program=%s\\n' \"$0\"; printf 'folder=%s\\n' \"$(pwd)\";\n"
+    "  for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$MOXEL_RECORD\"\n"
+    "[ -n \"$MOXEL_CONSOLE\" ] && printf '(MOXEL.EXE ran)\\n' >> \"$MOXEL_CONSOLE\"\n"
+    "case \"$MOXEL_MODE\" in\n"
+    "  fail) exit 7 ;;\n"
+    "  die) kill -KILL $$ ;;\n"
+    "esac\n";
+
+inline const std::string kBannerLine =
+    "DOORLINK - BBS door launcher for the MOXEL upload archive processor\n";
+
+// What a failed start adds before the closing banner.
+inline std::string ErrorReport(int code) {
+  return "\nError Accessing MOXEL!\nMaybe DOORLINK.EXE is not in the MOXEL Directory?\n"
+         "Error Number: " +
+         std::to_string(code) + "\n";
+}
+
+// A tree with the BBS's folder bbs/, holding a copy of the real program, and a current
+// folder work/ for the runs.
+class DoorlinkFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.MakeFolder("bbs");
+    root.MakeFolder("work");
+    std::filesystem::copy_file(DOORLINK_BINARY, root / "bbs/doorlink");
+  }
+
+  void PutRecorder(const std::string& relative, mode_t mode = 0755) {
+    root.WriteFile(relative, kRecorder, mode);
+  }
+
+  // How the last started MOXEL.EXE was started; the record is removed for the next run.
+  std::string Record() const {
+    std::string r = root.ReadFile("record.txt");
+    std::filesystem::remove(root / "record.txt");
+    return r;
+  }
+
+  mox_test::TempFolder root;
+};
+
+}  // namespace launcher_test

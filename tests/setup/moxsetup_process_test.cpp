@@ -1,0 +1,238 @@
+// The real moxsetup program run as a script or cron would run it: no terminal, the
+// command line, --print and --check, the folder to work in and the emulator's drives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "setup_test_support.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using mox_test::ProgramRun;
+using mox_test::TempFolder;
+
+const char kHint[] = "Try 'moxsetup --help' for more information.\n";
+
+// A BBS tree: drive C with the programs of the defaults (lower-case names), the folder bbs
+// with its MOXEL.CFG, and a folder elsewhere that the program is started in.
+class MoxsetupProcess : public ::testing::Test {
+ protected:
+  MoxsetupProcess() {
+    for (const char* name : {"scan.exe", "pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe"}) {
+      root.WriteFile(std::string("c/bbs/") + name, "MZ");
+    }
+    root.MakeFolder("elsewhere");
+    root.WriteFile("bbs/MOXEL.CFG", setup_test::DefaultFileBytes());
+  }
+
+  ProgramRun Run(const std::vector<std::string>& args,
+                 std::vector<std::pair<std::string, const char*>> env = {}) {
+    std::vector<std::pair<std::string, const char*>> all = {
+        {"LC_ALL", "C.UTF-8"},
+        {"MOXSETUP_DRIVE_C", nullptr},
+        {"MOXSETUP_DOSBOX_CONF", nullptr},
+    };
+    all.insert(all.end(), env.begin(), env.end());
+    return mox_test::RunProgramFile(MOXSETUP_BINARY, args, root / "elsewhere", all);
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return lines;
+  }
+
+  TempFolder root;
+};
+
+// Refused before any terminal is touched: with no terminal, a start would say so instead.
+TEST_F(MoxsetupProcess, AWrongCommandLineIsRefusedWithAHint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--foo"}, "moxsetup: unrecognized option '--foo'\n"},
+      {{"-x", "../bbs"}, "moxsetup: invalid option -- 'x'\n"},
+      {{"--print", "--dosbox-conf"}, "moxsetup: option '--dosbox-conf' requires an argument\n"},
+      {{"--check=yes"}, "moxsetup: option '--check' doesn't allow an argument\n"},
+      {{"../bbs", "../c"}, "moxsetup: extra operand '../c'\n"},
+      {{"--print", "--check"}, "moxsetup: --print and --check cannot be used together\n"},
+      {{"--\x1b[2J"}, "moxsetup: unrecognized option '--^[[2J'\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.said;
+    EXPECT_EQ(run.err, c.said + kHint);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(MoxsetupProcess, AFolderThatCannotBeWorkedInIsOneLineAndStatusOne) {
+  root.WriteFile("file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"../nope"}, "moxsetup: cannot work in ../nope: No such file or directory\n"},
+      {{"--print", "../file"}, "moxsetup: cannot work in ../file: Not a directory\n"},
+      {{"--check", ""}, "moxsetup: cannot work in : No such file or directory\n"},
+      // A good folder: the editor goes on to its start, which needs a terminal.
+      {{"../bbs"}, "moxsetup: needs a terminal on standard input and standard output\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 1) << c.said;
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(root.List("bbs"), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+TEST_F(MoxsetupProcess, PrintListsTheFolderFileInTheLocalesEncoding) {
+  std::vector<std::string> lines = Lines(setup_test::DefaultFileBytes());
+  for (std::string& line : lines) line.pop_back();  // the CR
+  setup_test::LineOf(lines, setup::kBannerFile) =
+      "C:\\BBS\\\x8E"
+      "BER.TXT";  // Ä in code page 437
+  root.WriteFile("bbs/MOXEL.CFG", setup_test::CrLfLines(lines));
+  const std::string before = root.ReadFile("bbs/MOXEL.CFG");
+
+  ProgramRun run = Run({"--print", "../bbs"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> printed = Lines(run.out);
+  ASSERT_EQ(printed.size(), 36u) << run.out;
+  EXPECT_EQ(printed[0], "1 COM Port of your modem\t1");
+  EXPECT_EQ(printed[2], "3 Complete Path to Banner File\tC:\\BBS\\\u00C4BER.TXT");
+  EXPECT_EQ(printed[35], "36 Name of ANSI File to Use\t");
+
+  run = Run({"../bbs", "--print"}, {{"LC_ALL", "C"}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Lines(run.out).at(2), "3 Complete Path to Banner File\tC:\\BBS\\?BER.TXT");
+
+  EXPECT_EQ(root.ReadFile("bbs/MOXEL.CFG"), before);
+  EXPECT_EQ(root.List("bbs"), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
+  root.MakeFolder("empty");
+  ProgramRun run = Run({"--print", "../empty"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; these are the built-in defaults\n");
+  EXPECT_EQ(Lines(run.out).size(), 36u);
+  EXPECT_EQ(Lines(run.out).at(1), "2 Work Drive\\Path\tC:\\WORK");
+
+  run = Run({"--check", "../empty"});
+  EXPECT_EQ(run.exitCode, 1) << "no drive C: nothing found";
+  EXPECT_EQ(run.err,
+            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; checking the built-in defaults\n");
+  EXPECT_TRUE(root.List("empty").empty());
+
+  // A file that is there but cannot be opened: the note gives the reason.
+  root.MakeFolder("odd/MOXEL.CFG");
+  run = Run({"--print", "../odd"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "moxsetup: could not read " + root / "odd/MOXEL.CFG" +
+                         ": Is a directory; these are the built-in defaults\n");
+}
+
+TEST_F(MoxsetupProcess, AReportThatCannotBeWrittenFails) {
+  for (const char* option : {"--print", "--check"}) {
+    const ProgramRun run = mox_test::RunProgramFile(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" ") + option + " ../bbs > /dev/full", MOXSETUP_BINARY},
+        root / "elsewhere", {{"MOXSETUP_DRIVE_C", nullptr}});
+    EXPECT_EQ(run.exitCode, 1) << option;
+    EXPECT_EQ(run.err, "moxsetup: could not write the report: No space left on device\n");
+  }
+}
+
+TEST_F(MoxsetupProcess, CheckReportsLikeTheBoxAndTellsByItsStatus) {
+  const std::string driveC = root / "c";
+  ProgramRun run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)\n"
+            "Searching for C:\\BBS\\SCAN.EXE...Found!\n"
+            "Searching for C:\\BBS\\PKZIP.EXE...Found!\n"
+            "Searching for C:\\BBS\\PKUNZIP.EXE...Found!\n"
+            "Searching for C:\\BBS\\ARJ.EXE...Found!\n"
+            "Searching for C:\\BBS\\LHA.EXE...Found!\n"
+            "No problems found.\n");
+  EXPECT_FALSE(root.Exists("c/bbs/BAD")) << "the check creates nothing";
+
+  root.MakeFolder("c/work");
+  std::filesystem::remove(root / "c/bbs/arj.exe");
+  run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 8u) << run.out;
+  EXPECT_EQ(lines[0], "WARNING!!!! WORK DIRECTORY FOUND (C:\\WORK)");
+  EXPECT_EQ(lines[5], "Searching for C:\\BBS\\ARJ.EXE...Not Found!");
+  EXPECT_EQ(lines[7], "2 problems found.");
+  EXPECT_EQ(root.List("bbs"), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+TEST_F(MoxsetupProcess, DrivesComeFromTheEmulatorConfigurationUnlessAVariableNamesThem) {
+  root.WriteFile("elsewhere/dosbox.conf",
+                 "[sdl]\nfullscreen=false\n[autoexec]\n# the BBS\nmount c \"" + root / "c" +
+                     "\"\nmount d ../cd -t cdrom\nc:\n");
+  root.WriteFile("empty-c/bbs/scan.exe", "MZ");
+  const std::string fromConf = "Searching for C:\\BBS\\PKZIP.EXE...Found!";
+  const std::string notFound = "Searching for C:\\BBS\\PKZIP.EXE...Not Found!";
+  const std::string emptyC = root / "empty-c";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, const char*>> env;
+    int status;
+    std::string pkzipLine;
+  };
+  const std::string confVariable = root / "elsewhere/dosbox.conf";
+  const Case cases[] = {
+      {"the option, a file relative to where the program starts",
+       {"--dosbox-conf", "dosbox.conf", "--check", "../bbs"},
+       {},
+       0,
+       fromConf},
+      {"the variable",
+       {"--check", "../bbs"},
+       {{"MOXSETUP_DOSBOX_CONF", confVariable.c_str()}},
+       0,
+       fromConf},
+      {"a drive variable wins",
+       {"--dosbox-conf=dosbox.conf", "--check", "../bbs"},
+       {{"MOXSETUP_DRIVE_C", emptyC.c_str()}},
+       1,
+       notFound},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run(c.args, c.env);
+    EXPECT_EQ(run.exitCode, c.status) << c.what << "\n" << run.out << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u) << c.what;
+    EXPECT_EQ(lines[2], c.pkzipLine) << c.what;
+  }
+
+  const ProgramRun run = Run({"--dosbox-conf", "missing.conf", "--print", "../bbs"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "moxsetup: cannot read the emulator configuration missing.conf: No such file or "
+            "directory\n");
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "tests/support/simulated_machine.h"
+
+#include <cstdio>
+
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+
+namespace pc {
+
+SimulatedMachine::SimulatedMachine() {
+  mouse.installed = true;
+}
+
+SimulatedMachine::~SimulatedMachine() = default;
+
+SimulatedMachine& SimulatedMachine::Key(std::uint8_t character, std::uint8_t scan) {
+  script_.push_back(Step{Step::kKeys, {KeyStroke{character, scan}}});
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::Extended(std::uint8_t scan) {
+  return Key(0, scan);
+}
+
+SimulatedMachine& SimulatedMachine::Type(std::string_view characters) {
+  for (char c : characters) Key(static_cast<std::uint8_t>(c));
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::Burst(const std::vector<KeyStroke>& keys) {
+  script_.push_back(Step{Step::kKeys, keys});
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::Idle(unsigned asks) {
+  Step step{Step::kIdle, {}};
+  step.count = asks;
+  script_.push_back(step);
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::MouseTo(int x, int y) {
+  Step step{Step::kMove, {}};
+  step.x = x;
+  step.y = y;
+  script_.push_back(step);
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::MouseButtons(std::uint16_t buttons) {
+  Step step{Step::kButtons, {}};
+  step.buttons = buttons;
+  script_.push_back(step);
+  return *this;
+}
+
+SimulatedMachine& SimulatedMachine::ClickCell(int column, int row) {
+  MouseTo((column - 1) * 8, (row - 1) * 8);
+  MouseButtons(1);
+  Idle(1);
+  return MouseButtons(0);
+}
+
+void SimulatedMachine::StuffKeys(const std::vector<KeyStroke>& keys) {
+  for (const KeyStroke& k : keys) keyboard.buffer.push_back(k);
+}
+
+void SimulatedMachine::PumpInput() {
+  ++asks_;
+  while (next_ < script_.size()) {
+    Step& step = script_[next_];
+    switch (step.kind) {
+      case Step::kKeys:
+        for (const KeyStroke& k : step.keys) PutKeyStroke(k);
+        ++next_;
+        stalled_ = 0;
+        return;
+      case Step::kIdle:
+        if (!idleStarted_) {
+          idleStarted_ = true;
+          idleLeft_ = step.count;
+        }
+        if (idleLeft_ > 0) {
+          --idleLeft_;
+          return;
+        }
+        idleStarted_ = false;
+        ++next_;
+        continue;
+      case Step::kMove:
+        if (mouse.installed) MoveMousePointer(step.x, step.y);
+        ++next_;
+        return;
+      case Step::kButtons:
+        if (mouse.installed) SetMouseButtons(step.buttons);
+        ++next_;
+        return;
+    }
+  }
+  if (++stalled_ > stallLimit) {
+    throw SimulationStalled("the program kept waiting for input after the script ran out");
+  }
+}
+
+void SimulatedMachine::ToneOn(unsigned frequency) {
+  if (toneOn_) ToneOff();
+  tones_.push_back(ToneRecord{frequency, now_, Milliseconds(0)});
+  toneOn_ = true;
+}
+
+void SimulatedMachine::ToneOff() {
+  if (!toneOn_) return;
+  tones_.back().duration = now_ - tones_.back().start;
+  toneOn_ = false;
+}
+
+std::string SimulatedMachine::RowText(int row) const {
+  std::string s;
+  for (int x = 1; x <= kScreenColumns; ++x) s += static_cast<char>(CharAt(x, row));
+  return s;
+}
+
+std::string SimulatedMachine::ScreenText() const {
+  std::string s;
+  for (int y = 1; y <= kScreenRows; ++y) {
+    if (y > 1) s += '\n';
+    s += RowText(y);
+  }
+  return s;
+}
+
+std::string SimulatedMachine::RowAttributes(int row) const {
+  std::string s;
+  char buf[4];
+  for (int x = 1; x <= kScreenColumns; ++x) {
+    std::snprintf(buf, sizeof buf, "%02X", AttrAt(x, row));
+    if (x > 1) s += ' ';
+    s += buf;
+  }
+  return s;
+}
+
+std::uint8_t SimulatedMachine::CharAt(int column, int row) const {
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return 0;
+  return video[2 * (kScreenColumns * (row - 1) + (column - 1))];
+}
+
+std::uint8_t SimulatedMachine::AttrAt(int column, int row) const {
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return 0;
+  return video[2 * (kScreenColumns * (row - 1) + (column - 1)) + 1];
+}
+
+}  // namespace pc

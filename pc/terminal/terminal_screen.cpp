@@ -2,8 +2,10 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ namespace pc::terminal {
 
 namespace {
 
-constexpr int kCells = kScreenColumns * kScreenRows;
+constexpr int kRowBytes = 2 * kScreenColumns;
 
 // DECSCUSR through terminfo's Ss: 2 is the steady block, 0 the terminal's own cursor.
 const char* CursorStyleCapability() {
@@ -33,6 +35,25 @@ int CursorColumn(const Machine& m) {
 }
 int CursorRow(const Machine& m) {
   return m.bios.cursorRow < kScreenRows ? m.bios.cursorRow : kScreenRows - 1;
+}
+
+// The row of a cell index, -1 for none.
+int RowOfCell(int cell) {
+  return cell < 0 ? -1 : cell / kScreenColumns;
+}
+
+// The library's cell for a PC cell.
+void SetCell(cchar_t& cell, wchar_t character, bool lineDrawing, std::uint8_t attribute, bool blink,
+             ColourDepth depth) {
+  CellStyle style = StyleOfAttribute(attribute, blink, depth);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.blink) attrs |= A_BLINK;
+  if (style.reverse) attrs |= A_REVERSE;
+  if (lineDrawing) attrs |= A_ALTCHARSET;
+  wchar_t text[2] = {character, L'\0'};
+  // The pair goes as the short argument: COLOR_PAIR() in the attributes keeps 8 bits only.
+  setcchar(&cell, text, attrs, style.pair, nullptr);
 }
 
 }  // namespace
@@ -80,24 +101,29 @@ void TerminalScreen::Start(bool unicodeLocale) {
   valid_ = false;
 }
 
-void TerminalScreen::DrawCell(int index, std::uint8_t character, std::uint8_t attribute,
-                              bool blink) {
-  std::optional<CellPosition> at =
-      TerminalCellOf(placement_, index % kScreenColumns, index / kScreenColumns);
-  if (!at) return;
-  CellStyle style = StyleOfAttribute(attribute, blink, depth_);
-  const Glyph& glyph = glyphs_[character];
-  attr_t attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.blink) attrs |= A_BLINK;
-  if (style.reverse) attrs |= A_REVERSE;
-  if (glyph.lineDrawing) attrs |= A_ALTCHARSET;
-  wchar_t text[2] = {glyph.character, L'\0'};
-  cchar_t cell;
-  // The pair goes as the short argument: COLOR_PAIR() in the attributes keeps 8 bits only.
-  setcchar(&cell, text, attrs, style.pair, nullptr);
-  // One cell, no wrapping and no cursor move, so the last cell of the terminal is safe too.
-  mvadd_wchnstr(at->row, at->column, &cell, 1);
+void TerminalScreen::DrawRow(int row, const std::uint8_t* wanted, bool all, bool blink) {
+  std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+  const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
+  // Changed cells go out in runs, one library call for each run.
+  cchar_t run[kScreenColumns];
+  for (int column = 0; column < kScreenColumns;) {
+    auto differs = [&](int c) {
+      return all || wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+    };
+    if (!differs(column)) {
+      ++column;
+      continue;
+    }
+    const int first = column;
+    for (; column < kScreenColumns && differs(column); ++column) {
+      const Glyph& glyph = glyphs_[wanted[2 * column]];
+      SetCell(run[column - first], glyph.character, glyph.lineDrawing, wanted[2 * column + 1],
+              blink, depth_);
+    }
+    // No wrapping and no cursor move, so the last cell of the terminal is safe too.
+    if (at) mvadd_wchnstr(at->row, at->column + first, run, column - first);
+  }
+  std::copy_n(wanted, kRowBytes, shown);
 }
 
 bool TerminalScreen::ShowNotice() {
@@ -173,44 +199,44 @@ bool TerminalScreen::Update(const Machine& machine) {
     noticeShown_ = false;
     valid_ = false;
   }
-  std::array<std::uint16_t, kCells> wanted;
-  for (int i = 0; i < kCells; ++i) {
-    wanted[static_cast<std::size_t>(i)] =
-        static_cast<std::uint16_t>(machine.video[2 * i] | (machine.video[2 * i + 1] << 8));
-  }
   // The driver's text pointer: the cell's attribute XOR 77h, its character kept. It lives
   // only here, never in the video memory.
   const MouseDriverState& mouse = machine.mouse;
+  int pointer = -1;
   if (mouse.installed && mouse.active && mouse.showCounter == 0) {
     int column = mouse.x / 8 < kScreenColumns ? mouse.x / 8 : kScreenColumns - 1;
     int row = mouse.y / 8 < kScreenRows ? mouse.y / 8 : kScreenRows - 1;
-    wanted[static_cast<std::size_t>(row * kScreenColumns + column)] ^= 0x7700;
+    pointer = row * kScreenColumns + column;
   }
   const bool blink = machine.bios.blink;
-  bool drawn = false;
-  if (!valid_ || blink != frontBlink_) {
+  const bool all = !valid_ || blink != frontBlink_;
+  if (all) {
     attrset(A_NORMAL);
     erase();
     clearok(curscr, TRUE);
-    for (int i = 0; i < kCells; ++i) {
-      std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
-      DrawCell(i, cell & 0xFF, cell >> 8, blink);
-    }
-    front_ = wanted;
-    frontBlink_ = blink;
-    valid_ = true;
     shapeKnown_ = false;
-    drawn = true;
-  } else if (wanted != front_) {
-    for (int i = 0; i < kCells; ++i) {
-      std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
-      if (cell != front_[static_cast<std::size_t>(i)]) {
-        DrawCell(i, cell & 0xFF, cell >> 8, blink);
-        front_[static_cast<std::size_t>(i)] = cell;
-      }
+  }
+  bool drawn = all;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const std::uint8_t* video = &machine.video[static_cast<std::size_t>(row * kRowBytes)];
+    const std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+    const bool pointerHere = RowOfCell(pointer) == row;
+    // Most updates change a row or two (the marquee, a typed character): the other rows are
+    // told apart from what the terminal shows in one comparison each.
+    if (!all && !pointerHere && RowOfCell(pointerShown_) != row &&
+        std::memcmp(video, shown, kRowBytes) == 0) {
+      continue;
     }
+    std::uint8_t wanted[kRowBytes];
+    std::copy_n(video, kRowBytes, wanted);
+    if (pointerHere) wanted[2 * (pointer % kScreenColumns) + 1] ^= 0x77;
+    if (!all && std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    DrawRow(row, wanted, all, blink);
     drawn = true;
   }
+  pointerShown_ = pointer;
+  frontBlink_ = blink;
+  valid_ = true;
   bool cursorMoved = CursorColumn(machine) != cursorColumn_ || CursorRow(machine) != cursorRow_ ||
                      !shapeKnown_ || ShownCursorShape(machine) != shape_;
   if (!drawn && !cursorMoved) return false;

@@ -44,15 +44,18 @@ class TerminalScreen {
     wchar_t character = L' ';
     bool lineDrawing = false;
   };
-  void DrawCell(int index, std::uint8_t character, std::uint8_t attribute, bool blink);
+  // Draws the cells of a PC row that differ from what the terminal shows (all of them when
+  // `all`), from the row's 160 bytes of character and attribute.
+  void DrawRow(int row, const std::uint8_t* wanted, bool all, bool blink);
   bool ShowNotice();
   CursorShape ShownCursorShape(const Machine& machine) const;
   void PlaceCursor(const Machine& machine);
 
   ColourDepth depth_ = ColourDepth::kNone;
   std::array<Glyph, 256> glyphs_{};
-  // What the terminal shows: character in the low byte, attribute in the high byte.
-  std::array<std::uint16_t, kScreenColumns * kScreenRows> front_{};
+  // What the terminal shows, laid out as the video memory is, the pointer's cell included.
+  std::array<std::uint8_t, kVideoMemorySize> front_{};
+  int pointerShown_ = -1;  // the cell that shows the pointer, -1 for none
   bool valid_ = false;
   bool frontBlink_ = true;
   int terminalColumns_ = -1, terminalRows_ = -1;  // the size the last update found

@@ -6,10 +6,6 @@ void PutKeyStroke(KeyStroke key) {
   Machine::Current().keyboard.buffer.push_back(key);
 }
 
-bool KeyStrokeWaiting() {
-  return !Machine::Current().keyboard.buffer.empty();
-}
-
 KeyStroke TakeKeyStroke() {
   auto& buffer = Machine::Current().keyboard.buffer;
   KeyStroke key = buffer.front();

@@ -12,7 +12,10 @@
 namespace pc {
 
 void PutKeyStroke(KeyStroke key);
-bool KeyStrokeWaiting();    // the buffer holds a keystroke (does not ask the backend)
+// The buffer holds a keystroke (does not ask the backend).
+inline bool KeyStrokeWaiting() {
+  return !Machine::Current().keyboard.buffer.empty();
+}
 KeyStroke TakeKeyStroke();  // the caller has checked that one is waiting
 
 }  // namespace pc

@@ -114,9 +114,13 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // The machine that the services work on. Exactly one exists at a time.
-  static Machine& Current();
-  static bool Exists();
+  // The machine that the services work on. Exactly one exists at a time. Inline, as the
+  // key-waiting test asks for it thousands of times a second.
+  static Machine& Current() {
+    if (current_ == nullptr) NoMachine();
+    return *current_;
+  }
+  static bool Exists() { return current_ != nullptr; }
 
   // --- What a backend supplies ---
   // Called by the key-waiting test when the BIOS keyboard buffer is empty: the backend may
@@ -147,6 +151,8 @@ class Machine {
   ExitChainState exit;
 
  private:
+  [[noreturn]] static void NoMachine();
+  static inline Machine* current_ = nullptr;
   Machine* previous_ = nullptr;
 };
 

@@ -23,10 +23,6 @@ void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uin
 
 }  // namespace
 
-bool MouseDriverInstalled() {
-  return D().installed;
-}
-
 void MouseInterrupt(Registers& regs) {
   MouseDriverState& d = D();
   if (!d.installed) return;

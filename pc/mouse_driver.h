@@ -14,7 +14,9 @@ namespace pc {
 
 // Whether an interrupt 33h vector leads to a driver. Calling a missing driver is a fault of
 // the caller: MouseInterrupt then does nothing and counts nothing.
-bool MouseDriverInstalled();
+inline bool MouseDriverInstalled() {
+  return Machine::Current().mouse.installed;
+}
 void MouseInterrupt(Registers& regs);
 
 // For backends: move the pointer (kept inside the range) and set the buttons held.

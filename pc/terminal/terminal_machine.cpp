@@ -355,9 +355,10 @@ bool TerminalMachine::DeliverEvent() {
 }
 
 void TerminalMachine::PumpInput() {
+  // Asked thousands of times a second: most asks find no note, no event and no wait due.
   ++counters_.pumps;
-  ActOnSignal();
-  if (DeliverEvent()) return;
+  if (SignalNoted()) ActOnSignal();
+  if (decoder_.HasEvent() && DeliverEvent()) return;
   if (++passesSinceWait_ < kPassesPerWait) return;
   passesSinceWait_ = 0;
   Refresh();

@@ -98,6 +98,7 @@ void TerminalScreen::Start(bool unicodeLocale) {
     g.lineDrawing = standIn.lineDrawing != 0;
     g.character = static_cast<wchar_t>(g.lineDrawing ? standIn.lineDrawing : standIn.ascii);
   }
+  direct_.Start(depth_, unicodeLocale);
   valid_ = false;
 }
 
@@ -159,6 +160,16 @@ CursorShape TerminalScreen::ShownCursorShape(const Machine& machine) const {
 }
 
 void TerminalScreen::PlaceCursor(const Machine& machine) {
+  ShapeCursor(machine);
+  if (std::optional<CellPosition> at =
+          TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine))) {
+    move(at->row, at->column);
+  }
+  cursorColumn_ = CursorColumn(machine);
+  cursorRow_ = CursorRow(machine);
+}
+
+void TerminalScreen::ShapeCursor(const Machine& machine) {
   CursorShape shape = ShownCursorShape(machine);
   if (!shapeKnown_ || shape != shape_) {
     if (shape == CursorShape::kHidden) {
@@ -173,12 +184,28 @@ void TerminalScreen::PlaceCursor(const Machine& machine) {
     shape_ = shape;
     shapeKnown_ = true;
   }
-  if (std::optional<CellPosition> at =
-          TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine))) {
-    move(at->row, at->column);
+}
+
+void TerminalScreen::WriteRow(int row, const std::uint8_t* wanted, bool blink) {
+  std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+  const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
+  for (int column = 0; column < kScreenColumns;) {
+    auto differs = [&](int c) {
+      return wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+    };
+    if (!differs(column)) {
+      ++column;
+      continue;
+    }
+    if (at) direct_.MoveTo(at->row, at->column + column);
+    for (; column < kScreenColumns && differs(column); ++column) {
+      if (at) {
+        direct_.Put(static_cast<char32_t>(glyphs_[wanted[2 * column]].character),
+                    wanted[2 * column + 1], blink);
+      }
+    }
   }
-  cursorColumn_ = CursorColumn(machine);
-  cursorRow_ = CursorRow(machine);
+  std::copy_n(wanted, kRowBytes, shown);
 }
 
 bool TerminalScreen::Update(const Machine& machine) {
@@ -216,6 +243,8 @@ bool TerminalScreen::Update(const Machine& machine) {
     clearok(curscr, TRUE);
     shapeKnown_ = false;
   }
+  // After a full redraw by the library, the updates that follow are written directly.
+  const bool direct = !all && direct_.Usable();
   bool drawn = all;
   for (int row = 0; row < kScreenRows; ++row) {
     const std::uint8_t* video = &machine.video[static_cast<std::size_t>(row * kRowBytes)];
@@ -231,7 +260,11 @@ bool TerminalScreen::Update(const Machine& machine) {
     std::copy_n(video, kRowBytes, wanted);
     if (pointerHere) wanted[2 * (pointer % kScreenColumns) + 1] ^= 0x77;
     if (!all && std::memcmp(wanted, shown, kRowBytes) == 0) continue;
-    DrawRow(row, wanted, all, blink);
+    if (direct) {
+      WriteRow(row, wanted, blink);
+    } else {
+      DrawRow(row, wanted, all, blink);
+    }
     drawn = true;
   }
   pointerShown_ = pointer;
@@ -240,6 +273,20 @@ bool TerminalScreen::Update(const Machine& machine) {
   bool cursorMoved = CursorColumn(machine) != cursorColumn_ || CursorRow(machine) != cursorRow_ ||
                      !shapeKnown_ || ShownCursorShape(machine) != shape_;
   if (!drawn && !cursorMoved) return false;
+  if (direct) {
+    ShapeCursor(machine);
+    // The cells written have moved the terminal's cursor: it goes back where it is shown.
+    if (shape_ != CursorShape::kHidden) {
+      if (std::optional<CellPosition> at =
+              TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine))) {
+        direct_.MoveTo(at->row, at->column);
+      }
+    }
+    cursorColumn_ = CursorColumn(machine);
+    cursorRow_ = CursorRow(machine);
+    direct_.Send();
+    return true;
+  }
   PlaceCursor(machine);
   refresh();
   return true;

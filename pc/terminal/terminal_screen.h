@@ -14,6 +14,7 @@
 
 #include "pc/machine.h"
 #include "pc/terminal/cell_style.h"
+#include "pc/terminal/direct_output.h"
 #include "pc/terminal/screen_placement.h"
 
 namespace pc::terminal {
@@ -47,11 +48,16 @@ class TerminalScreen {
   // Draws the cells of a PC row that differ from what the terminal shows (all of them when
   // `all`), from the row's 160 bytes of character and attribute.
   void DrawRow(int row, const std::uint8_t* wanted, bool all, bool blink);
+  // The same for an update that goes out through the direct writer.
+  void WriteRow(int row, const std::uint8_t* wanted, bool blink);
   bool ShowNotice();
   CursorShape ShownCursorShape(const Machine& machine) const;
   void PlaceCursor(const Machine& machine);
+  void ShapeCursor(const Machine& machine);
 
   ColourDepth depth_ = ColourDepth::kNone;
+  // Writes the updates after a full redraw; the library draws those.
+  DirectOutput direct_;
   std::array<Glyph, 256> glyphs_{};
   // What the terminal shows, laid out as the video memory is, the pointer's cell included.
   std::array<std::uint8_t, kVideoMemorySize> front_{};

@@ -129,9 +129,9 @@ std::string Describe(const Cell& c) {
          (c.reverse ? " reverse" : "");
 }
 
-std::string Expect(int fg, int bg, bool bold, bool blink) {
+std::string Expect(int fg, int bg, bool bold, bool blink, const char* glyph = "o") {
   Cell c;
-  c.glyph = "o";
+  c.glyph = glyph;
   c.foreground = fg;
   c.background = bg;
   c.bold = bold;
@@ -445,12 +445,24 @@ TEST_P(PlacementTest, EveryCellStandsInItsPlaceAndTheMouseMapsBack) {
   for (int c = 64; c < 127; ++c) {
     EXPECT_EQ(at(1 + c % 64, 3).glyph, std::string(1, static_cast<char>(c))) << "character " << c;
   }
-  for (int a = 0; a < 256; ++a) {
-    int fg = a & 15, bg = (a >> 4) & 7;
-    std::string expected = sixteen ? Expect(Ansi(fg), Ansi(bg | (a & 0x80 ? 8 : 0)), false, false)
-                                   : Expect(Ansi(fg & 7), Ansi(bg), (fg & 8) != 0, false);
-    EXPECT_EQ(Describe(at(1 + a % 16, 7 + a / 16)), expected) << "attribute " << a;
-  }
+  auto expectAttributes = [&](const char* glyph, const char* when) {
+    for (int a = 0; a < 256; ++a) {
+      int fg = a & 15, bg = (a >> 4) & 7;
+      std::string expected =
+          sixteen ? Expect(Ansi(fg), Ansi(bg | (a & 0x80 ? 8 : 0)), false, false, glyph)
+                  : Expect(Ansi(fg & 7), Ansi(bg), (fg & 8) != 0, false, glyph);
+      EXPECT_EQ(Describe(at(1 + a % 16, 7 + a / 16)), expected) << "attribute " << a << when;
+    }
+  };
+  expectAttributes("o", " in the first frame");
+  // The same attributes again in an update after the first frame, which goes out another
+  // way than the full redraw.
+  tmux.SendKeys("@");
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    screen = tmux.Capture();
+    return at(16, 22).glyph == "x";
+  })) << tmux.CaptureText();
+  expectAttributes("x", " in an update");
   // Row 1 is there unless the terminal has exactly 24 rows.
   const bool rowOneShown = p.top >= 0;
   EXPECT_EQ(tmux.CaptureText().find("PROBE READY") != std::string::npos, rowOneShown);

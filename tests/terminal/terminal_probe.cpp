@@ -13,6 +13,8 @@
 //   $  toggle the blink switch       %  hide the mouse pointer   &  show it
 //   |  clear the key log             `  sleep 300 ms (with the screen brought up to date)
 //   ^  BIOS cursor to column 30 of row 1 (clearing the key log puts it back)
+//   @  the 256 attributes drawn again with character 'x', so that every attribute goes
+//      out in an update after the first frame
 //
 // --pid=FILE writes the process id to FILE once the pattern stands.
 #include <unistd.h>
@@ -197,6 +199,10 @@ void Body() {
       }
       case '`':
         pc::Pause(300);
+        break;
+      case '@':
+        for (int a = 0; a < 256; ++a)
+          pc::StoreCell(1 + a % 16, 7 + a / 16, 'x', static_cast<std::uint8_t>(a));
         break;
       case '~':
         Overflow(0);

@@ -194,11 +194,10 @@ class Screen:
         return (pc_colour(c.fg), pc_colour(c.bg))
 
     def dump(self):
-        return "\n".join("%2d|%s|" % (i + 1, self.row(i + 1) if self.shown(i + 1) else "-" * 80)
-                         for i in range(25))
-
-    def terminal_dump(self):
-        return "\n".join("%2d|%s|" % (i, line) for i, line in enumerate(self.lines))
+        """The terminal's lines, each behind the number of the PC row it shows."""
+        rows = (line - self.top + 1 for line in range(len(self.lines)))
+        return "\n".join("%2s|%s|" % (row if 1 <= row <= 25 else "", text)
+                         for row, text in zip(rows, self.lines))
 
 
 # --- Waiting ---
@@ -341,7 +340,7 @@ class TmuxSession:
 
     def capture(self):
         capture = self.tmux("capture-pane", "-t", "app", "-p", "-e", "-N")
-        return Screen(capture.rstrip("\n"), *self.origin)
+        return Screen(capture[:-1] if capture.endswith("\n") else capture, *self.origin)
 
     def terminal_lines(self):
         """The pane's lines as they stand, blanks at the ends dropped."""
@@ -370,7 +369,7 @@ class TmuxSession:
         screen = poll(self.capture, lambda s: text in s.text_anywhere(), timeout)
         if text not in screen.text_anywhere():
             raise AssertionError("timed out waiting for %r; the terminal:\n%s"
-                                 % (text, screen.terminal_dump()))
+                                 % (text, screen.dump()))
         return screen
 
     # --- The end ---
@@ -381,7 +380,7 @@ class TmuxSession:
         """The program's exit status, once the shell has also recorded the modes after it."""
         if not poll(lambda: os.path.exists(self.state_file("after")), bool, timeout):
             raise AssertionError("the program did not end; the terminal:\n%s"
-                                 % self.capture().terminal_dump())
+                                 % self.capture().dump())
         with open(self.state_file("status")) as f:
             return int(f.read().strip())
 

@@ -19,7 +19,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from terminal_junk import JUNK, pause_beyond_the_escape_delay  # noqa: E402
-from tmux_screen import TestCase, TmuxSession, ansi, cases, poll, run_tests, with_cases  # noqa: E402,E501
+from tmux_screen import (TestCase, TmuxSession, ansi, cases, poll, run_tests,  # noqa: E402
+                         with_cases)
 
 PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
 # Set by CTest when the probe is built with the sanitizers.

@@ -43,11 +43,11 @@ def ansi(pc):
 def temp_folder(test, prefix="mox-e2e-"):
     """A fresh folder, removed with everything in it when the test ends."""
     path = tempfile.mkdtemp(prefix=prefix)
-    test.addCleanup(remove_folder, path)
+    test.addCleanup(_remove_folder, path)
     return path
 
 
-def remove_folder(path):
+def _remove_folder(path):
     # Permissions a test took away are given back first, so that everything can go.
     for folder, _, _ in os.walk(path):
         try:
@@ -246,8 +246,9 @@ class TmuxSession:
                  term="tmux-256color", stderr=False):
         self.origin = (0, 0)  # where captures look for the PC screen (see Screen)
         self.socket = "mox-e2e-%d-%d" % (os.getpid(), next(_sessions))
-        self.state = tempfile.mkdtemp(prefix="mox-e2e-state-")
+        self.state = temp_folder(test, "mox-e2e-state-")
         self._closed = False
+        # Cleanups run last first: the server goes before the folder its pane writes into.
         test.addCleanup(self.close)
         err = " 2> %s" % shlex.quote(self.state_file("err")) if stderr else ""
         # Each record is written aside and renamed, so that a file seen is a file complete.
@@ -295,7 +296,6 @@ class TmuxSession:
                 os.unlink(socket_path)
             except OSError:
                 pass
-        remove_folder(self.state)
 
     # --- Keys and the mouse ---
     def keys(self, *names):

@@ -3,7 +3,6 @@
 // its two one-second pauses, which the shipped program always makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,17 +11,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+#include "tests/support/temp_folder.h"
 
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/doorlink-bench-XXXXXX";
-    path = mkdtemp(pattern);
-    std::filesystem::copy_file(DOORLINK_BINARY, path + "/doorlink");
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
+namespace {
 
 struct RunResult {
   double seconds = 0;
@@ -58,12 +49,13 @@ RunResult RunDoorlink(const std::string& folder) {
 // Runs the launcher once per iteration and reports its time less the two pauses it made.
 // withMoxel puts a copy of true(1) in place of MOXEL.EXE, so that the start succeeds.
 void Measure(benchmark::State& state, bool withMoxel) {
-  Folder folder;
-  if (withMoxel) std::filesystem::copy_file("/bin/true", folder.path + "/MOXEL.EXE");
+  mox_test::TempFolder folder;
+  std::filesystem::copy_file(DOORLINK_BINARY, folder / "doorlink");
+  if (withMoxel) std::filesystem::copy_file("/bin/true", folder / "MOXEL.EXE");
   constexpr double kPauses = 2.0;
   long peak = 0;
   for (auto _ : state) {
-    RunResult r = RunDoorlink(folder.path);
+    RunResult r = RunDoorlink(folder.path());
     if (!r.ok) state.SkipWithError("doorlink did not end with 0");
     state.SetIterationTime(std::max(0.0, r.seconds - kPauses));
     peak = std::max(peak, r.peakKilobytes);

@@ -5,6 +5,7 @@ if(TARGET moxsetup)
   add_executable(moxsetup_bench ${CMAKE_CURRENT_LIST_DIR}/moxsetup_bench.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/pty_screen.cpp)
   target_link_libraries(moxsetup_bench PRIVATE util)
+  target_include_directories(moxsetup_bench PRIVATE ${PROJECT_SOURCE_DIR})  # its temporary folder
   target_compile_definitions(moxsetup_bench PRIVATE MOXSETUP_BINARY="$<TARGET_FILE:moxsetup>")
   add_dependencies(moxsetup_bench moxsetup)
 endif()

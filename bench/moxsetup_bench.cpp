@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "pty_screen.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ constexpr int kColumns = 80, kRows = 25;
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
-
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/moxsetup-bench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 // One program on a pseudo-terminal of its own.
 class Session {
@@ -451,11 +443,11 @@ int main(int argc, char** argv) {
     if (a.rfind("--starts=", 0) == 0) starts = std::max(1, std::atoi(argv[i] + 9));
     if (a.rfind("--program=", 0) == 0) program = argv[i] + 10;
   }
-  Folder folder;
+  mox_test::TempFolder folder;
   bool met = true;
   if (argc > 1 && std::string_view(argv[1]) == "--show") {
     // The screen as this benchmark sees it, after a Tab and a few letters.
-    Session s({program}, folder.path);
+    Session s({program}, folder.path());
     EnterWorkField(s);
     s.Write("abc");
     s.Pump(500ms);
@@ -470,8 +462,8 @@ int main(int argc, char** argv) {
   const bool dialog = DialogInstalled();
   std::vector<double> ours, theirs;
   for (int i = 0; i < starts; ++i) {
-    ours.push_back(FirstFrameMs({program}, folder.path, 600ms));
-    if (dialog) theirs.push_back(FirstFrameMs(DialogForm(), folder.path, 600ms));
+    ours.push_back(FirstFrameMs({program}, folder.path(), 600ms));
+    if (dialog) theirs.push_back(FirstFrameMs(DialogForm(), folder.path(), 600ms));
   }
   const double oursMs = Median(ours);
   std::printf("  first frame (median of %d)        %7.2f ms\n", starts, oursMs);
@@ -487,7 +479,7 @@ int main(int argc, char** argv) {
     std::printf("  dialog is not installed: no comparison\n");
   }
 
-  IdleFigures idle = MeasureIdle(program, folder.path);
+  IdleFigures idle = MeasureIdle(program, folder.path());
   met = met && idle.ok && idle.wakeupsPerSecond <= 20 && idle.cpuPercent <= 0.2 &&
         idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16;
   std::printf("  idle wakeups per second           %7.1f      (at most 20)  %s\n",
@@ -497,7 +489,7 @@ int main(int argc, char** argv) {
   std::printf("  marquee columns per second        %7.2f      (15)  %s\n", idle.marqueePerSecond,
               Mark(idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16));
 
-  EchoFigures echo = MeasureEcho(program, folder.path);
+  EchoFigures echo = MeasureEcho(program, folder.path());
   met = met && echo.ok && echo.worst <= 10;
   std::printf("  key echo, mean / worst            %5.2f / %5.2f ms  (at most 10 ms)  %s\n",
               echo.mean, echo.worst, Mark(echo.ok && echo.worst <= 10));
@@ -505,14 +497,14 @@ int main(int argc, char** argv) {
   const auto limit =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(burstLimit));
   const BurstFigures bursts[] = {
-      MeasureBurst("paste of 2,000 characters", program, folder.path, PasteText(2000), {}, false,
+      MeasureBurst("paste of 2,000 characters", program, folder.path(), PasteText(2000), {}, false,
                    limit),
-      MeasureBurst("paste of 10,000 characters", program, folder.path, PasteText(10000), {}, false,
-                   limit),
-      MeasureBurst("300 refused letters at once", program, folder.path, std::string(300, 'z'), {},
+      MeasureBurst("paste of 10,000 characters", program, folder.path(), PasteText(10000), {},
+                   false, limit),
+      MeasureBurst("300 refused letters at once", program, folder.path(), std::string(300, 'z'), {},
                    true, limit),
-      MeasureBurst("300 refused letters, 30 ms apart", program, folder.path, std::string(300, 'z'),
-                   30ms, true, limit),
+      MeasureBurst("300 refused letters, 30 ms apart", program, folder.path(),
+                   std::string(300, 'z'), 30ms, true, limit),
   };
   for (const BurstFigures& b : bursts) {
     const bool ok = b.answerMs >= 0 && b.answerMs <= 500 && b.fieldWhole;

@@ -6,25 +6,22 @@ Run: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/demo_tree_e2e.py
 """
 
 import os
-import shutil
+import shlex
 import subprocess
 import sys
-import tempfile
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from tmux_screen import TmuxSession  # noqa: E402
+from tmux_screen import TestCase, TmuxSession, run_tests  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("MOXSETUP_PROGRAM", "build/moxsetup"))
 DEMO_TREE = os.path.join(HERE, "..", "..", "scripts", "demo-tree")
 
 
-class DemoTreeTest(unittest.TestCase):
+class DemoTreeTest(TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="moxdemo-")
-        self.addCleanup(shutil.rmtree, self.root, True)
+        self.root = self.temp_folder("mox-e2e-demo-")
         self.tree = os.path.join(self.root, "run")
 
     def lay_out(self):
@@ -32,10 +29,8 @@ class DemoTreeTest(unittest.TestCase):
 
     def test_the_first_save_finds_everything_and_creates_the_bad_files_folder(self):
         self.lay_out()
-        session = TmuxSession(PROGRAM, self.tree, {
-            "TERM": "tmux-256color", "LANG": "C.UTF-8",
-            "MOXSETUP_DRIVE_C": os.path.join(self.tree, "c")})
-        self.addCleanup(session.close)
+        session = TmuxSession(self, shlex.quote(PROGRAM), self.tree, {
+            "LANG": "C.UTF-8", "MOXSETUP_DRIVE_C": os.path.join(self.tree, "c")})
         session.wait_for_text(20, 35, " Page 1 of 5 ")
         session.keys("M-s")
         # The box's interior starts at column 11 of row 10; the work folder gets no warning.
@@ -67,4 +62,4 @@ class DemoTreeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    run_tests()

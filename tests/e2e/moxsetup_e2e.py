@@ -16,13 +16,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from page_goldens import COLOURS, PAGES  # noqa: E402
-from tmux_screen import TmuxSession  # noqa: E402
+from tmux_screen import TestCase, TmuxSession, run_tests  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("MOXSETUP_PROGRAM", "build/moxsetup"))
 
@@ -57,20 +55,19 @@ def indicator(page):
     return " Page %d of 5 " % page
 
 
-class MoxsetupTest(unittest.TestCase):
+class MoxsetupTest(TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="moxe2e-")
-        self.addCleanup(shutil.rmtree, self.root, True)
+        self.root = self.temp_folder()
         self.work = os.path.join(self.root, "work")
         self.drive_c = os.path.join(self.root, "drive_c")
         os.mkdir(self.work)
         os.mkdir(self.drive_c)
 
     def start(self, env=None, args="", wrapper="", cwd=None):
-        full_env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
+        full_env = {"ESCDELAY": "25", "LANG": "C.UTF-8"}
         full_env.update(env or {})
-        session = TmuxSession("%s %s %s" % (wrapper, PROGRAM, args), cwd or self.work, full_env)
-        self.addCleanup(session.close)
+        session = TmuxSession(self, "%s %s %s" % (wrapper, shlex.quote(PROGRAM), args),
+                              cwd or self.work, full_env)
         self.session = session
         session.wait_for_text(20, 35, indicator(1))
         return session
@@ -296,7 +293,8 @@ class MoxsetupTest(unittest.TestCase):
         with open(self.config_path(), "wb") as f:
             f.write(old)
         # A file-size limit of 512 bytes: the new file of about 2.5 kB cannot be written.
-        s = self.start(wrapper="ulimit -f 1;")
+        # The limit is the program's alone: the pane's shell still records the modes after.
+        s = self.start(wrapper="prlimit --fsize=512")
         self.save_despite_problems()
         self.finish(101)
         screen = s.capture()
@@ -435,4 +433,4 @@ class MoxsetupTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    run_tests()

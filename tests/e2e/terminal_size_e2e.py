@@ -10,17 +10,15 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/terminal_size_e2e.py 
 """
 
 import os
-import shutil
+import shlex
 import sys
-import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import (DEFAULT_LINES, HELP, PROGRAM, file_of, indicator,  # noqa: E402
                           BLUE, LIGHT_GREEN, LIGHT_MAGENTA, WHITE, YELLOW)
 from page_goldens import PAGES  # noqa: E402
-from tmux_screen import TmuxSession  # noqa: E402
+from tmux_screen import TestCase, TmuxSession, run_tests  # noqa: E402
 
 # Where each size shows the PC screen, written out: the terminal column (0-based) of PC
 # column 1 and the terminal row of PC row 1, -1 when that row is left out.
@@ -30,17 +28,16 @@ NOTICE = "Please enlarge the terminal to at least 80 columns and 24 rows; this o
 QUIT_HINT = " Esc or Ctrl+C ends the program."
 
 
-class TerminalSizeTest(unittest.TestCase):
+class TerminalSizeTest(TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="moxe2e-size-")
-        self.addCleanup(shutil.rmtree, self.root, True)
+        self.root = self.temp_folder("mox-e2e-size-")
         self.work = os.path.join(self.root, "work")
         os.mkdir(self.work)
 
     def start(self, columns, rows, args=""):
-        env = {"TERM": "tmux-256color", "ESCDELAY": "25", "LANG": "C.UTF-8"}
-        session = TmuxSession("%s %s" % (PROGRAM, args), self.work, env, columns, rows)
-        self.addCleanup(session.close)
+        env = {"ESCDELAY": "25", "LANG": "C.UTF-8"}
+        session = TmuxSession(self, "%s %s" % (shlex.quote(PROGRAM), args), self.work, env,
+                              columns, rows)
         session.origin = ORIGINS.get((columns, rows), (0, 0))
         self.session = session
         return session
@@ -210,4 +207,4 @@ class TerminalSizeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    run_tests()

@@ -1,0 +1,176 @@
+"""doorlink on a BBS whose archive processor is a DOS program, end to end: the BBS runs a
+symbolic link to the built doorlink by its full path, the MOXEL.EXE beside the link is the
+DOSBox wrapper exactly as doorlink(1) prints it, and the DOS program is a few bytes of 8086
+code of our own that writes its command tail to a file. The program is named by
+DOORLINK_PROGRAM (CTest sets it to the build's doorlink).
+
+Skipped, saying so, on a machine without dosbox (scripts/bootstrap test installs it).
+
+Run one: DOORLINK_PROGRAM=build/doorlink python3 tests/e2e/doorlink_dosbox_e2e.py \\
+    DoorlinkInDosboxTest.test_a_long_line_arrives_cut
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from tmux_screen import TestCase, run_tests  # noqa: E402
+
+PROGRAM = os.path.abspath(os.environ.get("DOORLINK_PROGRAM", "build/doorlink"))
+MANUAL = os.path.join(HERE, "..", "..", "launcher", "doorlink.1")
+
+# A .COM program: DOS loads it at offset 100h of its segment, behind the program segment
+# prefix, whose bytes 80h-FFh hold the command tail (a length byte, the text, a CR). It
+# copies those 128 bytes into TAIL.BIN in the current folder. DOS starts a file as a .COM
+# program when it lacks the "MZ" mark, whatever its extension, so it serves as MOXEL.EXE.
+TAIL_WRITER = bytes([
+    0xB4, 0x3C,        # 100  mov ah,3Ch      create a file
+    0x31, 0xC9,        # 102  xor cx,cx       with no attributes
+    0xBA, 0x20, 0x01,  # 104  mov dx,0120h    named at 120h
+    0xCD, 0x21,        # 107  int 21h
+    0x72, 0x10,        # 109  jc 011Bh        not created: end
+    0x89, 0xC3,        # 10B  mov bx,ax       the handle
+    0xB4, 0x40,        # 10D  mov ah,40h      write
+    0xB9, 0x80, 0x00,  # 10F  mov cx,0080h    128 bytes
+    0xBA, 0x80, 0x00,  # 112  mov dx,0080h    from offset 80h, the tail
+    0xCD, 0x21,        # 115  int 21h
+    0xB4, 0x3E,        # 117  mov ah,3Eh      close the handle
+    0xCD, 0x21,        # 119  int 21h
+    0xB8, 0x00, 0x4C,  # 11B  mov ax,4C00h    end with exit code 0
+    0xCD, 0x21,        # 11E  int 21h
+]) + b"TAIL.BIN\x00"   # 120  the file name
+
+
+def announced(line):
+    return "INTERFACING... Parameters: " + line + "\n"
+
+
+class DoorlinkInDosboxTest(TestCase):
+    def setUp(self):
+        if shutil.which("dosbox") is None:
+            self.skipTest("dosbox not found on PATH: the DOS emulator test is skipped "
+                          "(scripts/bootstrap test installs the package dosbox)")
+        self.root = self.temp_folder("mox-e2e-dosbox-")
+        # DOSBox writes its settings into ~/.dosbox on first start: a home of the test's own.
+        for folder in ("home", "bbs", "c/MOXEL", "door"):
+            os.makedirs(self.path(folder))
+        self.write("c/MOXEL/MOXEL.EXE", TAIL_WRITER)
+        self.write("c/MOXEL/MOXEL.CFG", b"1\r\n")
+        wrapper = self.wrapper_from_manual()
+        documented = "drive_c=/srv/bbs/c "
+        self.assertIn(documented, wrapper)
+        wrapper = wrapper.replace(documented, "drive_c=%s " % self.path("c"), 1)
+        self.write("door/MOXEL.EXE", wrapper.encode())
+        os.chmod(self.path("door/MOXEL.EXE"), 0o755)
+        # Installed as doorlink(1) says: a link beside MOXEL.EXE to the program elsewhere.
+        os.symlink(PROGRAM, self.path("door/doorlink"))
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def write(self, relative, content):
+        with open(self.path(relative), "wb") as f:
+            f.write(content)
+
+    def read(self, relative):
+        with open(self.path(relative), "rb") as f:
+            return f.read()
+
+    def wrapper_from_manual(self):
+        """The wrapper as doorlink(1) shows it, with roff's escapes undone. The manual marks
+        its start and end with comment lines; the text in between may use only \\e (a
+        backslash) and \\- (a minus), so that what the reader sees is what runs here."""
+        text, inside = "", False
+        with open(MANUAL) as manual:
+            for line in manual.read().split("\n"):
+                if line.startswith(".\\\" The DOSBox test"):
+                    inside = True
+                elif line.startswith(".\\\" wrapper ends"):
+                    return text
+                elif inside:
+                    i = 0
+                    while i < len(line):
+                        if line[i] != "\\":
+                            text += line[i]
+                        elif line[i + 1:i + 2] in ("e", "-"):
+                            i += 1
+                            text += "\\" if line[i] == "e" else "-"
+                        else:
+                            self.fail("a roff escape the test does not undo: " + line)
+                        i += 1
+                    text += "\n"
+        self.fail("no wrapper between the marks in " + MANUAL)
+
+    def run_door(self, args, cwd):
+        """Runs the link by its full path in the folder cwd, as a BBS would, and gives what
+        it wrote; the lines come on standard output, as there is no controlling terminal."""
+        run = subprocess.run([self.path("door/doorlink")] + args, cwd=self.path(cwd),
+                             env=dict(os.environ, HOME=self.path("home")),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, start_new_session=True, timeout=60)
+        output = run.stdout.decode("utf-8", "replace")
+        self.assertEqual(run.returncode, 0, output)
+        return output
+
+    def take_tail(self):
+        """The command tail that the DOS program found, the text behind the length byte,
+        which is then removed for the next run. A tail whose CR is not where its length
+        says comes with a note, so that it fails loudly."""
+        try:
+            tail = self.read("c/MOXEL/TAIL.BIN")
+            os.remove(self.path("c/MOXEL/TAIL.BIN"))
+        except FileNotFoundError:
+            tail = b""
+        if len(tail) != 128:
+            return "(TAIL.BIN holds %d bytes)" % len(tail)
+        length = tail[0]
+        if length > 126 or tail[1 + length] != ord("\r"):
+            return "(no CR behind the tail)" + tail.decode("latin-1")
+        return tail[1:1 + length].decode("latin-1")
+
+    def test_the_dos_program_gets_the_rebuilt_line(self):
+        # The DOS shell hands a program its tail behind one blank, as COMMAND.COM does.
+        for args, cwd, tail in [
+                (["a", "b", "c", "d"], "bbs", " /F:a /B:b c d SKIP"),
+                ([], "bbs", " /F: /B: SKIP"),
+                (["UPLOAD.ZIP", "38400"], "bbs", " /F:UPLOAD.ZIP /B:38400 SKIP"),
+                # The debug call starts the MOXEL.EXE of the current folder.
+                (["D", "x"], "door", " DEBUG SKIP"),
+                # Neither the wrapper's shell nor DOSBox does anything with these.
+                (["a;b", "$(touch x)", "'q'", "\"w\"", "*", "`y`"], "bbs",
+                 " /F:a;b /B:$(touch x) 'q' \"w\" * `y` SKIP")]:
+            with self.subTest(args=args):
+                output = self.run_door(args, cwd)
+                self.assertIn(announced(tail[1:]), output)
+                self.assertNotIn("Error", output)
+                self.assertEqual(self.take_tail(), tail, output)
+        self.assertEqual(os.listdir(self.path("bbs")), [])
+        self.assertEqual(sorted(os.listdir(self.path("c/MOXEL"))), ["MOXEL.CFG", "MOXEL.EXE"])
+
+    def test_a_long_line_arrives_cut(self):
+        p1, p2 = "1" * 100, "2" * 40
+        output = self.run_door([p1, p2, "c"], "bbs")
+        line = "/F:" + p1 + " /B:" + p2 + " c SKIP"
+        self.assertIn(announced(line), output)
+        # doorlink passes the first 126 characters, "/F:", the 1s, " /B:" and 19 2s; behind
+        # the DOS shell's blank there is room for 125 of them.
+        self.assertEqual(line[:126], "/F:" + p1 + " /B:" + "2" * 19)
+        self.assertEqual(self.take_tail(), " " + line[:125])
+
+    def test_what_the_dos_shell_would_act_on_is_refused(self):
+        for param in (">MOXEL.CFG", "<MOXEL.CFG", "a|b", "100%", "%PATH%"):
+            with self.subTest(param=param):
+                output = self.run_door([param], "bbs")
+                self.assertIn("MOXEL.EXE: DOSBox would act on %% < > | in: /F:%s /B: SKIP\n"
+                              % param, output)
+                self.assertEqual(self.read("c/MOXEL/MOXEL.CFG"), b"1\r\n")
+                self.assertEqual(sorted(os.listdir(self.path("c/MOXEL"))),
+                                 ["MOXEL.CFG", "MOXEL.EXE"])
+
+
+if __name__ == "__main__":
+    run_tests()

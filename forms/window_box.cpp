@@ -77,7 +77,7 @@ Region SavedRegion(const BoxRecord& box) {
 }
 
 void EmptySaveArea(BoxRecord& box) {
-  for (auto& row : box.SavedRows) row.clear();
+  for (auto& row : box.SavedRows) row.Clear();
   for (auto& column : box.SavedAttributes) column.fill(0);
 }
 
@@ -194,10 +194,10 @@ void CloseBox(BoxRecord& box) {
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
     const host::Text<255>& chars = box.SavedRows[row];
-    for (std::size_t k = 0; k < chars.size(); ++k) {
+    for (std::size_t k = 0; k < chars.Length(); ++k) {
       int column = saved.left + static_cast<int>(k);
       if (column > saved.right) break;
-      screen::WriteAttrAt(column, row, box.SavedAttributes[column][row], chars.view().substr(k, 1));
+      screen::WriteAttrAt(column, row, box.SavedAttributes[column][row], chars.View().substr(k, 1));
     }
   }
   EmptySaveArea(box);
@@ -208,7 +208,7 @@ void DrawBoxTitle(BoxRecord& box) {
   bool tees = box.TitlePosition == kTitleTopInTees || box.TitlePosition == kTitleBottomInTees;
   std::string text;
   text += tees ? static_cast<char>(box.BorderChars[kTitleLeft]) : ' ';
-  text += box.Title.view();
+  text += box.Title.View();
   text += tees ? static_cast<char>(box.BorderChars[kTitleRight]) : ' ';
   int row = box.TitlePosition <= kTitleTopInBlanks ? box.Y1 : box.Y2;
   int width = box.X1 + box.X2;

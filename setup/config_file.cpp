@@ -58,7 +58,7 @@ std::string_view DefaultValue(int line) {
 
 void ClearPages(ConfigPageTable& pages) {
   for (PageValues& page : pages) {
-    for (forms::Value& value : page) value.clear();
+    for (forms::Value& value : page) value.Clear();
   }
 }
 
@@ -99,7 +99,7 @@ void ConfigReader::Feed(std::string_view bytes) {
     }
     if (state_ == State::kValue) {
       forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
-      if (value.full()) {
+      if (value.Full()) {
         // The overflow of a long line is skipped, not carried into the next value.
         state_ = State::kSkipping;
       } else {
@@ -121,7 +121,7 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
     for (char c : text) image.bytes[image.length++] = c;
   };
   for (int line = 1; line <= kConfigLines; ++line) {
-    std::string_view value = SlotValue(pages, SlotOnLine(line)).view();
+    std::string_view value = SlotValue(pages, SlotOnLine(line)).View();
     if (line >= kFirstShortSwitch && line <= kLastShortSwitch) value = value.substr(0, 1);
     put(value);
     put("\r\n");

@@ -193,7 +193,7 @@ void RunPageForm(int page) {
                      .fillChars = field.fill,
                      .echoMask = kEchoAsTyped,
                      .allowedChars = field.allowed,
-                     .initialValue = values[i + 1].view(),
+                     .initialValue = values[i + 1].View(),
                      .label = field.label,
                      .beepOnReject = true,
                      .clickOnKey = false,
@@ -209,7 +209,7 @@ void RunPageForm(int page) {
     StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
     StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
   }
-  ApplyPageEnd(PageForm.Result.view());
+  ApplyPageEnd(PageForm.Result.View());
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ const PageLayout& LayoutOfPage(int page) {
 }
 
 void StripTrailingBackslash(forms::Value& value) {
-  if (!value.empty() && value.back() == '\\') value.Truncate(value.size() - 1);
+  if (!value.Empty() && value.Last() == '\\') value.Truncate(value.Length() - 1);
 }
 
 void ApplyPageEnd(std::string_view command) {

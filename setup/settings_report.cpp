@@ -105,7 +105,7 @@ std::string SettingsListing(const ConfigPageTable& pages) {
     text += ' ';
     text += pc::Cp437ToLocale(LabelOfLine(line));
     text += '\t';
-    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).view());
+    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).View());
     text += '\n';
   }
   return text;

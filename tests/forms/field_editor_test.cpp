@@ -382,9 +382,9 @@ TEST(EditField, AClickMakesAnotherFieldCurrent) {
     int length = static_cast<int>(forms::Value(c.field == 1   ? "one"
                                                : c.field == 2 ? "two"
                                                               : "three")
-                                      .size());
+                                      .Length());
     EXPECT_EQ(pc::WhereColumn(), 14 + length + 1) << c.name;
-    EXPECT_EQ(b.values[c.field].view().back(), '!') << c.name;
+    EXPECT_EQ(b.values[c.field].View().back(), '!') << c.name;
     std::string expected;
     for (int f = 1; f <= 3; ++f)
       expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");

@@ -93,7 +93,7 @@ TEST(WindowBox, ABoxDefinitionLeavesOutNoShadowAndNoTitle) {
   EXPECT_EQ(box.BorderStyle, 2);
   EXPECT_EQ(box.ShadowSide, 0);
   EXPECT_EQ(box.ShadowBackground, 0);
-  EXPECT_TRUE(box.Title.empty());
+  EXPECT_TRUE(box.Title.Empty());
   EXPECT_EQ(box.TitlePosition, 0);
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xC9);
 }
@@ -122,7 +122,7 @@ TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
     forms::CloseBox(box);
     EXPECT_TRUE(sim.video == before) << c.name << ":" << Differences(before, sim.video);
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_TRUE(box.SavedRows[row].empty()) << c.name << ", row " << row;
+      EXPECT_TRUE(box.SavedRows[row].Empty()) << c.name << ", row " << row;
     }
     forms::BoxRecord empty;
     EXPECT_EQ(box.SavedAttributes, empty.SavedAttributes) << c.name;
@@ -137,7 +137,7 @@ TEST(WindowBox, SavesTheBorderRectangleWithTheShadowCells) {
   forms::OpenBox(box);
   for (int row = 1; row <= 25; ++row) {
     std::size_t expected = row >= 8 && row <= 21 ? 73 : 0;  // columns 5 .. 77
-    EXPECT_EQ(box.SavedRows[row].size(), expected) << "row " << row;
+    EXPECT_EQ(box.SavedRows[row].Length(), expected) << "row " << row;
   }
   // The row below the box is saved as it was before the shadow fell on it.
   EXPECT_EQ(box.SavedRows[21][0], 'A' + (5 + 42) % 26);
@@ -336,7 +336,7 @@ TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
   forms::DefineBox(2, 1, 30, 12, 15, 1, 15, 1, 4, 0, "", 0, box);  // left and top
   forms::OpenBox(box);
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(box.SavedRows[row].size(), row <= 12 ? 29u : 0u) << "row " << row;
+    EXPECT_EQ(box.SavedRows[row].Length(), row <= 12 ? 29u : 0u) << "row " << row;
   }
   for (int row = 1; row <= 12; ++row) {
     EXPECT_EQ(sim.CharAt(1, row), before[pc::CellOffset(1, row)]) << "row " << row;
@@ -407,7 +407,7 @@ TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
   forms::DefineBox(40, 5, 60, 12, 15, 1, 15, 1, 0, 0, "", 0, box);
-  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(box.SavedRows[row].empty()) << "row " << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(box.SavedRows[row].Empty()) << "row " << row;
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xDA);
   EXPECT_EQ(box.BorderChars[forms::kTitleLeft], 0xB4);
   // Closing the new, unopened box puts nothing back.

@@ -51,7 +51,7 @@ class DosFilesTest : public ::testing::Test {
   void ExpectRefusedAndKept(mode_t mode) const {
     host::DosFile file;
     EXPECT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), host::kDosAccessDenied);
-    EXPECT_FALSE(file.open());
+    EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(host::WriteBytes(file, "NEW", 3), host::kDosInvalidHandle);
     EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
     EXPECT_EQ(root.Mode("MOXEL.CFG"), mode);
@@ -290,7 +290,7 @@ TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
   int status = RunAsOrdinaryUser([] {
     host::DosFile file;
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != host::kDosAccessDenied) return 10;
-    if (file.open()) return 11;
+    if (file.IsOpen()) return 11;
     if (host::CreateForWriting(file, "C:\\CFGDIR") != host::kDosAccessDenied) return 12;
     if (host::CreateForWriting(file, "C:\\LOCKED\\NEW.CFG") != host::kDosAccessDenied) return 13;
     if (host::MakeDirectory("C:\\LOCKED\\SUB") != host::kDosAccessDenied) return 14;
@@ -413,7 +413,7 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
       static host::FolderLock held;
       return static_cast<int>(host::LockFolder(held, root.path().c_str()));
     });
-    ASSERT_EQ(holder.result(), static_cast<int>(host::FolderLockResult::kLocked));
+    ASSERT_EQ(holder.Result(), static_cast<int>(host::FolderLockResult::kLocked));
     EXPECT_EQ(host::LockFolder(lock, root.path().c_str()), host::FolderLockResult::kBusy);
     EXPECT_EQ(host::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 0);
     EXPECT_TRUE(root.Exists(killedSave));
@@ -461,7 +461,7 @@ TEST_F(DosFilesTest, OpenAndCreateFailuresGiveTheirDosCodes) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(host::OpenForReading(file, k.path), k.open) << k.path;
-    EXPECT_FALSE(file.open()) << k.path;
+    EXPECT_FALSE(file.IsOpen()) << k.path;
     EXPECT_EQ(host::CreateForWriting(file, k.path), k.create) << k.path;
     host::AbandonFile(file);
   }

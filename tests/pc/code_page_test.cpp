@@ -17,7 +17,7 @@ class ScopedCharacterLocale {
   ~ScopedCharacterLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
   ScopedCharacterLocale(const ScopedCharacterLocale&) = delete;
   ScopedCharacterLocale& operator=(const ScopedCharacterLocale&) = delete;
-  bool available() const { return available_; }
+  bool Available() const { return available_; }
 
  private:
   std::string saved_;
@@ -26,7 +26,7 @@ class ScopedCharacterLocale {
 
 TEST(CodePage, UnderAUtf8LocaleEveryCharacterIsItsGlyph) {
   ScopedCharacterLocale utf8("C.UTF-8");
-  ASSERT_TRUE(utf8.available());
+  ASSERT_TRUE(utf8.Available());
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(pc::Cp437ToLocale(all), pc::Cp437ToUtf8(all));
@@ -40,7 +40,7 @@ TEST(CodePage, UnderAUtf8LocaleEveryCharacterIsItsGlyph) {
 
 TEST(CodePage, UnderTheCLocaleWhatAsciiLacksIsAQuestionMark) {
   ScopedCharacterLocale plain("C");
-  ASSERT_TRUE(plain.available());
+  ASSERT_TRUE(plain.Available());
   struct Case {
     std::string cp437;
     std::string shown;

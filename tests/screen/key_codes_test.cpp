@@ -66,7 +66,7 @@ TEST(ReadKeyCode, NamesTheLastWaitingKey) {
 TEST(ReadKeyCode, NoKeyWaitingGivesAnEmptyNameAndLeavesTheNumbers) {
   pc::SimulatedMachine sim;
   std::uint16_t characterCode = 1234, scanCode = 5678;
-  EXPECT_TRUE(ReadKeyCode(characterCode, scanCode).empty());
+  EXPECT_TRUE(ReadKeyCode(characterCode, scanCode).Empty());
   EXPECT_EQ(characterCode, 1234);
   EXPECT_EQ(scanCode, 5678);
 }

@@ -32,7 +32,8 @@ forms::Value& Line(setup::ConfigPageTable& pages, int line) {
 // All 36 values, one per line, for readable failure messages.
 std::vector<std::string> AllLines(const setup::ConfigPageTable& pages) {
   std::vector<std::string> lines;
-  for (int line = 1; line <= setup::kConfigLines; ++line) lines.push_back(Line(pages, line).str());
+  for (int line = 1; line <= setup::kConfigLines; ++line)
+    lines.push_back(Line(pages, line).String());
   return lines;
 }
 
@@ -263,7 +264,7 @@ TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
   setup::ParseConfig(NumberedLines(36), pages);
   for (int page = 1; page <= setup::kPageCount; ++page) {
     for (int k = setup::kPageFieldCount[page] + 1; k <= 25; ++k) {
-      EXPECT_TRUE(pages[page][k].empty()) << "page " << page << " element " << k;
+      EXPECT_TRUE(pages[page][k].Empty()) << "page " << page << " element " << k;
     }
   }
 }
@@ -326,7 +327,7 @@ TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
   for (int line = 1; line <= setup::kConfigLines; ++line) {
     const bool shortSwitch = line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;
     expected.push_back(shortSwitch ? std::string(1, static_cast<char>('!' + line))
-                                   : Line(pages, line).str());
+                                   : Line(pages, line).String());
   }
   EXPECT_EQ(image, CrLfLines(expected));
 }
@@ -340,7 +341,7 @@ TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
   ConfigPages[1][pastTheFields] = "stale";
   setup::LoadConfig();
   EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
-  EXPECT_TRUE(ConfigPages[1][pastTheFields].empty());
+  EXPECT_TRUE(ConfigPages[1][pastTheFields].Empty());
   EXPECT_TRUE(folder_.List().empty());
 }
 

@@ -11,9 +11,9 @@ Machine* current = nullptr;
 
 Machine::Machine() : previous_(current) {
   // A fresh screen is blank light grey on black, as after a mode set.
-  for (std::size_t i = 0; i < video.size(); i += 2) {
-    video[i] = ' ';
-    video[i + 1] = 0x07;
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    video[CellOffset(cell)] = ' ';
+    video[CellOffset(cell) + 1] = 0x07;
   }
   current = this;
 }

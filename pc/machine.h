@@ -16,7 +16,26 @@ namespace pc {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr std::size_t kVideoMemorySize = 2 * kScreenColumns * kScreenRows;
+
+// The video memory holds the screen row after row from the top left, each cell its character
+// byte followed by its attribute byte. Every index into it is computed here.
+inline constexpr int kScreenCells = kScreenColumns * kScreenRows;
+inline constexpr std::size_t kCellBytes = 2;
+inline constexpr std::size_t kVideoMemorySize = kCellBytes * kScreenCells;
+
+// Whether 1-based (column, row) is a cell of the screen.
+constexpr bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+// Byte offset of the character of cell number `cell`, counted from 0 at the top left; the
+// attribute is the byte after it.
+constexpr std::size_t CellOffset(int cell) {
+  return kCellBytes * static_cast<std::size_t>(cell);
+}
+// Byte offset of the character of the cell at 1-based (column, row).
+constexpr std::size_t CellOffset(int column, int row) {
+  return CellOffset(kScreenColumns * (row - 1) + (column - 1));
+}
 
 using Milliseconds = std::chrono::milliseconds;
 

@@ -175,8 +175,9 @@ bool TerminalScreen::Update(const Machine& machine) {
   }
   std::array<std::uint16_t, kCells> wanted;
   for (int i = 0; i < kCells; ++i) {
+    const std::size_t at = CellOffset(i);
     wanted[static_cast<std::size_t>(i)] =
-        static_cast<std::uint16_t>(machine.video[2 * i] | (machine.video[2 * i + 1] << 8));
+        static_cast<std::uint16_t>(machine.video[at] | (machine.video[at + 1] << 8));
   }
   // The driver's text pointer: the cell's attribute XOR 77h, its character kept. It lives
   // only here, never in the video memory.

@@ -52,7 +52,7 @@ class TerminalScreen {
   ColourDepth depth_ = ColourDepth::kNone;
   std::array<Glyph, 256> glyphs_{};
   // What the terminal shows: character in the low byte, attribute in the high byte.
-  std::array<std::uint16_t, kScreenColumns * kScreenRows> front_{};
+  std::array<std::uint16_t, kScreenCells> front_{};
   bool valid_ = false;
   bool frontBlink_ = true;
   int terminalColumns_ = -1, terminalRows_ = -1;  // the size the last update found

@@ -11,6 +11,7 @@
 
 #include "pc/terminal/code_page.h"
 #include "pc/terminal/terminal_output.h"
+#include "pc/terminal/terminal_type.h"
 
 namespace pc::terminal {
 
@@ -20,8 +21,7 @@ constexpr int kCells = kScreenColumns * kScreenRows;
 
 // DECSCUSR through terminfo's Ss: 2 is the steady block, 0 the terminal's own cursor.
 const char* CursorStyleCapability() {
-  char* ss = tigetstr(const_cast<char*>("Ss"));
-  return (ss == nullptr || ss == reinterpret_cast<char*>(-1)) ? nullptr : ss;
+  return StringCapability("Ss");
 }
 
 void SendCursorStyle(int style) {

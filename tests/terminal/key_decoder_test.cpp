@@ -211,6 +211,8 @@ TEST(KeyDecoder, EveryFamilyOfKeySequences) {
       // rxvt marks modifiers in the final byte.
       {{{"\x1b[2$\x1b[11^\x1b[11@"}}, "Ins (0,82); Ctrl+F1 (0,94); Ctrl+F1 (0,94)"},
       {{{"\x1bOa\x1b[d"}}, "Ctrl+Up (0,141); Left (0,75)"},
+      {{{"\x1bOa\x1bOb\x1bOc\x1bOd"}},
+       "Ctrl+Up (0,141); Ctrl+Down (0,145); Ctrl+Right (0,116); Ctrl+Left (0,115)"},
       // The Linux console's function keys.
       {{{"\x1b[[A\x1b[[E"}}, "F1 (0,59); F5 (0,63)"},
       // Alt with a key's sequence, as rxvt and the console send it.

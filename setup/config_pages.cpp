@@ -18,16 +18,10 @@ forms::FormRecord PageForm;
 
 namespace {
 
-// The maker's name between code page 437's lines (196, 205), a screen's width of blanks, and
-// the program's name with its version.
-const std::string kTickerText = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
-                                "Moxel Setup Program - " + std::string(kVersionText);
-
-}  // namespace
-
-const std::string_view kTickerMessage = kTickerText;
-
-namespace {
+// The message that page 1 gives the ticker: the maker's name between code page 437's lines
+// (196, 205), a screen's width of blanks, and the program's name with its version.
+const std::string kTickerMessage = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
+                                   "Moxel Setup Program - " + std::string(kVersionText);
 
 constexpr std::string_view kDigits = "0123456789";
 // The narrow digit fields of pages 3 and 4: no bracket characters given, so the brackets

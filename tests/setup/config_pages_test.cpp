@@ -387,7 +387,7 @@ TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
   const std::size_t shown = 80 - first;
   EXPECT_GE(shown, 3u);
   EXPECT_LE(shown, 8u);
-  EXPECT_EQ(row.substr(first), std::string(setup::kTickerMessage.substr(0, shown)));
+  EXPECT_EQ(row.substr(first), std::string("\xC4\xCD Vorla Software").substr(0, shown));
   EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
 }
 

@@ -123,10 +123,17 @@ TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
   ScopedCurrentFolder here(root / "cwd");
   struct Case {
     std::string dos, host;
-  } const cases[] = {
-      {"WORK", "Work"}, {"work\\NEW", "Work/NEW"},  {"MOXEL.CFG", "MOXEL.CFG"}, {"\\WORK", "Work"},
-      {"\\", "."},      {"..\\C\\BBS", "../c/bbs"},
   };
+  // clang-format off
+  const Case cases[] = {
+      {"WORK",       "Work"},
+      {"work\\NEW",  "Work/NEW"},
+      {"MOXEL.CFG",  "MOXEL.CFG"},
+      {"\\WORK",     "Work"},
+      {"\\",         "."},
+      {"..\\C\\BBS", "../c/bbs"},
+  };
+  // clang-format on
   for (const auto& k : cases) {
     host::HostPath host;
     EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;

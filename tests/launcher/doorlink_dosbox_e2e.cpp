@@ -171,17 +171,18 @@ TEST_F(DoorlinkInDosbox, TheDosProgramGetsTheRebuiltLine) {
     std::vector<std::string> args;
     const char* cwd;
     std::string tail;
-  } const cases[] = {
-      {{"a", "b", "c", "d"}, "bbs", " /F:a /B:b c d SKIP"},
-      {{}, "bbs", " /F: /B: SKIP"},
-      {{"UPLOAD.ZIP", "38400"}, "bbs", " /F:UPLOAD.ZIP /B:38400 SKIP"},
-      // The debug call starts the MOXEL.EXE of the current folder.
-      {{"D", "x"}, "door", " DEBUG SKIP"},
-      // Neither the wrapper's shell nor DOSBox does anything with these.
-      {{"a;b", "$(touch x)", "'q'", "\"w\"", "*", "`y`"},
-       "bbs",
-       " /F:a;b /B:$(touch x) 'q' \"w\" * `y` SKIP"},
   };
+  // clang-format off
+  const Case cases[] = {
+      {{"a", "b", "c", "d"},                              "bbs",  " /F:a /B:b c d SKIP"},
+      {{},                                                "bbs",  " /F: /B: SKIP"},
+      {{"UPLOAD.ZIP", "38400"},                           "bbs",  " /F:UPLOAD.ZIP /B:38400 SKIP"},
+      // The debug call starts the MOXEL.EXE of the current folder.
+      {{"D", "x"},                                        "door", " DEBUG SKIP"},
+      // Neither the wrapper's shell nor DOSBox does anything with these.
+      {{"a;b", "$(touch x)", "'q'", "\"w\"", "*", "`y`"}, "bbs",  " /F:a;b /B:$(touch x) 'q' \"w\" * `y` SKIP"},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     std::string output = Run(c.args, root / c.cwd);
     EXPECT_NE(output.find(Announced(c.tail.substr(1))), std::string::npos) << output;

@@ -45,14 +45,14 @@ TEST(CodePage, UnderTheCLocaleWhatAsciiLacksIsAQuestionMark) {
     std::string cp437;
     std::string shown;
   };
+  // clang-format off
   const Case cases[] = {
-      {"C:\\BBS\\SCAN.EXE", "C:\\BBS\\SCAN.EXE"},
-      {"1.8 \xE1"
-       "eta",
-       "1.8 ?eta"},
+      {"C:\\BBS\\SCAN.EXE",              "C:\\BBS\\SCAN.EXE"},
+      {"1.8 \xE1" "eta",                 "1.8 ?eta"},
       {std::string("\x01\t\x1B\x7F", 4), "????"},
-      {std::string("\0", 1), " "},  // the ROM draws the blank of 0x20
+      {std::string("\0", 1),             " "},  // the ROM draws the blank of 0x20
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(pc::Cp437ToLocale(c.cp437), c.shown) << c.shown;
 }
 

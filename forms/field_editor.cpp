@@ -150,6 +150,8 @@ class FieldEdit {
   // would show typed characters that the value has already cut off.
   int Room() const { return std::min(Width(), static_cast<int>(Value::kCapacity)); }
   int ValueLength() const { return static_cast<int>(EditedValue().Length()); }
+  // The value's character at the cursor, counted from 0; the offset is never negative.
+  std::size_t CursorIndex() const { return static_cast<std::size_t>(offset_); }
 
   void MoveTo(int column) {
     cursor_ = column;
@@ -349,7 +351,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
     case EditRequest::kDeleteUnder:
       if (offset_ < ValueLength()) {
         form_.Touched[field_] = true;
-        EditedValue().Erase(static_cast<std::size_t>(offset_));
+        EditedValue().Erase(CursorIndex());
         DrawValueFrom(offset_);
       }
       RememberCursorColumn();
@@ -410,7 +412,7 @@ Next FieldEdit::HandleBackspace() {
     if (form_.ClickOnKey[field_]) Click();
     DrawFill(offset_ - 1);
     SetOffset(offset_ - 1);
-    EditedValue().Erase(static_cast<std::size_t>(offset_));
+    EditedValue().Erase(CursorIndex());
     if (offset_ < ValueLength()) DrawValueFrom(offset_);
     return Next::kStay;
   }
@@ -443,7 +445,7 @@ Next FieldEdit::Reject() {
 char FieldEdit::Accept(char ch) {
   form_.Touched[field_] = true;
   if (form_.UpperCase[field_]) ch = UpperLetter(ch);
-  if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[offset_ - 1] == ' ')) {
+  if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[CursorIndex() - 1] == ' ')) {
     ch = UpperLetter(ch);
   }
   if (form_.ClickOnKey[field_]) Click();
@@ -457,10 +459,10 @@ Next FieldEdit::TypeCharacter(char ch) {
     ch = Accept(ch);
     if (offset_ < ValueLength()) {
       if (form_.InsertMode) {
-        EditedValue().Insert(static_cast<std::size_t>(offset_), ch);
+        EditedValue().Insert(CursorIndex(), ch);
         DrawValueFrom(offset_);
       } else {
-        EditedValue()[offset_] = ch;
+        EditedValue()[CursorIndex()] = ch;
       }
       SetOffset(offset_ + 1);
       Echo(ch);
@@ -476,7 +478,7 @@ Next FieldEdit::TypeCharacter(char ch) {
   if (offset_ < ValueLength() && offset_ < Width() && !form_.InsertMode) {
     if (!IsAllowed(ch)) return Reject();
     ch = Accept(ch);
-    EditedValue()[offset_] = ch;
+    EditedValue()[CursorIndex()] = ch;
     SetOffset(offset_ + 1);
     Echo(ch);
     return Next::kStay;

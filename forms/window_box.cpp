@@ -141,9 +141,10 @@ void OpenBox(BoxRecord& box) {
 
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
+    const auto savedRow = static_cast<std::size_t>(row);
     for (int column = saved.left; column <= saved.right; ++column) {
-      box.SavedRows[row] += static_cast<char>(screen::CharAt(column, row));
-      box.SavedAttributes[column][row] = screen::AttrAt(column, row);
+      box.SavedRows[savedRow] += static_cast<char>(screen::CharAt(column, row));
+      box.SavedAttributes[static_cast<std::size_t>(column)][savedRow] = screen::AttrAt(column, row);
     }
   }
 
@@ -193,11 +194,14 @@ void CloseBox(BoxRecord& box) {
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
-    const host::Text<255>& chars = box.SavedRows[row];
+    const auto savedRow = static_cast<std::size_t>(row);
+    const host::Text<255>& chars = box.SavedRows[savedRow];
     for (std::size_t k = 0; k < chars.Length(); ++k) {
       int column = saved.left + static_cast<int>(k);
       if (column > saved.right) break;
-      screen::WriteAttrAt(column, row, box.SavedAttributes[column][row], chars.View().substr(k, 1));
+      screen::WriteAttrAt(column, row,
+                          box.SavedAttributes[static_cast<std::size_t>(column)][savedRow],
+                          chars.View().substr(k, 1));
     }
   }
   EmptySaveArea(box);

@@ -53,7 +53,7 @@ constexpr std::size_t kReadChunk = 1024;
 }  // namespace
 
 std::string_view DefaultValue(int line) {
-  return kDefaults[line];
+  return kDefaults[static_cast<std::size_t>(line)];
 }
 
 void ClearPages(ConfigPageTable& pages) {
@@ -65,7 +65,7 @@ void ClearPages(ConfigPageTable& pages) {
 void AssignDefaults(ConfigPageTable& pages) {
   ClearPages(pages);
   for (int line = 1; line <= kConfigLines; ++line) {
-    SlotValue(pages, SlotOnLine(line)) = kDefaults[line];
+    SlotValue(pages, SlotOnLine(line)) = DefaultValue(line);
   }
 }
 

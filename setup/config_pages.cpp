@@ -114,7 +114,7 @@ constexpr PageField kExtendedFields[] = {
 
 // Field k of a page edits value k: a table holds exactly the page's values.
 constexpr bool HoldsThePageValues(std::span<const PageField> fields, int page) {
-  return fields.size() == static_cast<std::size_t>(kPageFieldCount[page]);
+  return fields.size() == static_cast<std::size_t>(kPageFieldCount[static_cast<std::size_t>(page)]);
 }
 static_assert(HoldsThePageValues(kGeneralFields, 1));
 static_assert(HoldsThePageValues(kArchiveFields, 2));
@@ -155,8 +155,8 @@ void DrawPageTitle(std::string_view title) {
 }
 
 void RunPageForm(int page) {
-  const PageLayout& layout = kLayouts[page];
-  PageValues& values = ConfigPages[page];
+  const PageLayout& layout = LayoutOfPage(page);
+  PageValues& values = ConfigPages[static_cast<std::size_t>(page)];
 
   DrawPageTitle(layout.title);
   forms::ClearForm(PageForm);
@@ -209,7 +209,7 @@ void RunPageForm(int page) {
 }  // namespace
 
 const PageLayout& LayoutOfPage(int page) {
-  return kLayouts[page];
+  return kLayouts[static_cast<std::size_t>(page)];
 }
 
 void StripTrailingBackslash(forms::Value& value) {

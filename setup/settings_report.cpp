@@ -29,7 +29,8 @@ bool HasLetterOrDigit(std::string_view text) {
 
 std::string_view OwnLabel(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
-  std::string_view label = LayoutOfPage(place.page).fields[place.field - 1].label;
+  std::string_view label =
+      LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label;
   while (!label.empty() && label.back() == '.') label.remove_suffix(1);
   return label;
 }

@@ -195,7 +195,7 @@ bool TerminalScreen::Update(const Machine& machine) {
     clearok(curscr, TRUE);
     for (int i = 0; i < kCells; ++i) {
       std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
-      DrawCell(i, cell & 0xFF, cell >> 8, blink);
+      DrawCell(i, LowByte(cell), HighByte(cell), blink);
     }
     front_ = wanted;
     frontBlink_ = blink;
@@ -206,7 +206,7 @@ bool TerminalScreen::Update(const Machine& machine) {
     for (int i = 0; i < kCells; ++i) {
       std::uint16_t cell = wanted[static_cast<std::size_t>(i)];
       if (cell != front_[static_cast<std::size_t>(i)]) {
-        DrawCell(i, cell & 0xFF, cell >> 8, blink);
+        DrawCell(i, LowByte(cell), HighByte(cell), blink);
         front_[static_cast<std::size_t>(i)] = cell;
       }
     }

@@ -47,7 +47,7 @@ TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
   EXPECT_EQ(form.HotKeyCount, 0);
   EXPECT_EQ(form.FieldCount, 0);
   EXPECT_EQ(form.CurrentField, 0);
-  for (int i = 1; i <= 25; ++i) {
+  for (std::size_t i = 1; i <= 25; ++i) {
     SCOPED_TRACE("entry " + std::to_string(i));
     EXPECT_EQ(form.HotKeyCodes[i], std::string_view("\r\0", 2));
     EXPECT_EQ(form.HotKeyCommands[i], "ENTER");

@@ -25,7 +25,7 @@ bool ShortSwitch(int line) {
 }
 
 bool SameValues(const setup::ConfigPageTable& a, const setup::ConfigPageTable& b) {
-  for (int page = 0; page <= setup::kPageCount; ++page) {
+  for (std::size_t page = 0; page <= setup::kPageCount; ++page) {
     for (std::size_t k = 0; k < a[page].size(); ++k) {
       if (!(a[page][k] == b[page][k])) return false;
     }
@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   setup::ParseConfig(bytes, loaded);
-  for (int page = 1; page <= setup::kPageCount; ++page) {
-    for (int k = 0; k <= 25; ++k) {
+  for (std::size_t page = 1; page <= setup::kPageCount; ++page) {
+    for (std::size_t k = 0; k <= 25; ++k) {
       const forms::Value& v = loaded[page][k];
       Check(v.Length() <= 80);
       Check(v.View().find('\r') == std::string_view::npos);
       Check(v.View().find('\x1A') == std::string_view::npos);
-      if (k == 0 || k > setup::kPageFieldCount[page]) Check(v.Empty());
+      if (k == 0 || k > static_cast<std::size_t>(setup::kPageFieldCount[page])) Check(v.Empty());
     }
   }
 

@@ -136,7 +136,8 @@ TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
     const Case& c = cases[i];
     EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
     const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
-    std::string label(setup::LayoutOfPage(place.page).fields[place.field - 1].label);
+    std::string label(
+        setup::LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label);
     label.erase(label.find_last_not_of('.') + 1);
     EXPECT_EQ(label, c.label) << "line " << c.slot;
   }
@@ -262,8 +263,8 @@ TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
   setup::ConfigPageTable pages;
   pages[1][setup::kPageFieldCount[1] + 1] = "left over";
   setup::ParseConfig(NumberedLines(36), pages);
-  for (int page = 1; page <= setup::kPageCount; ++page) {
-    for (int k = setup::kPageFieldCount[page] + 1; k <= 25; ++k) {
+  for (std::size_t page = 1; page <= setup::kPageCount; ++page) {
+    for (auto k = static_cast<std::size_t>(setup::kPageFieldCount[page] + 1); k <= 25; ++k) {
       EXPECT_TRUE(pages[page][k].Empty()) << "page " << page << " element " << k;
     }
   }

@@ -202,7 +202,7 @@ class PageDrawingTest : public ConfigPagesTest, public ::testing::WithParamInter
 TEST_P(PageDrawingTest, IsDrawnWhereAndAsPlaced) {
   const int page = GetParam();
   ShowPage(page);
-  for (const AreaRow& expected : kPagesWithDefaults[page]) {
+  for (const AreaRow& expected : kPagesWithDefaults[static_cast<std::size_t>(page)]) {
     EXPECT_EQ(setup_test::Cells(sim, expected.row, 6, 74), expected.text) << "row " << expected.row;
     EXPECT_EQ(ColourLetters(sim, expected.row), expected.colours) << "row " << expected.row;
     // The page frame's sides are not touched.

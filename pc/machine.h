@@ -18,7 +18,7 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
 // The video memory holds the screen row after row from the top left, each cell its character
-// byte followed by its attribute byte. Every index into it is computed here.
+// byte followed by its attribute byte. Every byte offset into it comes from here.
 inline constexpr int kScreenCells = kScreenColumns * kScreenRows;
 inline constexpr std::size_t kCellBytes = 2;
 inline constexpr std::size_t kVideoMemorySize = kCellBytes * kScreenCells;

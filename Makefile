@@ -6,6 +6,9 @@ FUZZ    ?= build-fuzz
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+# WERROR=ON makes every compiler warning an error, as CI builds (.ci/run); an ordinary build
+# only shows them. A build folder set up the other way is configured again.
+WERROR  ?= OFF
 DEMO    ?= run
 
 MAKEFLAGS += --no-print-directory
@@ -24,9 +27,11 @@ all: configure
 
 configure:
 	@scripts/bootstrap test bench
-	@if [ ! -f $(BUILD)/$(STAMP) ] || ! grep -qx 'MOX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	@if [ ! -f $(BUILD)/$(STAMP) ] || ! grep -qx 'MOX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt \
+	    || ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
 	  rm -f $(BUILD)/$(STAMP); \
-	  cmake -S . -B $(BUILD) -DMOX_TESTS=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX) && touch $(BUILD)/$(STAMP); \
+	  cmake -S . -B $(BUILD) -DMOX_TESTS=ON -DMOX_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	    && touch $(BUILD)/$(STAMP); \
 	fi
 
 # The two programs alone: no GoogleTest, no tmux. A build/ that is already set up for the
@@ -37,8 +42,11 @@ programs: configure-programs
 configure-programs:
 	@scripts/bootstrap build
 	@if [ ! -f $(BUILD)/$(STAMP) ]; then \
-	  cmake -S . -B $(BUILD) -DMOX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  cmake -S . -B $(BUILD) -DMOX_TESTS=OFF -DMOX_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	    && touch $(BUILD)/$(STAMP); \
+	elif ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
+	  rm -f $(BUILD)/$(STAMP); \
+	  cmake -S . -B $(BUILD) -DMOX_WERROR=$(WERROR) && touch $(BUILD)/$(STAMP); \
 	fi
 
 test: all
@@ -46,8 +54,9 @@ test: all
 
 sanitize:
 	@scripts/bootstrap test
-	@if [ ! -f $(ASAN)/$(STAMP) ]; then \
-	  cmake -S . -B $(ASAN) -DMOX_SANITIZE=ON -DMOX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+	@if [ ! -f $(ASAN)/$(STAMP) ] || ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(ASAN)/CMakeCache.txt; then \
+	  rm -f $(ASAN)/$(STAMP); \
+	  cmake -S . -B $(ASAN) -DMOX_SANITIZE=ON -DMOX_BENCH=OFF -DMOX_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug \
 	    && touch $(ASAN)/$(STAMP); \
 	fi
 	cmake --build $(ASAN) -j $(JOBS)
@@ -83,9 +92,10 @@ run: programs
 
 fuzz:
 	@scripts/bootstrap fuzz
-	@if [ ! -f $(FUZZ)/$(STAMP) ]; then \
-	  CXX=clang++ cmake -S . -B $(FUZZ) -DMOX_FUZZ=ON -DMOX_TESTS=OFF -DMOX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-	    && touch $(FUZZ)/$(STAMP); \
+	@if [ ! -f $(FUZZ)/$(STAMP) ] || ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(FUZZ)/CMakeCache.txt; then \
+	  rm -f $(FUZZ)/$(STAMP); \
+	  CXX=clang++ cmake -S . -B $(FUZZ) -DMOX_FUZZ=ON -DMOX_TESTS=OFF -DMOX_BENCH=OFF -DMOX_WERROR=$(WERROR) \
+	    -DCMAKE_BUILD_TYPE=Debug && touch $(FUZZ)/$(STAMP); \
 	fi
 	cmake --build $(FUZZ) -j $(JOBS)
 	@for f in config_fuzz key_decoder_fuzz; do \

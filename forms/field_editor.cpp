@@ -36,7 +36,7 @@ char UpperLetter(char ch) {
 }
 
 bool BeginsWith(const Value& v, char upper) {
-  return !v.empty() && UpperLetter(v[0]) == upper;
+  return !v.Empty() && UpperLetter(v[0]) == upper;
 }
 
 // What the cursor offset holds in a yes/no field.
@@ -149,7 +149,9 @@ class FieldEdit {
   // Characters the field takes: its width, but never more than a value holds; a wider field
   // would show typed characters that the value has already cut off.
   int Room() const { return std::min(Width(), static_cast<int>(Value::kCapacity)); }
-  int ValueLength() const { return static_cast<int>(EditedValue().size()); }
+  int ValueLength() const { return static_cast<int>(EditedValue().Length()); }
+  // The value's character at the cursor, counted from 0; the offset is never negative.
+  std::size_t CursorIndex() const { return static_cast<std::size_t>(offset_); }
 
   void MoveTo(int column) {
     cursor_ = column;
@@ -194,10 +196,11 @@ class FieldEdit {
 void FieldEdit::WriteExplanation(bool blank) const {
   const FieldExplanation& explanation = form_.Explanations[field_];
   if (!explanation.Enabled) return;
-  int length = static_cast<int>(explanation.Text.size());
+  int length = static_cast<int>(explanation.Text.Length());
   int column = explanation.Centred ? explanation.Column + (explanation.Width - length) / 2
                                    : explanation.Column;
-  std::string text = blank ? std::string(explanation.Text.size(), ' ') : explanation.Text.str();
+  std::string text =
+      blank ? std::string(explanation.Text.Length(), ' ') : explanation.Text.String();
   screen::WriteAt(column, explanation.Row, explanation.Colour, text);
 }
 
@@ -224,7 +227,7 @@ void FieldEdit::Enter() {
   }
 
   if (IsYesNoField()) {
-    if (EditedValue().empty() && !form_.Touched[field_]) {
+    if (EditedValue().Empty() && !form_.Touched[field_]) {
       if (BeginsWith(form_.InitialValue[field_], 'Y')) EditedValue() = "YES";
       if (BeginsWith(form_.InitialValue[field_], 'N')) EditedValue() = "NO";
     }
@@ -242,11 +245,11 @@ void FieldEdit::Enter() {
     return;
   }
 
-  if (EditedValue().empty() && !form_.Touched[field_]) {
+  if (EditedValue().Empty() && !form_.Touched[field_]) {
     EditedValue() = form_.InitialValue[field_];
     offset_ = ValueLength();
   }
-  if (!form_.Touched[field_] && !EditedValue().empty()) offset_ = ValueLength();
+  if (!form_.Touched[field_] && !EditedValue().Empty()) offset_ = ValueLength();
   // The cursor stays on the text and on the field's cells: a remembered column can lie past
   // a value that has since been shortened, and a value from a hand-edited file can be
   // longer than the field.
@@ -258,7 +261,7 @@ std::uint16_t FieldEdit::FieldUnderMouse() const {
   int column = devices::MouseColumn();
   for (std::uint16_t i = 1; i <= FieldCount(); ++i) {
     int left = form_.LabelColumn[i];
-    int right = left + static_cast<int>(form_.Label[i].size()) + form_.Width[i] + 1;
+    int right = left + static_cast<int>(form_.Label[i].Length()) + form_.Width[i] + 1;
     if (row == form_.LabelRow[i] && column >= left && column <= right && i != field_) return i;
   }
   return 0;
@@ -286,7 +289,7 @@ bool FieldEdit::WaitForKey() {
 void FieldEdit::DrawValueFrom(int from) {
   int end = std::min(ValueLength(), Width());
   if (from < end) {
-    std::string_view rest = EditedValue().view().substr(static_cast<std::size_t>(from),
+    std::string_view rest = EditedValue().View().substr(static_cast<std::size_t>(from),
                                                         static_cast<std::size_t>(end - from));
     screen::WriteAt(ValueColumn() + from, ValueRow(), form_.ValueColour[field_],
                     MaskedText(form_, field_, rest));
@@ -348,7 +351,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
     case EditRequest::kDeleteUnder:
       if (offset_ < ValueLength()) {
         form_.Touched[field_] = true;
-        EditedValue().Erase(static_cast<std::size_t>(offset_));
+        EditedValue().Erase(CursorIndex());
         DrawValueFrom(offset_);
       }
       RememberCursorColumn();
@@ -358,7 +361,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
       LeaveField(false);
       const std::uint16_t next = FieldAfter();
       form_.CurrentField = next;
-      if (static_cast<int>(values_[next].size()) >= offset) {
+      if (static_cast<int>(values_[next].Length()) >= offset) {
         form_.CursorColumn[next] = static_cast<std::uint16_t>(form_.ValueColumn[next] + offset);
       }
       return Next::kReturn;
@@ -409,7 +412,7 @@ Next FieldEdit::HandleBackspace() {
     if (form_.ClickOnKey[field_]) Click();
     DrawFill(offset_ - 1);
     SetOffset(offset_ - 1);
-    EditedValue().Erase(static_cast<std::size_t>(offset_));
+    EditedValue().Erase(CursorIndex());
     if (offset_ < ValueLength()) DrawValueFrom(offset_);
     return Next::kStay;
   }
@@ -418,7 +421,7 @@ Next FieldEdit::HandleBackspace() {
     std::uint16_t previous = field_ - 1;
     form_.CurrentField = previous;
     form_.CursorColumn[previous] =
-        static_cast<std::uint16_t>(form_.ValueColumn[previous] + values_[previous].size());
+        static_cast<std::uint16_t>(form_.ValueColumn[previous] + values_[previous].Length());
     return Next::kReturn;
   }
   Beep();
@@ -428,7 +431,7 @@ Next FieldEdit::HandleBackspace() {
 bool FieldEdit::IsAllowed(char ch) const {
   if (ch == kEndOfFileMark) return false;
   const host::Text<80>& allowed = form_.AllowedChars[field_];
-  return allowed.empty() || allowed.view().find(ch) != std::string_view::npos;
+  return allowed.Empty() || allowed.View().find(ch) != std::string_view::npos;
 }
 
 Next FieldEdit::Reject() {
@@ -442,7 +445,7 @@ Next FieldEdit::Reject() {
 char FieldEdit::Accept(char ch) {
   form_.Touched[field_] = true;
   if (form_.UpperCase[field_]) ch = UpperLetter(ch);
-  if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[offset_ - 1] == ' ')) {
+  if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[CursorIndex() - 1] == ' ')) {
     ch = UpperLetter(ch);
   }
   if (form_.ClickOnKey[field_]) Click();
@@ -456,10 +459,10 @@ Next FieldEdit::TypeCharacter(char ch) {
     ch = Accept(ch);
     if (offset_ < ValueLength()) {
       if (form_.InsertMode) {
-        EditedValue().Insert(static_cast<std::size_t>(offset_), ch);
+        EditedValue().Insert(CursorIndex(), ch);
         DrawValueFrom(offset_);
       } else {
-        EditedValue()[offset_] = ch;
+        EditedValue()[CursorIndex()] = ch;
       }
       SetOffset(offset_ + 1);
       Echo(ch);
@@ -475,7 +478,7 @@ Next FieldEdit::TypeCharacter(char ch) {
   if (offset_ < ValueLength() && offset_ < Width() && !form_.InsertMode) {
     if (!IsAllowed(ch)) return Reject();
     ch = Accept(ch);
-    EditedValue()[offset_] = ch;
+    EditedValue()[CursorIndex()] = ch;
     SetOffset(offset_ + 1);
     Echo(ch);
     return Next::kStay;
@@ -498,9 +501,9 @@ Next FieldEdit::TypeCharacter(char ch) {
 
 Next FieldEdit::CarryLastWord(char ch) {
   std::string word;
-  std::size_t blank = EditedValue().view().rfind(' ');
+  std::size_t blank = EditedValue().View().rfind(' ');
   if (blank != std::string_view::npos) {
-    word = EditedValue().view().substr(blank + 1);
+    word = EditedValue().View().substr(blank + 1);
     for (int k = static_cast<int>(blank) + 1; k < std::min(ValueLength(), Width()); ++k)
       DrawFill(k);
     EditedValue().Truncate(blank + 1);
@@ -514,8 +517,8 @@ Next FieldEdit::CarryLastWord(char ch) {
   values_[next] = word;
   // The new field shows the carried word and nothing of what it held before.
   int width = form_.Width[next];
-  std::string_view shown = values_[next].view().substr(
-      0, std::min<std::size_t>(values_[next].size(), static_cast<std::size_t>(width)));
+  std::string_view shown = values_[next].View().substr(
+      0, std::min<std::size_t>(values_[next].Length(), static_cast<std::size_t>(width)));
   screen::WriteAt(form_.ValueColumn[next], form_.ValueRow[next], form_.ValueColour[next],
                   MaskedText(form_, next, shown));
   int filled = static_cast<int>(shown.size());
@@ -533,7 +536,7 @@ Next FieldEdit::CarryLastWord(char ch) {
 void EditField(PageValues& values, FormRecord& form) {
   if (form.FieldCount == 0) {
     form.Done = true;
-    form.Result.clear();
+    form.Result.Clear();
     return;
   }
   if (form.CurrentField < 1 || form.CurrentField > std::min(form.FieldCount, kMaxFields)) {

@@ -126,12 +126,12 @@ void SetFieldExplanation(std::uint16_t column, std::uint16_t row, std::uint16_t 
 
 char FillCharacter(const FormRecord& form, std::uint16_t field) {
   const host::Text<3>& fill = form.FillChars[field];
-  return fill.empty() ? ' ' : fill[0];
+  return fill.Empty() ? ' ' : fill[0];
 }
 
 host::Text<80> MaskedText(const FormRecord& form, std::uint16_t field, std::string_view text) {
   const host::Text<80>& mask = form.EchoMask[field];
-  if (mask.size() != 1) return host::Text<80>(text);
+  if (mask.Length() != 1) return host::Text<80>(text);
   return host::Text<80>(std::string(std::min<std::size_t>(text.size(), 80), mask[0]));
 }
 
@@ -140,8 +140,8 @@ bool HotKeyMatches(const FormRecord& form, std::uint16_t entry, std::uint16_t ch
   if (entry < 1 || entry > kMaxHotKeys) return false;
   const host::Text<2>& code = form.HotKeyCodes[entry];
   // A missing character of the code counts as NUL.
-  std::uint16_t first = code.size() > 0 ? code.Byte(0) : 0;
-  std::uint16_t second = code.size() > 1 ? code.Byte(1) : 0;
+  std::uint16_t first = code.Length() > 0 ? code.Byte(0) : 0;
+  std::uint16_t second = code.Length() > 1 ? code.Byte(1) : 0;
   return first == characterCode && second == scanCode;
 }
 

@@ -20,7 +20,7 @@ constexpr std::size_t kRightBracket = 2;
 // One bracket of FillChars: a missing one is a blank cell, a backslash none at all.
 void DrawBracket(const FormRecord& form, std::uint16_t field, std::size_t side, int column) {
   const host::Text<3>& chars = form.FillChars[field];
-  char bracket = chars.size() > side ? chars[side] : ' ';
+  char bracket = chars.Length() > side ? chars[side] : ' ';
   if (bracket == kNoBracket) return;
   screen::WriteAt(column, form.LabelRow[field], form.BracketColour[field],
                   std::string_view(&bracket, 1));
@@ -34,7 +34,7 @@ void DrawYesNoField(const FormRecord& form, std::uint16_t field) {
   screen::WriteAt(column + 4, row, form.FillColour[field], "NO");
   DrawBracket(form, field, kRightBracket, column + 6);
   const host::Text<80>& initial = form.InitialValue[field];
-  char first = initial.empty() ? '\0' : initial[0];
+  char first = initial.Empty() ? '\0' : initial[0];
   if (first == 'Y' || first == 'y') screen::WriteAt(column, row, form.ValueColour[field], "YES");
   if (first == 'N' || first == 'n') screen::WriteAt(column + 4, row, form.ValueColour[field], "NO");
 }
@@ -47,7 +47,7 @@ void DrawTextField(const FormRecord& form, std::uint16_t field) {
                   std::string(static_cast<std::size_t>(width), FillCharacter(form, field)));
   DrawBracket(form, field, kRightBracket, column + width);
   // Only the field's cells: a value from a hand-edited file may be longer than the field.
-  std::string_view initial = form.InitialValue[field].view();
+  std::string_view initial = form.InitialValue[field].View();
   initial = initial.substr(0, std::min(initial.size(), static_cast<std::size_t>(width)));
   if (!initial.empty()) {
     screen::WriteAt(column, row, form.ValueColour[field], MaskedText(form, field, initial));
@@ -56,7 +56,7 @@ void DrawTextField(const FormRecord& form, std::uint16_t field) {
 
 void DrawField(FormRecord& form, std::uint16_t field) {
   form.ValueColumn[field] =
-      static_cast<std::uint16_t>(form.LabelColumn[field] + form.Label[field].size() + 1);
+      static_cast<std::uint16_t>(form.LabelColumn[field] + form.Label[field].Length() + 1);
   form.ValueRow[field] = form.LabelRow[field];
   switch (form.Kind[field]) {
     case kHiddenField:
@@ -95,7 +95,7 @@ void RunForm(PageValues& values, FormRecord& form) {
     // no command word. The pointer is shown and hidden as around the wait for that key, so
     // that it ends hidden with the driver's counter where every run leaves it.
     form.Done = true;
-    form.Result.clear();
+    form.Result.Clear();
     if (form.MouseActive) {
       devices::ShowMousePointer();
       devices::HideMousePointer();

@@ -77,7 +77,7 @@ Region SavedRegion(const BoxRecord& box) {
 }
 
 void EmptySaveArea(BoxRecord& box) {
-  for (auto& row : box.SavedRows) row.clear();
+  for (auto& row : box.SavedRows) row.Clear();
   for (auto& column : box.SavedAttributes) column.fill(0);
 }
 
@@ -141,9 +141,10 @@ void OpenBox(BoxRecord& box) {
 
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
+    const auto savedRow = static_cast<std::size_t>(row);
     for (int column = saved.left; column <= saved.right; ++column) {
-      box.SavedRows[row] += static_cast<char>(screen::CharAt(column, row));
-      box.SavedAttributes[column][row] = screen::AttrAt(column, row);
+      box.SavedRows[savedRow] += static_cast<char>(screen::CharAt(column, row));
+      box.SavedAttributes[static_cast<std::size_t>(column)][savedRow] = screen::AttrAt(column, row);
     }
   }
 
@@ -193,11 +194,14 @@ void CloseBox(BoxRecord& box) {
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
   for (int row = saved.top; row <= saved.bottom; ++row) {
-    const host::Text<255>& chars = box.SavedRows[row];
-    for (std::size_t k = 0; k < chars.size(); ++k) {
+    const auto savedRow = static_cast<std::size_t>(row);
+    const host::Text<255>& chars = box.SavedRows[savedRow];
+    for (std::size_t k = 0; k < chars.Length(); ++k) {
       int column = saved.left + static_cast<int>(k);
       if (column > saved.right) break;
-      screen::WriteAttrAt(column, row, box.SavedAttributes[column][row], chars.view().substr(k, 1));
+      screen::WriteAttrAt(column, row,
+                          box.SavedAttributes[static_cast<std::size_t>(column)][savedRow],
+                          chars.View().substr(k, 1));
     }
   }
   EmptySaveArea(box);
@@ -208,7 +212,7 @@ void DrawBoxTitle(BoxRecord& box) {
   bool tees = box.TitlePosition == kTitleTopInTees || box.TitlePosition == kTitleBottomInTees;
   std::string text;
   text += tees ? static_cast<char>(box.BorderChars[kTitleLeft]) : ' ';
-  text += box.Title.view();
+  text += box.Title.View();
   text += tees ? static_cast<char>(box.BorderChars[kTitleRight]) : ' ';
   int row = box.TitlePosition <= kTitleTopInBlanks ? box.Y1 : box.Y2;
   int width = box.X1 + box.X2;

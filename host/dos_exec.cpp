@@ -49,14 +49,14 @@ void LeaveWait(const WaitSignals& saved) {
 }  // namespace
 
 int StartProgram(const HostPath& hostPath, std::string_view commandTail) {
-  if (!hostPath.usable() || hostPath.empty()) return kDosPathNotFound;
+  if (!hostPath.Usable() || hostPath.Empty()) return kDosPathNotFound;
 
   // The words live in one buffer on the stack, each ended by a NUL: at most 126 characters
   // make at most 63 words.
   char words[kCommandTailLimit + 1];
   char* argv[kCommandTailLimit / 2 + 3];
   std::size_t argc = 0;
-  argv[argc++] = const_cast<char*>(hostPath.c_str());
+  argv[argc++] = const_cast<char*>(hostPath.CString());
   const std::string_view tail = commandTail.substr(0, kCommandTailLimit);
   std::size_t used = 0;
   for (std::size_t i = 0; i < tail.size();) {
@@ -102,7 +102,7 @@ int StartProgram(const HostPath& hostPath, std::string_view commandTail) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // execve takes the path as it stands: no PATH search, and a file that is not a program
     // gives ENOEXEC instead of being handed to a shell.
-    execve(hostPath.c_str(), argv, environ);
+    execve(hostPath.CString(), argv, environ);
     int error = errno;
     [[maybe_unused]] ssize_t ignored = write(report[1], &error, sizeof error);
     _exit(127);

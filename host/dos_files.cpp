@@ -75,7 +75,7 @@ void Discard(DosFile& file) {
 
 // Called straight after the failing call, so errno is still its own.
 int Fail(DosFile& file, int code) {
-  NoteFileFailure(code, true, errno, file.path.view());
+  NoteFileFailure(code, true, errno, file.path.View());
   Discard(file);
   file.failure = code;
   return code;
@@ -199,11 +199,11 @@ int OpenFolder(const char* folder) {
 // Whether the folder part of the path exists: DOS tells a missing folder (3) from a
 // missing file (2).
 bool FolderExists(const HostPath& path) {
-  const std::size_t slash = path.view().rfind('/');
+  const std::size_t slash = path.View().rfind('/');
   if (slash == std::string_view::npos) return true;
-  HostPath folder(path.view().substr(0, slash == 0 ? 1 : slash));
+  HostPath folder(path.View().substr(0, slash == 0 ? 1 : slash));
   struct stat st;
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(folder.CString(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -222,18 +222,18 @@ int OpenForReading(DosFile& file, std::string_view dosPath) {
   }
   // Non-blocking, so that a FIFO under the name cannot hang the program before it is
   // refused below.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(path.CString(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
     int code = DosErrorFromErrno(error, DosCall::kOpen);
     if (error == ENOENT && !FolderExists(path)) code = kDosPathNotFound;
-    NoteFileFailure(code, false, error, path.view());
+    NoteFileFailure(code, false, error, path.View());
     return code;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.view());
+    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.View());
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -244,7 +244,7 @@ int OpenForReading(DosFile& file, std::string_view dosPath) {
 
 int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
-  if (!file.open()) return kDosInvalidHandle;
+  if (!file.IsOpen()) return kDosInvalidHandle;
   if (file.writing) return kDosAccessDenied;
   auto* bytes = static_cast<char*>(buffer);
   while (got < count) {
@@ -253,7 +253,7 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
     if (n < 0) {
       const int error = errno;
       const int code = DosErrorFromErrno(error, DosCall::kRead);
-      NoteFileFailure(code, false, error, file.path.view());
+      NoteFileFailure(code, false, error, file.path.View());
       return code;
     }
     if (n == 0) break;
@@ -270,28 +270,28 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     NoteFileFailure(code, true, ENOENT, dosPath);
     return code;
   }
-  if (path.view().back() == '/') {  // names a folder
-    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.view());
+  if (path.View().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.View());
     return kDosAccessDenied;
   }
 
   // Through a symbolic link the file it leads to is replaced, not the link.
   char resolved[PATH_MAX];
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      realpath(path.c_str(), resolved) != nullptr) {
+  if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      realpath(path.CString(), resolved) != nullptr) {
     path.Assign(resolved);
   }
   file.path = path;
   // Every refusal from here on: the record let go, the failure noted.
   auto refuse = [&file](int code, int error) {
-    NoteFileFailure(code, true, error, file.path.view());
+    NoteFileFailure(code, true, error, file.path.View());
     CloseQuietly(file.folder);
     Reset(file);
     return code;
   };
 
-  const std::string_view whole = path.view();
+  const std::string_view whole = path.View();
   const std::size_t slash = whole.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
   if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
@@ -303,7 +303,7 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     path.Truncate(slash == 0 ? 1 : slash);
   }
 
-  file.folder = OpenFolder(path.c_str());
+  file.folder = OpenFolder(path.CString());
   if (file.folder < 0) {
     // A missing folder is "path not found", not "file not found".
     const int error = errno;
@@ -356,7 +356,7 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   }
   if (file.keepMode) {
     if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
-      NoteFileFailure(code, true, errno, file.path.view());
+      NoteFileFailure(code, true, errno, file.path.View());
       Discard(file);
       return code;
     }
@@ -367,7 +367,7 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
 
 int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   if (file.failure != kDosOk) return file.failure;
-  if (!file.open()) return kDosInvalidHandle;
+  if (!file.IsOpen()) return kDosInvalidHandle;
   if (!file.writing) return kDosAccessDenied;
   const auto* bytes = static_cast<const char*>(data);
   if (file.inPlace) {
@@ -390,7 +390,7 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
 }
 
 int CloseFile(DosFile& file) {
-  if (!file.open()) {
+  if (!file.IsOpen()) {
     int code = file.failure != kDosOk ? file.failure : kDosInvalidHandle;
     file.failure = kDosOk;
     return code;
@@ -441,7 +441,7 @@ void AbandonFile(DosFile& file) {
 }
 
 int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
-  if (!lock.held() || name.empty()) return 0;
+  if (!lock.Held() || name.empty()) return 0;
   // A descriptor of its own: reading the folder moves the offset of the one it is read by.
   const int fd = openat(lock.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -479,13 +479,13 @@ bool EntryExists(std::string_view dosPath) {
   HostPath path;
   if (MapDosPath(dosPath, path) != kDosOk) return false;
   struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  return stat(path.CString(), &st) == 0;
 }
 
 int MakeDirectory(std::string_view dosPath) {
   HostPath path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
-  if (mkdir(path.c_str(), 0777) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  if (mkdir(path.CString(), 0777) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
   return kDosOk;
 }
 
@@ -493,15 +493,15 @@ int CheckMakeDirectory(std::string_view dosPath) {
   HostPath path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) return code;
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return DosErrorFromErrno(EEXIST, DosCall::kMakeDirectory);
-  std::string_view whole = path.view();
+  if (lstat(path.CString(), &st) == 0) return DosErrorFromErrno(EEXIST, DosCall::kMakeDirectory);
+  std::string_view whole = path.View();
   while (whole.size() > 1 && whole.back() == '/') whole.remove_suffix(1);
   const std::size_t slash = whole.rfind('/');
   const HostPath parent(slash == std::string_view::npos ? std::string_view(".")
                                                         : whole.substr(0, slash == 0 ? 1 : slash));
-  if (stat(parent.c_str(), &st) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
+  if (stat(parent.CString(), &st) != 0) return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
   if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
-  if (access(parent.c_str(), W_OK | X_OK) != 0) {
+  if (access(parent.CString(), W_OK | X_OK) != 0) {
     return DosErrorFromErrno(errno, DosCall::kMakeDirectory);
   }
   return kDosOk;

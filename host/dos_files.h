@@ -45,7 +45,7 @@ struct DosFile {
   DosFile& operator=(const DosFile&) = delete;
   ~DosFile();
 
-  bool open() const { return descriptor >= 0; }
+  bool IsOpen() const { return descriptor >= 0; }
 };
 
 // Opens an existing file for reading. A directory is refused with 5.

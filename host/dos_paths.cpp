@@ -39,7 +39,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 void AppendSeparator(HostPath& path) {
-  if (!path.empty() && path.view().back() != '/') path.Append('/');
+  if (!path.Empty() && path.View().back() != '/') path.Append('/');
 }
 
 // Finds in `folder` an entry whose name equals `name` but for letter case, into best.
@@ -70,7 +70,7 @@ bool FindIgnoringCase(const char* folder, std::string_view name, char (&best)[25
 
 // Takes the last component off a path below a drive's folder, never any of the folder.
 void DropLastComponent(HostPath& path, std::size_t rootLength) {
-  const std::size_t slash = path.view().rfind('/');
+  const std::size_t slash = path.View().rfind('/');
   path.Truncate(slash == std::string_view::npos || slash < rootLength ? rootLength : slash);
 }
 
@@ -78,19 +78,19 @@ void DropLastComponent(HostPath& path, std::size_t rootLength) {
 
 bool AppendEntryName(HostPath& path, std::string_view name) {
   const std::size_t folderLength = path.length;
-  const bool folderGiven = !path.empty();
+  const bool folderGiven = !path.Empty();
   AppendSeparator(path);
   const std::size_t nameAt = path.length;
   path.Append(name);
-  if (!path.usable() || name.empty()) return false;
+  if (!path.Usable() || name.empty()) return false;
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return true;
+  if (lstat(path.CString(), &st) == 0) return true;
 
   // No entry of exactly that spelling: look through the folder.
   path.Truncate(folderLength);
   char best[256];
   bool found =
-      name.size() < sizeof best && FindIgnoringCase(folderGiven ? path.c_str() : ".", name, best);
+      name.size() < sizeof best && FindIgnoringCase(folderGiven ? path.CString() : ".", name, best);
   AppendSeparator(path);
   path.Truncate(nameAt);
   path.Append(found ? std::string_view(best) : name);
@@ -102,7 +102,7 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   if (dosPath.empty()) return kDosPathNotFound;
   if (dosPath.front() == '/') {
     hostPath.Assign(dosPath);
-    return hostPath.usable() ? kDosOk : kDosPathNotFound;
+    return hostPath.Usable() ? kDosOk : kDosPathNotFound;
   }
 
   std::string_view rest = dosPath;
@@ -151,9 +151,9 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   }
   // A path that names a folder by a trailing separator keeps it, so the host, like DOS,
   // refuses to take it for a file.
-  if (IsSeparator(dosPath.back()) && !hostPath.empty()) AppendSeparator(hostPath);
-  if (hostPath.empty()) hostPath.Assign(".");
-  return hostPath.usable() ? kDosOk : kDosPathNotFound;
+  if (IsSeparator(dosPath.back()) && !hostPath.Empty()) AppendSeparator(hostPath);
+  if (hostPath.Empty()) hostPath.Assign(".");
+  return hostPath.Usable() ? kDosOk : kDosPathNotFound;
 }
 
 }  // namespace host

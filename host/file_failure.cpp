@@ -19,8 +19,8 @@ void NoteFileFailure(int dosCode, bool saving, int hostError, std::string_view p
   last.path.Clear();
   if (path.empty() || path.front() != '/') {
     if (getcwd(last.path.chars.data(), last.path.chars.size()) != nullptr) {
-      last.path.length = std::strlen(last.path.c_str());
-      if (last.path.view() != "/") last.path.Append('/');
+      last.path.length = std::strlen(last.path.CString());
+      if (last.path.View() != "/") last.path.Append('/');
     }
   }
   last.path.Append(path);
@@ -36,7 +36,7 @@ void ForgetFileFailure() {
 
 std::string DescribeFileFailure(const FileFailure& failure) {
   std::string text = failure.saving ? "could not save " : "could not read ";
-  text += VisibleText(failure.path.view());
+  text += VisibleText(failure.path.View());
   text += ": ";
   text += std::strerror(failure.hostError);
   return text;

@@ -22,7 +22,7 @@ struct FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock();
 
-  bool held() const { return descriptor >= 0; }
+  bool Held() const { return descriptor >= 0; }
 };
 
 enum class FolderLockResult {

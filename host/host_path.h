@@ -20,10 +20,11 @@ struct HostPath {
   HostPath() = default;
   explicit HostPath(std::string_view s) { Assign(s); }
 
-  const char* c_str() const { return chars.data(); }
-  std::string_view view() const { return std::string_view(chars.data(), length); }
-  bool empty() const { return length == 0; }
-  bool usable() const { return !overflow; }
+  // The path as the host's calls take it, NUL-terminated.
+  const char* CString() const { return chars.data(); }
+  std::string_view View() const { return std::string_view(chars.data(), length); }
+  bool Empty() const { return length == 0; }
+  bool Usable() const { return !overflow; }
 
   void Clear() {
     length = 0;

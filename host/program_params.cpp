@@ -26,11 +26,11 @@ void MakeAbsolute(std::string_view given, HostPath& out) {
     std::string_view part = given.substr(0, end);
     given.remove_prefix(end == std::string_view::npos ? given.size() : end + 1);
     if (part.empty() || part == ".") continue;
-    if (out.empty() || out.view().back() != '/') out.Append('/');
+    if (out.Empty() || out.View().back() != '/') out.Append('/');
     out.Append(part);
   }
-  if (out.empty()) out.Append('/');
-  if (!out.usable()) out.Clear();
+  if (out.Empty()) out.Append('/');
+  if (!out.Usable()) out.Clear();
 }
 
 void FindOwnExecutable(HostPath& out) {
@@ -59,7 +59,7 @@ int ParamCount() {
 }
 
 std::string_view ParamStr(int i) {
-  if (i == 0) return ownPath.view();
+  if (i == 0) return ownPath.View();
   if (i < 0 || i > paramCount || paramValues == nullptr || paramValues[i] == nullptr) return {};
   return paramValues[i];
 }

@@ -25,7 +25,7 @@ class Text {
   constexpr Text(const char* s) : Text(std::string_view(s)) {}
   template <std::size_t M>
   constexpr Text(const Text<M>& other) {  // NOLINT: cuts like any assignment
-    Assign(other.view());
+    Assign(other.View());
   }
 
   constexpr Text& operator=(std::string_view s) {
@@ -35,7 +35,7 @@ class Text {
   constexpr Text& operator=(const char* s) { return *this = std::string_view(s); }
   template <std::size_t M>
   constexpr Text& operator=(const Text<M>& other) {
-    Assign(other.view());
+    Assign(other.View());
     return *this;
   }
 
@@ -55,27 +55,26 @@ class Text {
   constexpr Text& operator+=(char c) { return *this += std::string_view(&c, 1); }
   template <std::size_t M>
   constexpr Text& operator+=(const Text<M>& other) {
-    return *this += other.view();
+    return *this += other.View();
   }
 
-  constexpr std::size_t size() const { return length_; }
-  constexpr std::size_t length() const { return length_; }
-  constexpr bool empty() const { return length_ == 0; }
-  constexpr bool full() const { return length_ == N; }
-  static constexpr std::size_t capacity() { return N; }
+  constexpr std::size_t Length() const { return length_; }
+  constexpr bool Empty() const { return length_ == 0; }
+  constexpr bool Full() const { return length_ == N; }
 
-  // 0-based access; the caller keeps the index below size().
+  // 0-based access; the caller keeps the index below Length().
   constexpr char operator[](std::size_t i) const { return chars_[i]; }
   constexpr char& operator[](std::size_t i) { return chars_[i]; }
   // The byte value of a character, 0-255.
   constexpr std::uint8_t Byte(std::size_t i) const { return static_cast<std::uint8_t>(chars_[i]); }
-  constexpr char back() const { return chars_[length_ - 1]; }
+  // The last character; the caller keeps the text non-empty.
+  constexpr char Last() const { return chars_[length_ - 1]; }
 
-  constexpr std::string_view view() const { return std::string_view(chars_.data(), length_); }
-  std::string str() const { return std::string(view()); }
-  constexpr operator std::string_view() const { return view(); }  // NOLINT
+  constexpr std::string_view View() const { return std::string_view(chars_.data(), length_); }
+  std::string String() const { return std::string(View()); }
+  constexpr operator std::string_view() const { return View(); }  // NOLINT
 
-  constexpr void clear() { length_ = 0; }
+  constexpr void Clear() { length_ = 0; }
 
   // Inserts c before position pos (0-based); the last character falls off when full.
   constexpr void Insert(std::size_t pos, char c) {
@@ -99,10 +98,10 @@ class Text {
     if (n < length_) length_ = static_cast<std::uint8_t>(n);
   }
 
-  friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend constexpr bool operator==(const Text& a, std::string_view b) { return a.View() == b; }
   template <std::size_t M>
   friend constexpr bool operator==(const Text& a, const Text<M>& b) {
-    return a.view() == b.view();
+    return a.View() == b.View();
   }
 
  private:

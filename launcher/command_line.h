@@ -38,7 +38,7 @@ constexpr CommandLine BuildCommandLine(int paramCount, const ParamAt& paramAt) {
   line += " ";
   // Once the line is full every further append is cut away whole, so a BBS that passes
   // thousands of parameters costs nothing more.
-  for (int i = 3; i <= paramCount && !line.full(); ++i) {
+  for (int i = 3; i <= paramCount && !line.Full(); ++i) {
     line += param(i);
     line += " ";
   }

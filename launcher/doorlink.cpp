@@ -43,7 +43,7 @@ void RunLauncher() {
   host::WriteConsoleText(kAnnouncement);
   // The parameters come from callers (an uploaded file's name among them): on the screen
   // each control character shows as a stand-in; the program started gets the bytes.
-  host::WriteVisible(commandLine.view(), host::VisibleForm::kMetaCarets, host::WriteConsoleText);
+  host::WriteVisible(commandLine.View(), host::VisibleForm::kMetaCarets, host::WriteConsoleText);
   host::EndConsoleLine();
   host::HostSleep(kPauseLength);
 

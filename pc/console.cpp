@@ -10,20 +10,24 @@ namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 
-Machine& M() {
-  return Machine::Current();
+// The console's own state on the current machine; the cursor it writes at is the BIOS's.
+ConsoleState& Console() {
+  return Machine::Current().console;
+}
+BiosVideoState& Bios() {
+  return Machine::Current().bios;
 }
 
 // Cursor in 1-based screen coordinates.
 int ScreenX() {
-  return M().bios.cursorColumn + 1;
+  return Bios().cursorColumn + 1;
 }
 int ScreenY() {
-  return M().bios.cursorRow + 1;
+  return Bios().cursorRow + 1;
 }
 void PlaceCursor(int x, int y) {
-  M().bios.cursorColumn = static_cast<std::uint8_t>(x - 1);
-  M().bios.cursorRow = static_cast<std::uint8_t>(y - 1);
+  Bios().cursorColumn = static_cast<std::uint8_t>(x - 1);
+  Bios().cursorRow = static_cast<std::uint8_t>(y - 1);
 }
 
 void BlankRow(int row, int left, int right, std::uint8_t attribute) {
@@ -31,7 +35,7 @@ void BlankRow(int row, int left, int right, std::uint8_t attribute) {
 }
 
 void ScrollWindowUp() {
-  const ConsoleState& c = M().console;
+  const ConsoleState& c = Console();
   for (int y = c.windowTop; y < c.windowBottom; ++y) {
     for (int x = c.windowLeft; x <= c.windowRight; ++x) {
       StoreCell(x, y, CellCharacter(x, y + 1), CellAttribute(x, y + 1));
@@ -42,9 +46,9 @@ void ScrollWindowUp() {
 
 void LineFeed() {
   int y = ScreenY() + 1;
-  if (y > M().console.windowBottom) {
+  if (y > Console().windowBottom) {
     ScrollWindowUp();
-    y = M().console.windowBottom;
+    y = Console().windowBottom;
   }
   PlaceCursor(ScreenX(), y);
 }
@@ -54,7 +58,7 @@ void LineFeed() {
 void SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows) return;
   if (left > right || top > bottom) return;
-  ConsoleState& c = M().console;
+  ConsoleState& c = Console();
   c.windowLeft = left;
   c.windowTop = top;
   c.windowRight = right;
@@ -63,20 +67,20 @@ void SetWindow(int left, int top, int right, int bottom) {
 }
 
 int WindowLeft() {
-  return M().console.windowLeft;
+  return Console().windowLeft;
 }
 int WindowTop() {
-  return M().console.windowTop;
+  return Console().windowTop;
 }
 int WindowRight() {
-  return M().console.windowRight;
+  return Console().windowRight;
 }
 int WindowBottom() {
-  return M().console.windowBottom;
+  return Console().windowBottom;
 }
 
 void MoveCursor(int column, int row) {
-  const ConsoleState& c = M().console;
+  const ConsoleState& c = Console();
   int x = c.windowLeft + column - 1;
   int y = c.windowTop + row - 1;
   if (column < 1 || row < 1 || x > c.windowRight || y > c.windowBottom) return;
@@ -84,31 +88,31 @@ void MoveCursor(int column, int row) {
 }
 
 int WhereColumn() {
-  return ScreenX() - M().console.windowLeft + 1;
+  return ScreenX() - Console().windowLeft + 1;
 }
 int WhereRow() {
-  return ScreenY() - M().console.windowTop + 1;
+  return ScreenY() - Console().windowTop + 1;
 }
 
 void SetTextColour(int colour) {
-  std::uint8_t& a = M().console.textAttribute;
+  std::uint8_t& a = Console().textAttribute;
   a = static_cast<std::uint8_t>((a & 0x70) | (colour & 0x8F));
 }
 
 void SetTextBackground(int colour) {
-  std::uint8_t& a = M().console.textAttribute;
+  std::uint8_t& a = Console().textAttribute;
   a = static_cast<std::uint8_t>((a & 0x8F) | ((colour & 0x07) << 4));
 }
 
 std::uint8_t TextAttribute() {
-  return M().console.textAttribute;
+  return Console().textAttribute;
 }
 void SetTextAttribute(std::uint8_t attribute) {
-  M().console.textAttribute = attribute;
+  Console().textAttribute = attribute;
 }
 
 void WriteChar(std::uint8_t character) {
-  const ConsoleState& c = M().console;
+  const ConsoleState& c = Console();
   switch (character) {
     case '\r':
       PlaceCursor(c.windowLeft, ScreenY());
@@ -119,11 +123,13 @@ void WriteChar(std::uint8_t character) {
     case '\b':
       if (ScreenX() > c.windowLeft) PlaceCursor(ScreenX() - 1, ScreenY());
       return;
-    case '\a':
-      M().ToneOn(800);
-      M().Sleep(Milliseconds(100));
-      M().ToneOff();
+    case '\a': {
+      Machine& machine = Machine::Current();
+      machine.ToneOn(800);
+      machine.Sleep(Milliseconds(100));
+      machine.ToneOff();
       return;
+    }
     default:
       break;
   }
@@ -153,7 +159,7 @@ void WriteLine(std::string_view text) {
 }
 
 void ClearWindow() {
-  const ConsoleState& c = M().console;
+  const ConsoleState& c = Console();
   for (int y = c.windowTop; y <= c.windowBottom; ++y) {
     BlankRow(y, c.windowLeft, c.windowRight, c.textAttribute);
   }
@@ -161,24 +167,24 @@ void ClearWindow() {
 }
 
 void ClearToEndOfRow() {
-  const ConsoleState& c = M().console;
+  const ConsoleState& c = Console();
   BlankRow(ScreenY(), ScreenX(), c.windowRight, c.textAttribute);
 }
 
 bool KeyWaiting() {
-  KeyboardState& k = M().keyboard;
+  KeyboardState& k = Machine::Current().keyboard;
   if (k.secondCodePending || KeyStrokeWaiting()) return true;
   if (k.justRead) {
     // One keystroke per read: the test right after a read does not fetch the next one.
     k.justRead = false;
     return false;
   }
-  M().PumpInput();
+  Machine::Current().PumpInput();
   return KeyStrokeWaiting();
 }
 
 std::uint8_t ReadKey() {
-  KeyboardState& k = M().keyboard;
+  KeyboardState& k = Machine::Current().keyboard;
   if (k.secondCodePending) {
     k.secondCodePending = false;
     k.justRead = true;
@@ -193,15 +199,15 @@ std::uint8_t ReadKey() {
     k.pendingScan = key.scan;
     return 0;
   }
-  if (key.character == kCtrlC && M().console.breakCheck) Halt(255);
+  if (key.character == kCtrlC && Console().breakCheck) Halt(255);
   return key.character;
 }
 
 void SetBreakCheck(bool on) {
-  M().console.breakCheck = on;
+  Console().breakCheck = on;
 }
 bool BreakCheck() {
-  return M().console.breakCheck;
+  return Console().breakCheck;
 }
 
 }  // namespace pc

@@ -7,23 +7,23 @@
 namespace pc {
 
 namespace {
-ExitChainState& E() {
+ExitChainState& ExitChain() {
   return Machine::Current().exit;
 }
 }  // namespace
 
 ExitHook CurrentExitHook() {
-  return E().hook;
+  return ExitChain().hook;
 }
 void SetExitHook(ExitHook hook) {
-  E().hook = hook;
+  ExitChain().hook = hook;
 }
 
 int ExitCode() {
-  return E().exitCode;
+  return ExitChain().exitCode;
 }
 bool EndedByRunTimeError() {
-  return E().runTimeError;
+  return ExitChain().runTimeError;
 }
 
 ProgramOutcome RunProgram(const std::function<void()>& body) {
@@ -33,7 +33,7 @@ ProgramOutcome RunProgram(const std::function<void()>& body) {
   } catch (const ProgramEnd& e) {
     end = e;
   }
-  ExitChainState& e = E();
+  ExitChainState& e = ExitChain();
   e.exitCode = end.exitCode;
   e.runTimeError = end.runTimeError;
   e.signal = end.signal;

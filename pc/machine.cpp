@@ -7,9 +7,9 @@ namespace pc {
 
 Machine::Machine() : previous_(current_) {
   // A fresh screen is blank light grey on black, as after a mode set.
-  for (std::size_t i = 0; i < video.size(); i += 2) {
-    video[i] = ' ';
-    video[i + 1] = 0x07;
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    video[CellOffset(cell)] = ' ';
+    video[CellOffset(cell) + 1] = 0x07;
   }
   current_ = this;
 }

@@ -16,30 +16,65 @@ namespace pc {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr std::size_t kVideoMemorySize = 2 * kScreenColumns * kScreenRows;
+
+// The video memory holds the screen row after row from the top left, each cell its character
+// byte followed by its attribute byte. Every byte offset into it comes from here.
+inline constexpr int kScreenCells = kScreenColumns * kScreenRows;
+inline constexpr std::size_t kCellBytes = 2;
+inline constexpr std::size_t kVideoMemorySize = kCellBytes * kScreenCells;
+
+// Whether 1-based (column, row) is a cell of the screen.
+constexpr bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+// Byte offset of the character of cell number `cell`, counted from 0 at the top left; the
+// attribute is the byte after it.
+constexpr std::size_t CellOffset(int cell) {
+  return kCellBytes * static_cast<std::size_t>(cell);
+}
+// Byte offset of the character of the cell at 1-based (column, row).
+constexpr std::size_t CellOffset(int column, int row) {
+  return CellOffset(kScreenColumns * (row - 1) + (column - 1));
+}
 
 using Milliseconds = std::chrono::milliseconds;
 
+// The two bytes of a 16-bit word, and the word with one of them replaced: a register's
+// halves, a screen cell's character and attribute.
+constexpr std::uint8_t LowByte(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word & 0xFF);
+}
+constexpr std::uint8_t HighByte(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word >> 8);
+}
+constexpr std::uint16_t WithLowByte(std::uint16_t word, std::uint8_t low) {
+  return static_cast<std::uint16_t>((word & 0xFF00) | low);
+}
+constexpr std::uint16_t WithHighByte(std::uint16_t word, std::uint8_t high) {
+  return static_cast<std::uint16_t>((word & 0x00FF) | (high << 8));
+}
+
 // A register set for the BIOS and driver calls, with the byte halves as the old code saw them.
+// The halves keep the registers' own names, in the assembler's lower case.
 struct Registers {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 
-  std::uint8_t al() const { return ax & 0xFF; }
-  std::uint8_t ah() const { return ax >> 8; }
-  std::uint8_t bl() const { return bx & 0xFF; }
-  std::uint8_t bh() const { return bx >> 8; }
-  std::uint8_t cl() const { return cx & 0xFF; }
-  std::uint8_t ch() const { return cx >> 8; }
-  std::uint8_t dl() const { return dx & 0xFF; }
-  std::uint8_t dh() const { return dx >> 8; }
-  void set_al(std::uint8_t v) { ax = (ax & 0xFF00) | v; }
-  void set_ah(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0x00FF) | (v << 8)); }
-  void set_bl(std::uint8_t v) { bx = (bx & 0xFF00) | v; }
-  void set_bh(std::uint8_t v) { bx = static_cast<std::uint16_t>((bx & 0x00FF) | (v << 8)); }
-  void set_cl(std::uint8_t v) { cx = (cx & 0xFF00) | v; }
-  void set_ch(std::uint8_t v) { cx = static_cast<std::uint16_t>((cx & 0x00FF) | (v << 8)); }
-  void set_dl(std::uint8_t v) { dx = (dx & 0xFF00) | v; }
-  void set_dh(std::uint8_t v) { dx = static_cast<std::uint16_t>((dx & 0x00FF) | (v << 8)); }
+  std::uint8_t al() const { return LowByte(ax); }
+  std::uint8_t ah() const { return HighByte(ax); }
+  std::uint8_t bl() const { return LowByte(bx); }
+  std::uint8_t bh() const { return HighByte(bx); }
+  std::uint8_t cl() const { return LowByte(cx); }
+  std::uint8_t ch() const { return HighByte(cx); }
+  std::uint8_t dl() const { return LowByte(dx); }
+  std::uint8_t dh() const { return HighByte(dx); }
+  void set_al(std::uint8_t v) { ax = WithLowByte(ax, v); }
+  void set_ah(std::uint8_t v) { ax = WithHighByte(ax, v); }
+  void set_bl(std::uint8_t v) { bx = WithLowByte(bx, v); }
+  void set_bh(std::uint8_t v) { bx = WithHighByte(bx, v); }
+  void set_cl(std::uint8_t v) { cx = WithLowByte(cx, v); }
+  void set_ch(std::uint8_t v) { cx = WithHighByte(cx, v); }
+  void set_dl(std::uint8_t v) { dx = WithLowByte(dx, v); }
+  void set_dh(std::uint8_t v) { dx = WithHighByte(dx, v); }
 };
 
 // What the video BIOS and the equipment word answer. A VGA colour adapter in an 80-column

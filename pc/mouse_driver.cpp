@@ -6,12 +6,12 @@ namespace pc {
 
 namespace {
 
-MouseDriverState& D() {
+MouseDriverState& Driver() {
   return Machine::Current().mouse;
 }
 
 void KeepInRange() {
-  MouseDriverState& d = D();
+  MouseDriverState& d = Driver();
   d.x = std::clamp(d.x, d.minX, d.maxX);
   d.y = std::clamp(d.y, d.minY, d.maxY);
 }
@@ -24,7 +24,7 @@ void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uin
 }  // namespace
 
 void MouseInterrupt(Registers& regs) {
-  MouseDriverState& d = D();
+  MouseDriverState& d = Driver();
   if (!d.installed) return;
   ++d.calls;
   switch (regs.ax) {
@@ -72,7 +72,7 @@ void MouseInterrupt(Registers& regs) {
 }
 
 void MoveMousePointer(int x, int y) {
-  MouseDriverState& d = D();
+  MouseDriverState& d = Driver();
   d.x =
       static_cast<std::uint16_t>(std::clamp(x, static_cast<int>(d.minX), static_cast<int>(d.maxX)));
   d.y =
@@ -80,11 +80,11 @@ void MoveMousePointer(int x, int y) {
 }
 
 void SetMouseButtons(std::uint16_t buttons) {
-  D().buttons = buttons & 7;
+  Driver().buttons = buttons & 7;
 }
 
 bool MousePointerVisible() {
-  const MouseDriverState& d = D();
+  const MouseDriverState& d = Driver();
   return d.installed && d.active && d.showCounter == 0;
 }
 

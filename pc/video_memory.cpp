@@ -2,12 +2,6 @@
 
 namespace pc {
 
-namespace {
-bool OnScreen(int column, int row) {
-  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
-}
-}  // namespace
-
 std::uint8_t* VideoMemoryStart() {
   return Machine::Current().video.data();
 }

@@ -13,11 +13,6 @@ namespace pc {
 // Start of the current machine's video memory (the colour text segment).
 std::uint8_t* VideoMemoryStart();
 
-// Byte offset of the cell at 1-based (column, row) in an 80-column screen.
-constexpr std::size_t CellOffset(int column, int row) {
-  return static_cast<std::size_t>(2 * (kScreenColumns * (row - 1) + (column - 1)));
-}
-
 // Reads one cell (1-based); a cell off the screen reads as 0, 0.
 std::uint8_t CellCharacter(int column, int row);
 std::uint8_t CellAttribute(int column, int row);

@@ -16,7 +16,7 @@ namespace screen {
 
 namespace {
 
-constexpr long long kCellCount = static_cast<long long>(pc::kVideoMemorySize / 2);
+constexpr long long kCellCount = pc::kScreenCells;
 constexpr int kLastColumn = pc::kScreenColumns;
 constexpr int kLastRow = pc::kScreenRows;
 
@@ -74,25 +74,23 @@ std::uint8_t ColourToAttr(std::string_view code) {
 void VideoWrite(std::uint8_t* screen, int rowLength, int column, int row, std::uint8_t attribute,
                 std::string_view text) {
   if (text.empty()) return;
+  const long long index = CellIndex(rowLength, column, row);
   long long skip = 0;
-  long long cells =
-      CellsInside(CellIndex(rowLength, column, row), static_cast<long long>(text.size()), skip);
-  std::uint8_t* cell = screen + 2 * (CellIndex(rowLength, column, row) + skip);
+  const long long cells = CellsInside(index, static_cast<long long>(text.size()), skip);
   for (long long i = 0; i < cells; ++i) {
+    std::uint8_t* cell = screen + pc::CellOffset(static_cast<int>(index + skip + i));
     cell[0] = static_cast<std::uint8_t>(text[static_cast<std::size_t>(skip + i)]);
     cell[1] = attribute;
-    cell += 2;
   }
 }
 
 void VideoSetAttr(std::uint8_t* screen, int rowLength, int column, int row, std::uint8_t attribute,
                   std::uint16_t count) {
+  const long long index = CellIndex(rowLength, column, row);
   long long skip = 0;
-  long long cells = CellsInside(CellIndex(rowLength, column, row), count, skip);
-  std::uint8_t* cell = screen + 2 * (CellIndex(rowLength, column, row) + skip);
+  const long long cells = CellsInside(index, count, skip);
   for (long long i = 0; i < cells; ++i) {
-    cell[1] = attribute;
-    cell += 2;
+    screen[pc::CellOffset(static_cast<int>(index + skip + i)) + 1] = attribute;
   }
 }
 
@@ -101,7 +99,7 @@ void VideoRead(const std::uint8_t* firstCell, std::uint8_t* destination, std::ui
   auto start = reinterpret_cast<std::uintptr_t>(VideoBase());
   auto first = reinterpret_cast<std::uintptr_t>(firstCell);
   if (first < start || first >= start + pc::kVideoMemorySize) return;
-  std::size_t bytes = 2 * static_cast<std::size_t>(count);
+  std::size_t bytes = pc::kCellBytes * count;
   std::size_t left = start + pc::kVideoMemorySize - first;
   if (bytes > left) bytes = left;
   std::memcpy(destination, firstCell, bytes);
@@ -134,7 +132,9 @@ void FillAttrRect(int left, int top, int right, int bottom, std::uint8_t attribu
 void ReadCell(int column, int row, std::uint8_t& attribute, std::uint8_t& character) {
   long long index = CellIndex(kRowLength, column, row);
   std::uint8_t cell[2] = {0, 0};
-  if (index >= 0 && index < kCellCount) VideoRead(VideoBase() + 2 * index, cell, 1);
+  if (index >= 0 && index < kCellCount) {
+    VideoRead(VideoBase() + pc::CellOffset(static_cast<int>(index)), cell, 1);
+  }
   character = cell[0];
   attribute = cell[1];
 }

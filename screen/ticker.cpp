@@ -31,15 +31,15 @@ TickerState ticker;
 // has no room for that space; it scrolls as if the space were there, since without it the
 // last character would be left behind in every cell the tail passes over.
 bool VirtualSpace() {
-  return ticker.message.empty() || ticker.message.back() != ' ';
+  return ticker.message.Empty() || ticker.message.Last() != ' ';
 }
 
 int ScrollLength() {
-  return static_cast<int>(ticker.message.size()) + (VirtualSpace() ? 1 : 0);
+  return static_cast<int>(ticker.message.Length()) + (VirtualSpace() ? 1 : 0);
 }
 
 char ScrollChar(int position) {
-  if (position <= static_cast<int>(ticker.message.size())) {
+  if (position <= static_cast<int>(ticker.message.Length())) {
     return ticker.message[static_cast<std::size_t>(position - 1)];
   }
   return ' ';
@@ -61,7 +61,7 @@ void Step() {
     // Normally nothing is shown by now. A shorter message set in mid-cycle can end the
     // cycle early, and a shown text left over at column 81 would be written onto the next
     // row and grow past the row's end in the next cycle.
-    ticker.shown.clear();
+    ticker.shown.Clear();
     ticker.position = 0;
     ticker.column = kStartColumn;
   }

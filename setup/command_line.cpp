@@ -59,7 +59,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   for (;;) {
     const int c = getopt_long(argc, args.data(), ":hV", kOptions, nullptr);
     if (c == -1) break;
-    const std::string_view word = optind > 0 && optind <= argc ? args[optind - 1] : "";
+    const std::string_view word =
+        optind > 0 && optind <= argc ? args[static_cast<std::size_t>(optind - 1)] : "";
     switch (c) {
       case 'h':
         line.mode = CommandLine::Mode::kHelp;
@@ -89,8 +90,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
-  if (optind < argc) line.folder = args[optind++];
-  if (optind < argc) return Wrong("extra operand " + Quoted(args[optind]));
+  if (optind < argc) line.folder = args[static_cast<std::size_t>(optind++)];
+  if (optind < argc)
+    return Wrong("extra operand " + Quoted(args[static_cast<std::size_t>(optind)]));
   if (print) line.mode = CommandLine::Mode::kPrint;
   if (check) line.mode = CommandLine::Mode::kCheck;
   return line;

@@ -53,19 +53,19 @@ constexpr std::size_t kReadChunk = 1024;
 }  // namespace
 
 std::string_view DefaultValue(int line) {
-  return kDefaults[line];
+  return kDefaults[static_cast<std::size_t>(line)];
 }
 
 void ClearPages(ConfigPageTable& pages) {
   for (PageValues& page : pages) {
-    for (forms::Value& value : page) value.clear();
+    for (forms::Value& value : page) value.Clear();
   }
 }
 
 void AssignDefaults(ConfigPageTable& pages) {
   ClearPages(pages);
   for (int line = 1; line <= kConfigLines; ++line) {
-    SlotValue(pages, SlotOnLine(line)) = kDefaults[line];
+    SlotValue(pages, SlotOnLine(line)) = DefaultValue(line);
   }
 }
 
@@ -99,7 +99,7 @@ void ConfigReader::Feed(std::string_view bytes) {
     }
     if (state_ == State::kValue) {
       forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
-      if (value.full()) {
+      if (value.Full()) {
         // The overflow of a long line is skipped, not carried into the next value.
         state_ = State::kSkipping;
       } else {
@@ -121,7 +121,7 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
     for (char c : text) image.bytes[image.length++] = c;
   };
   for (int line = 1; line <= kConfigLines; ++line) {
-    std::string_view value = SlotValue(pages, SlotOnLine(line)).view();
+    std::string_view value = SlotValue(pages, SlotOnLine(line)).View();
     if (line >= kFirstShortSwitch && line <= kLastShortSwitch) value = value.substr(0, 1);
     put(value);
     put("\r\n");

@@ -18,7 +18,7 @@ bool ClaimConfigFolder(host::FolderLock& lock, std::FILE* report) {
       break;
   }
   std::string line = "moxsetup: " + std::string(ConfigFileName);
-  if (!lock.folder.empty()) line += " in " + std::string(lock.folder.view());
+  if (!lock.folder.Empty()) line += " in " + std::string(lock.folder.View());
   line += " is being edited by another moxsetup";
   if (lock.holder > 0) line += " (process " + std::to_string(lock.holder) + ")";
   line += "\n";

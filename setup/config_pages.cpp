@@ -18,16 +18,10 @@ forms::FormRecord PageForm;
 
 namespace {
 
-// The maker's name between code page 437's lines (196, 205), a screen's width of blanks, and
-// the program's name with its version.
-const std::string kTickerText = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
-                                "Moxel Setup Program - " + std::string(kVersionText);
-
-}  // namespace
-
-const std::string_view kTickerMessage = kTickerText;
-
-namespace {
+// The message that page 1 gives the ticker: the maker's name between code page 437's lines
+// (196, 205), a screen's width of blanks, and the program's name with its version.
+const std::string kTickerMessage = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
+                                   "Moxel Setup Program - " + std::string(kVersionText);
 
 constexpr std::string_view kDigits = "0123456789";
 // The narrow digit fields of pages 3 and 4: no bracket characters given, so the brackets
@@ -120,7 +114,7 @@ constexpr PageField kExtendedFields[] = {
 
 // Field k of a page edits value k: a table holds exactly the page's values.
 constexpr bool HoldsThePageValues(std::span<const PageField> fields, int page) {
-  return fields.size() == static_cast<std::size_t>(kPageFieldCount[page]);
+  return fields.size() == static_cast<std::size_t>(kPageFieldCount[static_cast<std::size_t>(page)]);
 }
 static_assert(HoldsThePageValues(kGeneralFields, 1));
 static_assert(HoldsThePageValues(kArchiveFields, 2));
@@ -161,8 +155,8 @@ void DrawPageTitle(std::string_view title) {
 }
 
 void RunPageForm(int page) {
-  const PageLayout& layout = kLayouts[page];
-  PageValues& values = ConfigPages[page];
+  const PageLayout& layout = LayoutOfPage(page);
+  PageValues& values = ConfigPages[static_cast<std::size_t>(page)];
 
   DrawPageTitle(layout.title);
   forms::ClearForm(PageForm);
@@ -193,7 +187,7 @@ void RunPageForm(int page) {
                      .fillChars = field.fill,
                      .echoMask = kEchoAsTyped,
                      .allowedChars = field.allowed,
-                     .initialValue = values[i + 1].view(),
+                     .initialValue = values[i + 1].View(),
                      .label = field.label,
                      .beepOnReject = true,
                      .clickOnKey = false,
@@ -209,17 +203,17 @@ void RunPageForm(int page) {
     StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
     StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
   }
-  ApplyPageEnd(PageForm.Result.view());
+  ApplyPageEnd(PageForm.Result.View());
 }
 
 }  // namespace
 
 const PageLayout& LayoutOfPage(int page) {
-  return kLayouts[page];
+  return kLayouts[static_cast<std::size_t>(page)];
 }
 
 void StripTrailingBackslash(forms::Value& value) {
-  if (!value.empty() && value.back() == '\\') value.Truncate(value.size() - 1);
+  if (!value.Empty() && value.Last() == '\\') value.Truncate(value.Length() - 1);
 }
 
 void ApplyPageEnd(std::string_view command) {

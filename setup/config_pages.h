@@ -40,9 +40,6 @@ struct PageLayout {
 // The layout of page 1-5.
 const PageLayout& LayoutOfPage(int page);
 
-// The message that page 1 gives the ticker.
-extern const std::string_view kTickerMessage;
-
 void EditGeneralPage();
 void EditArchivePage();
 void EditGifTestPage();

@@ -80,8 +80,8 @@ struct ConfigLinePlace {
 };
 constexpr ConfigLinePlace PlaceOfLine(int line) {
   int page = 1;
-  while (page < kPageCount && line > kPageFieldCount[page]) {
-    line -= kPageFieldCount[page];
+  while (page < kPageCount && line > kPageFieldCount[static_cast<std::size_t>(page)]) {
+    line -= kPageFieldCount[static_cast<std::size_t>(page)];
     ++page;
   }
   return {page, line};
@@ -89,11 +89,11 @@ constexpr ConfigLinePlace PlaceOfLine(int line) {
 
 inline forms::Value& SlotValue(ConfigPageTable& pages, ConfigSlot slot) {
   const ConfigLinePlace place = PlaceOfLine(slot);
-  return pages[place.page][place.field];
+  return pages[static_cast<std::size_t>(place.page)][static_cast<std::size_t>(place.field)];
 }
 inline const forms::Value& SlotValue(const ConfigPageTable& pages, ConfigSlot slot) {
   const ConfigLinePlace place = PlaceOfLine(slot);
-  return pages[place.page][place.field];
+  return pages[static_cast<std::size_t>(place.page)][static_cast<std::size_t>(place.field)];
 }
 
 }  // namespace setup

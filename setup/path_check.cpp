@@ -121,7 +121,7 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
   int problems = 0;
   // The archive processor works in this folder: one that exists already, or a root, is
   // worth a warning.
-  std::string_view work = SlotValue(pages, kWorkPath).view();
+  std::string_view work = SlotValue(pages, kWorkPath).View();
   if (host::EntryExists(work)) {
     WarnAboutWorkFolder("WARNING!!!! WORK DIRECTORY FOUND (", work, problems, output);
   }
@@ -130,16 +130,16 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
                         output);
   }
 
-  CheckBadFilesFolder(SlotValue(pages, kBadFilesPath).view(), badFiles, output);
+  CheckBadFilesFolder(SlotValue(pages, kBadFilesPath).View(), badFiles, output);
 
-  CheckProgram(SlotValue(pages, kVirusScanner).view(), problems, output);
+  CheckProgram(SlotValue(pages, kVirusScanner).View(), problems, output);
   // The extra scanners are optional: an empty path is skipped, with no line and no wait.
   for (ConfigSlot scanner : {kFileScanner2, kFileScanner3}) {
     const forms::Value& path = SlotValue(pages, scanner);
-    if (!path.empty()) CheckProgram(path.view(), problems, output);
+    if (!path.Empty()) CheckProgram(path.View(), problems, output);
   }
   for (ConfigSlot archiver : {kPkzip, kPkunzip, kArj, kLha}) {
-    CheckProgram(SlotValue(pages, archiver).view(), problems, output);
+    CheckProgram(SlotValue(pages, archiver).View(), problems, output);
   }
   return problems;
 }

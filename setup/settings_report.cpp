@@ -29,7 +29,8 @@ bool HasLetterOrDigit(std::string_view text) {
 
 std::string_view OwnLabel(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
-  std::string_view label = LayoutOfPage(place.page).fields[place.field - 1].label;
+  std::string_view label =
+      LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label;
   while (!label.empty() && label.back() == '.') label.remove_suffix(1);
   return label;
 }
@@ -105,7 +106,7 @@ std::string SettingsListing(const ConfigPageTable& pages) {
     text += ' ';
     text += pc::Cp437ToLocale(LabelOfLine(line));
     text += '\t';
-    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).view());
+    text += pc::Cp437ToLocale(SlotValue(pages, SlotOnLine(line)).View());
     text += '\n';
   }
   return text;

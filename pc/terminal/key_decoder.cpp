@@ -69,8 +69,6 @@ bool IsLetter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-constexpr GreyKey kArrows[] = {GreyKey::kUp, GreyKey::kDown, GreyKey::kRight, GreyKey::kLeft};
-
 // Grey keys by the final byte of CSI 1;m X and SS3 X.
 constexpr std::pair<char, GreyKey> kFinals[] = {
     {'A', GreyKey::kUp},   {'B', GreyKey::kDown}, {'C', GreyKey::kRight}, {'D', GreyKey::kLeft},
@@ -223,14 +221,17 @@ std::vector<KeyTable::Entry> BuiltInKeys() {
     add("[" + number + "@", K::Grey(key, kCtrl | kShift));
     if (n < 11) add("[" + number + "$", K::Grey(key, kShift));
   }
-  // The Linux console's F1-F5; rxvt's Shift and Ctrl arrows.
+  // The Linux console's F1-F5.
   for (int i = 0; i < 5; ++i) {
     add(std::string("[[") + static_cast<char>('A' + i),
         K::Grey(static_cast<GreyKey>(static_cast<int>(GreyKey::kF1) + i)));
   }
-  for (int i = 0; i < 4; ++i) {
-    add(std::string("[") + static_cast<char>('a' + i), K::Grey(kArrows[i], kShift));
-    add(std::string("O") + static_cast<char>('a' + i), K::Grey(kArrows[i], kCtrl));
+  // rxvt's Shift and Ctrl arrows end in the arrow's own final byte in lower case.
+  for (const auto& [final, key] : kFinals) {
+    if (final < 'A' || final > 'D') continue;
+    const char lower = static_cast<char>(final - 'A' + 'a');
+    add(std::string("[") + lower, K::Grey(key, kShift));
+    add(std::string("O") + lower, K::Grey(key, kCtrl));
   }
   add("[Z", K::ShiftTab());
   // The keypad in application mode.

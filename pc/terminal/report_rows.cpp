@@ -6,21 +6,18 @@ namespace pc::terminal {
 
 namespace {
 
-constexpr std::size_t kRowBytes = 2 * kScreenColumns;
-
-// One past the last cell of end row `row` that differs from start row `row + scroll`; a
-// row scrolled in from below was blank, so only what was written on it counts.
+// The last cell (1-based) of end row `row` that differs from start row `row + scroll`, 0 for
+// none; a row scrolled in from below was blank, so only what was written on it counts.
 int ChangedExtent(const VideoMemory& start, const VideoMemory& end, int row, int scroll) {
-  const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
   const int from = row + scroll;
-  for (int column = kScreenColumns - 1; column >= 0; --column) {
-    const std::size_t cell = at + 2 * static_cast<std::size_t>(column);
-    if (from >= kScreenRows) {
-      if (end[cell] != ' ' && end[cell] != '\0') return column + 1;
+  for (int column = kScreenColumns; column >= 1; --column) {
+    const std::size_t cell = CellOffset(column, row);
+    if (from > kScreenRows) {
+      if (end[cell] != ' ' && end[cell] != '\0') return column;
       continue;
     }
-    const std::size_t before = static_cast<std::size_t>(from) * kRowBytes + cell - at;
-    if (end[cell] != start[before] || end[cell + 1] != start[before + 1]) return column + 1;
+    const std::size_t before = CellOffset(column, from);
+    if (end[cell] != start[before] || end[cell + 1] != start[before + 1]) return column;
   }
   return 0;
 }
@@ -32,7 +29,7 @@ std::vector<std::string> ReportRows(const VideoMemory& atChainStart, const Video
   int fewest = kScreenRows + 1;
   for (int scroll = 0; scroll < kScreenRows; ++scroll) {
     int changed = 0;
-    for (int row = 0; row < kScreenRows && changed < fewest; ++row) {
+    for (int row = 1; row <= kScreenRows && changed < fewest; ++row) {
       if (ChangedExtent(atChainStart, atEnd, row, scroll) > 0) ++changed;
     }
     if (changed < fewest) {
@@ -42,13 +39,12 @@ std::vector<std::string> ReportRows(const VideoMemory& atChainStart, const Video
   }
   std::vector<std::string> rows;
   std::size_t kept = 0;  // rows up to the last one that changed
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 1; row <= kScreenRows; ++row) {
     const int extent = ChangedExtent(atChainStart, atEnd, row, bestScroll);
     if (extent == 0 && rows.empty()) continue;
     std::string text;
-    for (int column = 0; column < extent; ++column) {
-      text += static_cast<char>(
-          atEnd[static_cast<std::size_t>(row) * kRowBytes + 2 * static_cast<std::size_t>(column)]);
+    for (int column = 1; column <= extent; ++column) {
+      text += static_cast<char>(atEnd[CellOffset(column, row)]);
     }
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
     rows.push_back(std::move(text));

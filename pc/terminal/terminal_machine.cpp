@@ -62,11 +62,6 @@ void RestoreAtExit() {
   if (active != nullptr) active->Restore();
 }
 
-const char* Capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
-}
-
 [[noreturn]] void Refuse(std::string_view programName, const std::string& what) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
                what.c_str());
@@ -158,7 +153,7 @@ void TerminalMachine::Open(bool unicodeLocale) {
   // The built-in forms, and the terminal's own key strings where they say more.
   KeyTable keys;
   for (const KeyCapability& capability : KeyCapabilities()) {
-    if (const char* s = Capability(capability.name.c_str())) keys.Add(s, capability.key);
+    if (const char* s = StringCapability(capability.name.c_str())) keys.Add(s, capability.key);
   }
   decoder_ = KeyDecoder(escapeDelay_, std::move(keys));
 
@@ -166,7 +161,7 @@ void TerminalMachine::Open(bool unicodeLocale) {
   xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
   if (xterm_) SendControl("\033[?1036s\033[?1036h");  // Alt sends Esc and the key, not an 8-bit one
 
-  const char* kmous = Capability("kmous");
+  const char* kmous = StringCapability("kmous");
   mouseCapable_ = kmous != nullptr && *kmous != '\0';
   mouse.installed = mouseCapable_;
 
@@ -174,9 +169,9 @@ void TerminalMachine::Open(bool unicodeLocale) {
   std::string restore;
   if (mouseCapable_) restore += kMouseOff;
   if (xterm_) restore += "\033[?1036r";
-  if (const char* ss = Capability("Ss")) restore += tiparm(ss, 0);
+  if (const char* ss = StringCapability("Ss")) restore += tiparm(ss, 0);
   for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
-    if (const char* s = Capability(name)) restore += s;
+    if (const char* s = StringCapability(name)) restore += s;
   }
   PrepareCrashRestore(STDOUT_FILENO, restore, saved);
   CatchCrashSignals();

@@ -75,7 +75,7 @@ class TerminalMachine final : public Machine {
     unsigned long long waits = 0;    // of those, the ones that waited for the terminal
     unsigned long long updates = 0;  // screen updates that sent something
   };
-  const Counters& Count() const { return counters_; }
+  const Counters& Counts() const { return counters_; }
 
  private:
   friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,

@@ -13,17 +13,17 @@
 
 #include "pc/terminal/code_page.h"
 #include "pc/terminal/terminal_output.h"
+#include "pc/terminal/terminal_type.h"
 
 namespace pc::terminal {
 
 namespace {
 
-constexpr int kRowBytes = 2 * kScreenColumns;
+constexpr int kRowBytes = static_cast<int>(kCellBytes) * kScreenColumns;
 
 // DECSCUSR through terminfo's Ss: 2 is the steady block, 0 the terminal's own cursor.
 const char* CursorStyleCapability() {
-  char* ss = tigetstr(const_cast<char*>("Ss"));
-  return (ss == nullptr || ss == reinterpret_cast<char*>(-1)) ? nullptr : ss;
+  return StringCapability("Ss");
 }
 
 void SendCursorStyle(int style) {
@@ -103,13 +103,14 @@ void TerminalScreen::Start(bool unicodeLocale) {
 }
 
 void TerminalScreen::DrawRow(int row, const std::uint8_t* wanted, bool all, bool blink) {
-  std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+  std::uint8_t* shown = &front_[CellOffset(1, row + 1)];
   const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
   // Changed cells go out in runs, one library call for each run.
   cchar_t run[kScreenColumns];
   for (int column = 0; column < kScreenColumns;) {
     auto differs = [&](int c) {
-      return all || wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+      return all || wanted[CellOffset(c)] != shown[CellOffset(c)] ||
+             wanted[CellOffset(c) + 1] != shown[CellOffset(c) + 1];
     };
     if (!differs(column)) {
       ++column;
@@ -117,9 +118,9 @@ void TerminalScreen::DrawRow(int row, const std::uint8_t* wanted, bool all, bool
     }
     const int first = column;
     for (; column < kScreenColumns && differs(column); ++column) {
-      const Glyph& glyph = glyphs_[wanted[2 * column]];
-      SetCell(run[column - first], glyph.character, glyph.lineDrawing, wanted[2 * column + 1],
-              blink, depth_);
+      const Glyph& glyph = glyphs_[wanted[CellOffset(column)]];
+      SetCell(run[column - first], glyph.character, glyph.lineDrawing,
+              wanted[CellOffset(column) + 1], blink, depth_);
     }
     // No wrapping and no cursor move, so the last cell of the terminal is safe too.
     if (at) mvadd_wchnstr(at->row, at->column + first, run, column - first);
@@ -187,11 +188,12 @@ void TerminalScreen::ShapeCursor(const Machine& machine) {
 }
 
 void TerminalScreen::WriteRow(int row, const std::uint8_t* wanted, bool blink) {
-  std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+  std::uint8_t* shown = &front_[CellOffset(1, row + 1)];
   const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
   for (int column = 0; column < kScreenColumns;) {
     auto differs = [&](int c) {
-      return wanted[2 * c] != shown[2 * c] || wanted[2 * c + 1] != shown[2 * c + 1];
+      return wanted[CellOffset(c)] != shown[CellOffset(c)] ||
+             wanted[CellOffset(c) + 1] != shown[CellOffset(c) + 1];
     };
     if (!differs(column)) {
       ++column;
@@ -200,8 +202,8 @@ void TerminalScreen::WriteRow(int row, const std::uint8_t* wanted, bool blink) {
     if (at) direct_.MoveTo(at->row, at->column + column);
     for (; column < kScreenColumns && differs(column); ++column) {
       if (at) {
-        direct_.Put(static_cast<char32_t>(glyphs_[wanted[2 * column]].character),
-                    wanted[2 * column + 1], blink);
+        direct_.Put(static_cast<char32_t>(glyphs_[wanted[CellOffset(column)]].character),
+                    wanted[CellOffset(column) + 1], blink);
       }
     }
   }
@@ -247,8 +249,8 @@ bool TerminalScreen::Update(const Machine& machine) {
   const bool direct = !all && direct_.Usable();
   bool drawn = all;
   for (int row = 0; row < kScreenRows; ++row) {
-    const std::uint8_t* video = &machine.video[static_cast<std::size_t>(row * kRowBytes)];
-    const std::uint8_t* shown = &front_[static_cast<std::size_t>(row * kRowBytes)];
+    const std::uint8_t* video = &machine.video[CellOffset(1, row + 1)];
+    const std::uint8_t* shown = &front_[CellOffset(1, row + 1)];
     const bool pointerHere = RowOfCell(pointer) == row;
     // Most updates change a row or two (the marquee, a typed character): the other rows are
     // told apart from what the terminal shows in one comparison each.
@@ -258,7 +260,7 @@ bool TerminalScreen::Update(const Machine& machine) {
     }
     std::uint8_t wanted[kRowBytes];
     std::copy_n(video, kRowBytes, wanted);
-    if (pointerHere) wanted[2 * (pointer % kScreenColumns) + 1] ^= 0x77;
+    if (pointerHere) wanted[CellOffset(pointer % kScreenColumns) + 1] ^= 0x77;
     if (!all && std::memcmp(wanted, shown, kRowBytes) == 0) continue;
     if (direct) {
       WriteRow(row, wanted, blink);

@@ -138,7 +138,8 @@ void CatchCrashSignals() {
   struct sigaction sa {};
   sa.sa_handler = DieOfCrash;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER | (ownStack ? SA_ONSTACK : 0);
+  // The flags are bits of an int; SA_RESETHAND is the sign bit, given as an unsigned constant.
+  sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | (ownStack ? SA_ONSTACK : 0));
   for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
 }
 

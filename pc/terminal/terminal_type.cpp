@@ -16,11 +16,16 @@ TerminalType LookUpTerminalType(int fd) {
   // setupterm has put the size it found into the size capabilities.
   type.columns = tigetnum(const_cast<char*>("cols"));
   type.rows = tigetnum(const_cast<char*>("lines"));
-  char* cup = tigetstr(const_cast<char*>("cup"));
-  type.placesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0';
+  const char* cup = StringCapability("cup");
+  type.placesCursor = cup != nullptr && *cup != '\0';
   del_curterm(cur_term);
   cur_term = nullptr;
   return type;
+}
+
+const char* StringCapability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
 }  // namespace pc::terminal

@@ -15,4 +15,10 @@ struct TerminalType {
 
 TerminalType LookUpTerminalType(int fd);
 
+// The string capability `name` of the terminal type in use (the library's, or the lookup's
+// while it runs), or nullptr when it has none: terminfo answers a capability that the entry
+// leaves out or cancels with nullptr, and a name that is no string capability with (char*)-1,
+// and neither may reach a caller as a string.
+const char* StringCapability(const char* name);
+
 }  // namespace pc::terminal

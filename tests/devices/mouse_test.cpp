@@ -82,7 +82,8 @@ TEST_F(MouseTest, VirtualPixelsToTextCells) {
 TEST_F(MouseTest, ButtonDownWhileAnyButtonIsHeld) {
   Start();
   EXPECT_FALSE(devices::MouseButtonDown());
-  for (std::uint16_t buttons : {1, 2, 4, 7}) {
+  const std::uint16_t kHeld[] = {1, 2, 4, 7};
+  for (std::uint16_t buttons : kHeld) {
     SCOPED_TRACE(testing::Message() << "buttons " << buttons);
     pc::SetMouseButtons(buttons);
     EXPECT_TRUE(devices::MouseButtonDown());

@@ -21,7 +21,8 @@ sys.path.insert(0, HERE)
 from tmux_screen import TestCase, run_tests  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("DOORLINK_PROGRAM", "build/doorlink"))
-MANUAL = os.path.join(HERE, "..", "..", "launcher", "doorlink.1")
+# The manual as the build made it from its source, with the version filled in.
+MANUAL = os.path.abspath(os.environ.get("DOORLINK_MANUAL", "build/launcher/doorlink.1"))
 
 # A .COM program: DOS loads it at offset 100h of its segment, behind the program segment
 # prefix, whose bytes 80h-FFh hold the command tail (a length byte, the text, a CR). It

@@ -36,7 +36,7 @@ TextField Digits(std::string value) {
   return TextField().Wide(3).Holding(std::move(value)).Allowing("0123456789");
 }
 
-TextField Any(int width, std::string value) {
+TextField Any(std::uint16_t width, std::string value) {
   return TextField().Wide(width).Holding(std::move(value));
 }
 
@@ -382,9 +382,9 @@ TEST(EditField, AClickMakesAnotherFieldCurrent) {
     int length = static_cast<int>(forms::Value(c.field == 1   ? "one"
                                                : c.field == 2 ? "two"
                                                               : "three")
-                                      .size());
+                                      .Length());
     EXPECT_EQ(pc::WhereColumn(), 14 + length + 1) << c.name;
-    EXPECT_EQ(b.values[c.field].view().back(), '!') << c.name;
+    EXPECT_EQ(b.values[static_cast<std::size_t>(c.field)].View().back(), '!') << c.name;
     std::string expected;
     for (int f = 1; f <= 3; ++f)
       expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");

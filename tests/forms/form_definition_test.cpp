@@ -47,7 +47,7 @@ TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
   EXPECT_EQ(form.HotKeyCount, 0);
   EXPECT_EQ(form.FieldCount, 0);
   EXPECT_EQ(form.CurrentField, 0);
-  for (int i = 1; i <= 25; ++i) {
+  for (std::size_t i = 1; i <= 25; ++i) {
     SCOPED_TRACE("entry " + std::to_string(i));
     EXPECT_EQ(form.HotKeyCodes[i], std::string_view("\r\0", 2));
     EXPECT_EQ(form.HotKeyCommands[i], "ENTER");
@@ -72,9 +72,9 @@ TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
     EXPECT_EQ(form.LabelColour[i], "F");
     EXPECT_EQ(form.ActiveLabelColour[i], "F");
     EXPECT_EQ(form.FillChars[i], "_");
-    EXPECT_TRUE(form.InitialValue[i].empty());
-    EXPECT_TRUE(form.Label[i].empty());
-    EXPECT_TRUE(form.AllowedChars[i].empty());
+    EXPECT_TRUE(form.InitialValue[i].Empty());
+    EXPECT_TRUE(form.Label[i].Empty());
+    EXPECT_TRUE(form.AllowedChars[i].Empty());
     EXPECT_EQ(form.EchoMask[i], "NUL");
     EXPECT_TRUE(form.BeepOnReject[i]);
     EXPECT_TRUE(form.ClickOnKey[i]);
@@ -159,7 +159,7 @@ TEST(FormDefinition, HotKeysMatchCharacterCodeAndScanCode) {
   EXPECT_TRUE(forms::HotKeyMatches(form, 3, 0, 31));
   // A key code longer than two characters keeps its first two.
   forms::AddHotKey(std::string_view("\0\x3b\x3c", 3), "HELP", form);
-  EXPECT_EQ(form.HotKeyCodes[4].size(), 2u);
+  EXPECT_EQ(form.HotKeyCodes[4].Length(), 2u);
   EXPECT_TRUE(forms::HotKeyMatches(form, 4, 0, 59));
 }
 

@@ -50,10 +50,11 @@ std::string Repeat(std::uint8_t c, int n) {
   return std::string(static_cast<std::size_t>(n), static_cast<char>(c));
 }
 
+// The fields have the types of DefineBox's parameters.
 struct BoxCase {
   const char* name;
-  int x1, y1, x2, y2;
-  int style, shadow, title;
+  std::int16_t x1, y1, x2, y2;
+  std::uint16_t style, shadow, title;
 };
 
 // The arguments one by one, each with its own value, so that two of them swapped shows; the
@@ -93,7 +94,7 @@ TEST(WindowBox, ABoxDefinitionLeavesOutNoShadowAndNoTitle) {
   EXPECT_EQ(box.BorderStyle, 2);
   EXPECT_EQ(box.ShadowSide, 0);
   EXPECT_EQ(box.ShadowBackground, 0);
-  EXPECT_TRUE(box.Title.empty());
+  EXPECT_TRUE(box.Title.Empty());
   EXPECT_EQ(box.TitlePosition, 0);
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xC9);
 }
@@ -121,8 +122,8 @@ TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
     EXPECT_TRUE(sim.video != before) << c.name << ": the box was not drawn";
     forms::CloseBox(box);
     EXPECT_TRUE(sim.video == before) << c.name << ":" << Differences(before, sim.video);
-    for (int row = 1; row <= 25; ++row) {
-      EXPECT_TRUE(box.SavedRows[row].empty()) << c.name << ", row " << row;
+    for (std::size_t row = 1; row <= 25; ++row) {
+      EXPECT_TRUE(box.SavedRows[row].Empty()) << c.name << ", row " << row;
     }
     forms::BoxRecord empty;
     EXPECT_EQ(box.SavedAttributes, empty.SavedAttributes) << c.name;
@@ -135,9 +136,9 @@ TEST(WindowBox, SavesTheBorderRectangleWithTheShadowCells) {
   forms::BoxRecord box;
   forms::DefineBox(5, 8, 75, 20, 14, 1, 15, 2, 1, 0, "", 0, box);
   forms::OpenBox(box);
-  for (int row = 1; row <= 25; ++row) {
+  for (std::size_t row = 1; row <= 25; ++row) {
     std::size_t expected = row >= 8 && row <= 21 ? 73 : 0;  // columns 5 .. 77
-    EXPECT_EQ(box.SavedRows[row].size(), expected) << "row " << row;
+    EXPECT_EQ(box.SavedRows[row].Length(), expected) << "row " << row;
   }
   // The row below the box is saved as it was before the shadow fell on it.
   EXPECT_EQ(box.SavedRows[21][0], 'A' + (5 + 42) % 26);
@@ -186,7 +187,7 @@ TEST(WindowBox, DrawsTheTitleBoxOverTheMainScreen) {
 }
 
 struct StyleCase {
-  int style;
+  std::uint16_t style;
   std::uint8_t h, v, tl, bl, tr, br;
 };
 
@@ -219,9 +220,9 @@ TEST(WindowBox, BorderStyles) {
 }
 
 struct TitleCase {
-  int style;
-  int position;
-  int x1, x2;
+  std::uint16_t style;
+  std::uint16_t position;
+  std::int16_t x1, x2;
   const char* title;
   int row;  // 0: no title anywhere
   int column;
@@ -290,7 +291,7 @@ TEST(WindowBox, ABoxEndingInTheLastCellDoesNotScroll) {
 
 TEST(WindowBox, ShadowColoursFollowTheShadowBackground) {
   struct {
-    int background;
+    std::uint16_t background;
     std::uint8_t attribute;
   } const cases[] = {{0, 0x07}, {1, 0x17}, {7, 0x78}, {15, 0x78}};
   for (const auto& c : cases) {
@@ -335,8 +336,8 @@ TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
   forms::BoxRecord box;
   forms::DefineBox(2, 1, 30, 12, 15, 1, 15, 1, 4, 0, "", 0, box);  // left and top
   forms::OpenBox(box);
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(box.SavedRows[row].size(), row <= 12 ? 29u : 0u) << "row " << row;
+  for (std::size_t row = 1; row <= 25; ++row) {
+    EXPECT_EQ(box.SavedRows[row].Length(), row <= 12 ? 29u : 0u) << "row " << row;
   }
   for (int row = 1; row <= 12; ++row) {
     EXPECT_EQ(sim.CharAt(1, row), before[pc::CellOffset(1, row)]) << "row " << row;
@@ -407,7 +408,9 @@ TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
   forms::DefineBox(40, 5, 60, 12, 15, 1, 15, 1, 0, 0, "", 0, box);
-  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(box.SavedRows[row].empty()) << "row " << row;
+  for (std::size_t row = 1; row <= 25; ++row) {
+    EXPECT_TRUE(box.SavedRows[row].Empty()) << "row " << row;
+  }
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xDA);
   EXPECT_EQ(box.BorderChars[forms::kTitleLeft], 0xB4);
   // Closing the new, unopened box puts nothing back.

@@ -25,7 +25,7 @@ bool ShortSwitch(int line) {
 }
 
 bool SameValues(const setup::ConfigPageTable& a, const setup::ConfigPageTable& b) {
-  for (int page = 0; page <= setup::kPageCount; ++page) {
+  for (std::size_t page = 0; page <= setup::kPageCount; ++page) {
     for (std::size_t k = 0; k < a[page].size(); ++k) {
       if (!(a[page][k] == b[page][k])) return false;
     }
@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   setup::ParseConfig(bytes, loaded);
-  for (int page = 1; page <= setup::kPageCount; ++page) {
-    for (int k = 0; k <= 25; ++k) {
+  for (std::size_t page = 1; page <= setup::kPageCount; ++page) {
+    for (std::size_t k = 0; k <= 25; ++k) {
       const forms::Value& v = loaded[page][k];
-      Check(v.size() <= 80);
-      Check(v.view().find('\r') == std::string_view::npos);
-      Check(v.view().find('\x1A') == std::string_view::npos);
-      if (k == 0 || k > setup::kPageFieldCount[page]) Check(v.empty());
+      Check(v.Length() <= 80);
+      Check(v.View().find('\r') == std::string_view::npos);
+      Check(v.View().find('\x1A') == std::string_view::npos);
+      if (k == 0 || k > static_cast<std::size_t>(setup::kPageFieldCount[page])) Check(v.Empty());
     }
   }
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++lines;
     const std::string_view value = out.substr(start, cr - start);
     Check(value.size() <= 80);
-    Check(value == Line(loaded, lines).view().substr(0, ShortSwitch(lines) ? 1 : 80));
+    Check(value == Line(loaded, lines).View().substr(0, ShortSwitch(lines) ? 1 : 80));
     start = cr + 2;
   }
   Check(lines == setup::kConfigLines);
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Saved and read back: the same values, and the same file once more.
   setup::ParseConfig(out, again);
   for (int line = 1; line <= setup::kConfigLines; ++line) {
-    const std::string_view was = Line(loaded, line).view();
-    Check(Line(again, line).view() == (ShortSwitch(line) ? was.substr(0, 1) : was));
+    const std::string_view was = Line(loaded, line).View();
+    Check(Line(again, line).View() == (ShortSwitch(line) ? was.substr(0, 1) : was));
   }
   Check(setup::FormatConfig(again).View() == out);
   return 0;

@@ -51,7 +51,7 @@ class DosFilesTest : public ::testing::Test {
   void ExpectRefusedAndKept(mode_t mode) const {
     host::DosFile file;
     EXPECT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), host::kDosAccessDenied);
-    EXPECT_FALSE(file.open());
+    EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(host::WriteBytes(file, "NEW", 3), host::kDosInvalidHandle);
     EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
     EXPECT_EQ(root.Mode("MOXEL.CFG"), mode);
@@ -170,31 +170,26 @@ TEST_F(DosFilesTest, ASaveKeepsModeOwnerAndGroupAndShowsNoMoreOnTheWay) {
     mode_t wantMode;
     uid_t wantUid;
     gid_t wantGid;
-  } const cases[] = {
-      {"0600, root's, by root", 0600, 0, 0, false, {}, 0600, 0, 0},
-      {"0640, root's, by root", 0640, 0, 0, false, {}, 0640, 0, 0},
-      {"0644, root's, by root", 0644, 0, 0, false, {}, 0644, 0, 0},
-      {"0600, nobody's, by root", 0600, kNobody, kNogroup, false, {}, 0600, kNobody, kNogroup},
-      {"0640, nobody's in users, by root", 0640, kNobody, kUsers, false, {}, 0640, kNobody, kUsers},
-      {"0600 by its owner", 0600, kNobody, kNogroup, true, {}, 0600, kNobody, kNogroup},
-      {"0640 by its owner", 0640, kNobody, kNogroup, true, {}, 0640, kNobody, kNogroup},
-      {"0644 by its owner", 0644, kNobody, kNogroup, true, {}, 0644, kNobody, kNogroup},
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"0600, root's, by root",              0600, 0,       0,        false, {},       0600, 0,       0},
+      {"0640, root's, by root",              0640, 0,       0,        false, {},       0640, 0,       0},
+      {"0644, root's, by root",              0644, 0,       0,        false, {},       0644, 0,       0},
+      {"0600, nobody's, by root",            0600, kNobody, kNogroup, false, {},       0600, kNobody, kNogroup},
+      {"0640, nobody's in users, by root",   0640, kNobody, kUsers,   false, {},       0640, kNobody, kUsers},
+      {"0600 by its owner",                  0600, kNobody, kNogroup, true,  {},       0600, kNobody, kNogroup},
+      {"0640 by its owner",                  0640, kNobody, kNogroup, true,  {},       0640, kNobody, kNogroup},
+      {"0644 by its owner",                  0644, kNobody, kNogroup, true,  {},       0644, kNobody, kNogroup},
       // An ordinary user cannot give the file away: it becomes his, in its old group when
       // he is in that group...
-      {"0660, root's in users, by a member",
-       0660,
-       0,
-       kUsers,
-       true,
-       {kUsers},
-       0660,
-       kNobody,
-       kUsers},
+      {"0660, root's in users, by a member", 0660, 0,       kUsers,   true,  {kUsers}, 0660, kNobody, kUsers},
       // ... and otherwise the group he can give it has no more than others had.
-      {"0660, his own in root's group", 0660, kNobody, 0, true, {}, 0600, kNobody, kNogroup},
-      {"0664, his own in root's group", 0664, kNobody, 0, true, {}, 0644, kNobody, kNogroup},
-      {"0666, root's, by anybody", 0666, 0, 0, true, {}, 0666, kNobody, kNogroup},
+      {"0660, his own in root's group",      0660, kNobody, 0,        true,  {},       0600, kNobody, kNogroup},
+      {"0664, his own in root's group",      0664, kNobody, 0,        true,  {},       0644, kNobody, kNogroup},
+      {"0666, root's, by anybody",           0666, 0,       0,        true,  {},       0666, kNobody, kNogroup},
   };
+  // clang-format on
   ScopedChangeMode recording(RecordingChangeMode);
   for (const Case& c : cases) {
     root.WriteFile("MOXEL.CFG", "OLD", c.mode);
@@ -290,7 +285,7 @@ TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
   int status = RunAsOrdinaryUser([] {
     host::DosFile file;
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != host::kDosAccessDenied) return 10;
-    if (file.open()) return 11;
+    if (file.IsOpen()) return 11;
     if (host::CreateForWriting(file, "C:\\CFGDIR") != host::kDosAccessDenied) return 12;
     if (host::CreateForWriting(file, "C:\\LOCKED\\NEW.CFG") != host::kDosAccessDenied) return 13;
     if (host::MakeDirectory("C:\\LOCKED\\SUB") != host::kDosAccessDenied) return 14;
@@ -413,7 +408,7 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
       static host::FolderLock held;
       return static_cast<int>(host::LockFolder(held, root.path().c_str()));
     });
-    ASSERT_EQ(holder.result(), static_cast<int>(host::FolderLockResult::kLocked));
+    ASSERT_EQ(holder.Result(), static_cast<int>(host::FolderLockResult::kLocked));
     EXPECT_EQ(host::LockFolder(lock, root.path().c_str()), host::FolderLockResult::kBusy);
     EXPECT_EQ(host::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 0);
     EXPECT_TRUE(root.Exists(killedSave));
@@ -461,7 +456,7 @@ TEST_F(DosFilesTest, OpenAndCreateFailuresGiveTheirDosCodes) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(host::OpenForReading(file, k.path), k.open) << k.path;
-    EXPECT_FALSE(file.open()) << k.path;
+    EXPECT_FALSE(file.IsOpen()) << k.path;
     EXPECT_EQ(host::CreateForWriting(file, k.path), k.create) << k.path;
     host::AbandonFile(file);
   }

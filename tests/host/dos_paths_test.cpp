@@ -74,7 +74,7 @@ TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
       EXPECT_EQ(code, host::kDosPathNotFound) << k.dos;
     } else {
       EXPECT_EQ(code, host::kDosOk) << k.dos;
-      EXPECT_EQ(host.view(), k.host) << k.dos;
+      EXPECT_EQ(host.View(), k.host) << k.dos;
     }
   }
 }
@@ -102,20 +102,20 @@ TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
   for (const auto& k : cases) {
     host::HostPath host;
     EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
-    EXPECT_EQ(host.view(), k.host) << k.dos;
+    EXPECT_EQ(host.View(), k.host) << k.dos;
   }
   // A drive whose folder is given with a trailing separator, or is the host's root.
   {
     ScopedEnv slash{"MOXSETUP_DRIVE_C", (c + "/").c_str()};
     host::HostPath host;
     EXPECT_EQ(host::MapDosPath("C:\\BBS\\..\\..\\X", host), host::kDosOk);
-    EXPECT_EQ(host.view(), c + "/X");
+    EXPECT_EQ(host.View(), c + "/X");
   }
   {
     ScopedEnv hostRoot{"MOXSETUP_DRIVE_C", "/"};
     host::HostPath host;
     EXPECT_EQ(host::MapDosPath("C:\\..\\TMP", host), host::kDosOk);
-    EXPECT_EQ(host.view(), "/tmp");
+    EXPECT_EQ(host.View(), "/tmp");
   }
 }
 
@@ -123,29 +123,36 @@ TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
   ScopedCurrentFolder here(root / "cwd");
   struct Case {
     std::string dos, host;
-  } const cases[] = {
-      {"WORK", "Work"}, {"work\\NEW", "Work/NEW"},  {"MOXEL.CFG", "MOXEL.CFG"}, {"\\WORK", "Work"},
-      {"\\", "."},      {"..\\C\\BBS", "../c/bbs"},
   };
+  // clang-format off
+  const Case cases[] = {
+      {"WORK",       "Work"},
+      {"work\\NEW",  "Work/NEW"},
+      {"MOXEL.CFG",  "MOXEL.CFG"},
+      {"\\WORK",     "Work"},
+      {"\\",         "."},
+      {"..\\C\\BBS", "../c/bbs"},
+  };
+  // clang-format on
   for (const auto& k : cases) {
     host::HostPath host;
     EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
-    EXPECT_EQ(host.view(), k.host) << k.dos;
+    EXPECT_EQ(host.View(), k.host) << k.dos;
   }
 }
 
 TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {
   host::HostPath folder(root / "c/bbs");
   EXPECT_TRUE(host::AppendEntryName(folder, "SCAN.EXE"));
-  EXPECT_EQ(folder.view(), root / "c/bbs/scan.exe");
+  EXPECT_EQ(folder.View(), root / "c/bbs/scan.exe");
 
   host::HostPath other(root / "c/bbs/");
   EXPECT_FALSE(host::AppendEntryName(other, "MOXEL.EXE"));
-  EXPECT_EQ(other.view(), root / "c/bbs/MOXEL.EXE");
+  EXPECT_EQ(other.View(), root / "c/bbs/MOXEL.EXE");
 
   host::HostPath missingFolder(root / "nowhere");
   EXPECT_FALSE(host::AppendEntryName(missingFolder, "X"));
-  EXPECT_EQ(missingFolder.view(), root / "nowhere/X");
+  EXPECT_EQ(missingFolder.View(), root / "nowhere/X");
 }
 
 }  // namespace

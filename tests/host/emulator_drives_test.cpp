@@ -124,7 +124,7 @@ TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {
       EXPECT_EQ(code, host::kDosPathNotFound) << c.dos;
     } else {
       EXPECT_EQ(code, host::kDosOk) << c.dos;
-      EXPECT_EQ(host.view(), c.host) << c.dos;
+      EXPECT_EQ(host.View(), c.host) << c.dos;
     }
   }
 }

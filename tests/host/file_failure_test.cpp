@@ -49,20 +49,17 @@ TEST_F(FileFailureTest, EachFailureNamesTheHostFileAndTheReason) {
     const char* dosPath;
     int code;
     std::string said;
-  } const cases[] = {
-      {Save, "C:\\READONLY.CFG", host::kDosAccessDenied,
-       "could not save " + root / "readonly.cfg" + ": Permission denied"},
-      {Save, "C:\\FOLDER", host::kDosAccessDenied,
-       "could not save " + root / "Folder" + ": Is a directory"},
-      {Save, "C:\\FOLDER\\", host::kDosAccessDenied,
-       "could not save " + root / "Folder/" + ": Is a directory"},
-      {Save, "C:\\NOPE\\MOXEL.CFG", host::kDosPathNotFound,
-       "could not save " + root / "NOPE/MOXEL.CFG" + ": No such file or directory"},
-      {Read, "C:\\NONE.CFG", host::kDosFileNotFound,
-       "could not read " + root / "NONE.CFG" + ": No such file or directory"},
-      {Read, "C:\\FOLDER", host::kDosAccessDenied,
-       "could not read " + root / "Folder" + ": Is a directory"},
   };
+  // clang-format off
+  const Case cases[] = {
+      {Save, "C:\\READONLY.CFG",    host::kDosAccessDenied, "could not save " + root / "readonly.cfg" + ": Permission denied"},
+      {Save, "C:\\FOLDER",          host::kDosAccessDenied, "could not save " + root / "Folder" + ": Is a directory"},
+      {Save, "C:\\FOLDER\\",        host::kDosAccessDenied, "could not save " + root / "Folder/" + ": Is a directory"},
+      {Save, "C:\\NOPE\\MOXEL.CFG", host::kDosPathNotFound, "could not save " + root / "NOPE/MOXEL.CFG" + ": No such file or directory"},
+      {Read, "C:\\NONE.CFG",        host::kDosFileNotFound, "could not read " + root / "NONE.CFG" + ": No such file or directory"},
+      {Read, "C:\\FOLDER",          host::kDosAccessDenied, "could not read " + root / "Folder" + ": Is a directory"},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     host::ForgetFileFailure();
     EXPECT_EQ(c.call(c.dosPath), c.code) << c.dosPath;

@@ -29,23 +29,23 @@ TEST(FolderLock, AnotherProcessIsRefusedByNameUntilTheHolderIsKilled) {
   root.MakeFolder("bbs");
   root.MakeFolder("other");
   StandingChild holder([&] { return HoldLock(root / "bbs"); });
-  ASSERT_EQ(holder.result(), kLocked);
+  ASSERT_EQ(holder.Result(), kLocked);
 
   host::FolderLock second;
   EXPECT_EQ(host::LockFolder(second, (root / "bbs").c_str()), host::FolderLockResult::kBusy);
-  EXPECT_FALSE(second.held());
-  EXPECT_EQ(second.holder, holder.pid());
-  EXPECT_EQ(second.folder.view(), root / "bbs");
+  EXPECT_FALSE(second.Held());
+  EXPECT_EQ(second.holder, holder.Pid());
+  EXPECT_EQ(second.folder.View(), root / "bbs");
 
   // Another folder is another lock.
   host::FolderLock third;
   EXPECT_EQ(host::LockFolder(third, (root / "other").c_str()), host::FolderLockResult::kLocked);
-  EXPECT_TRUE(third.held());
+  EXPECT_TRUE(third.Held());
 
   // However the holder ends, the lock goes with it.
   holder.Kill();
   EXPECT_EQ(host::LockFolder(second, (root / "bbs").c_str()), host::FolderLockResult::kLocked);
-  EXPECT_TRUE(second.held());
+  EXPECT_TRUE(second.Held());
   EXPECT_EQ(root.List(), (std::vector<std::string>{"bbs", "other"}));
   EXPECT_TRUE(root.List("bbs").empty()) << "no lock file";
 }
@@ -82,7 +82,7 @@ TEST(FolderLock, AFolderThatCannotBeReadTakesNoLock) {
     host::FolderLock lock;
     if (host::LockFolder(lock, unreadable.c_str()) != host::FolderLockResult::kUnavailable)
       return 1;
-    if (lock.held()) return 2;
+    if (lock.Held()) return 2;
     if (host::LockFolder(lock, missing.c_str()) != host::FolderLockResult::kUnavailable) return 3;
     return 0;
   });

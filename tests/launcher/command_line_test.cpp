@@ -9,7 +9,7 @@ namespace {
 
 std::string Build(const std::vector<std::string>& params) {
   auto at = [&](int i) { return std::string_view(params[static_cast<std::size_t>(i - 1)]); };
-  return launcher::BuildCommandLine(static_cast<int>(params.size()), at).str();
+  return launcher::BuildCommandLine(static_cast<int>(params.size()), at).String();
 }
 
 TEST(CommandLine, WorkedExamplesAndEdgeCases) {

@@ -17,7 +17,7 @@ class ScopedCharacterLocale {
   ~ScopedCharacterLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
   ScopedCharacterLocale(const ScopedCharacterLocale&) = delete;
   ScopedCharacterLocale& operator=(const ScopedCharacterLocale&) = delete;
-  bool available() const { return available_; }
+  bool Available() const { return available_; }
 
  private:
   std::string saved_;
@@ -26,7 +26,7 @@ class ScopedCharacterLocale {
 
 TEST(CodePage, UnderAUtf8LocaleEveryCharacterIsItsGlyph) {
   ScopedCharacterLocale utf8("C.UTF-8");
-  ASSERT_TRUE(utf8.available());
+  ASSERT_TRUE(utf8.Available());
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(pc::Cp437ToLocale(all), pc::Cp437ToUtf8(all));
@@ -40,19 +40,19 @@ TEST(CodePage, UnderAUtf8LocaleEveryCharacterIsItsGlyph) {
 
 TEST(CodePage, UnderTheCLocaleWhatAsciiLacksIsAQuestionMark) {
   ScopedCharacterLocale plain("C");
-  ASSERT_TRUE(plain.available());
+  ASSERT_TRUE(plain.Available());
   struct Case {
     std::string cp437;
     std::string shown;
   };
+  // clang-format off
   const Case cases[] = {
-      {"C:\\BBS\\SCAN.EXE", "C:\\BBS\\SCAN.EXE"},
-      {"1.8 \xE1"
-       "eta",
-       "1.8 ?eta"},
+      {"C:\\BBS\\SCAN.EXE",              "C:\\BBS\\SCAN.EXE"},
+      {"1.8 \xE1" "eta",                 "1.8 ?eta"},
       {std::string("\x01\t\x1B\x7F", 4), "????"},
-      {std::string("\0", 1), " "},  // the ROM draws the blank of 0x20
+      {std::string("\0", 1),             " "},  // the ROM draws the blank of 0x20
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(pc::Cp437ToLocale(c.cp437), c.shown) << c.shown;
 }
 

@@ -30,8 +30,17 @@ TEST_F(Console, WindowCallsOffTheScreenOrInvertedAreIgnored) {
   struct Case {
     int l, t, r, b;
   };
-  for (Case c : {Case{0, 5, 30, 8}, Case{10, 0, 30, 8}, Case{10, 5, 81, 8}, Case{10, 5, 30, 26},
-                 Case{31, 5, 30, 8}, Case{10, 9, 30, 8}}) {
+  // clang-format off
+  const Case cases[] = {
+      {0,  5, 30, 8},   // left of the screen
+      {10, 0, 30, 8},   // above it
+      {10, 5, 81, 8},   // right of it
+      {10, 5, 30, 26},  // below it
+      {31, 5, 30, 8},   // left beyond right
+      {10, 9, 30, 8},   // top below bottom
+  };
+  // clang-format on
+  for (const Case& c : cases) {
     pc::SetWindow(c.l, c.t, c.r, c.b);
     EXPECT_EQ(pc::WindowLeft(), 10);
     EXPECT_EQ(pc::WindowTop(), 5);

@@ -260,7 +260,7 @@ TEST(WriteCentred, CentresOnTheCursorRowInTheConsoleColour) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << ", length " << c.length);
     std::string expected = Repeat('.', 80);
     expected.replace(static_cast<std::size_t>(start - 1),
-                     std::min<std::size_t>(text.size(), 81 - start), text);
+                     std::min(text.size(), static_cast<std::size_t>(81 - start)), text);
     EXPECT_EQ(sim.RowText(3), expected);
     EXPECT_EQ(sim.AttrAt(start, 3), 0x1E);
     if (start + c.length <= 80) {

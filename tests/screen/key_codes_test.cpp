@@ -66,7 +66,7 @@ TEST(ReadKeyCode, NamesTheLastWaitingKey) {
 TEST(ReadKeyCode, NoKeyWaitingGivesAnEmptyNameAndLeavesTheNumbers) {
   pc::SimulatedMachine sim;
   std::uint16_t characterCode = 1234, scanCode = 5678;
-  EXPECT_TRUE(ReadKeyCode(characterCode, scanCode).empty());
+  EXPECT_TRUE(ReadKeyCode(characterCode, scanCode).Empty());
   EXPECT_EQ(characterCode, 1234);
   EXPECT_EQ(scanCode, 5678);
 }
@@ -115,7 +115,9 @@ TEST(ReadKeyCode, EveryNameOfTheKeyNameTable) {
     EXPECT_EQ(SpecialKeyName(e.scan), e.name);
   }
   // Codes the table lacks have no name.
-  for (std::uint16_t scan : {1, 14, 16, 31, 45, 69, 70, 74, 76, 78, 84, 113, 115, 132, 135, 255}) {
+  const std::uint16_t kUnnamed[] = {1,  14, 16, 31,  45,  69,  70,  74,
+                                    76, 78, 84, 113, 115, 132, 135, 255};
+  for (std::uint16_t scan : kUnnamed) {
     EXPECT_EQ(SpecialKeyName(scan), "") << "scan " << scan;
   }
 }

@@ -3,7 +3,6 @@
 // clock. It has no input.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,11 +15,13 @@ class RecordingMachine final : public pc::Machine {
   struct Frame {
     pc::Milliseconds at{0};
     pc::Milliseconds wait{0};
-    std::array<std::uint8_t, pc::kVideoMemorySize> video{};
+    pc::VideoMemory video{};
     std::uint16_t cursorType = 0;
     unsigned tone = 0;  // frequency sounding during the wait, 0 for none
-    std::uint8_t CharAt(int column, int row) const { return video[Offset(column, row)]; }
-    std::uint8_t AttrAt(int column, int row) const { return video[Offset(column, row) + 1]; }
+    std::uint8_t CharAt(int column, int row) const { return video[pc::CellOffset(column, row)]; }
+    std::uint8_t AttrAt(int column, int row) const {
+      return video[pc::CellOffset(column, row) + 1];
+    }
   };
 
   std::vector<Frame> frames;
@@ -37,9 +38,6 @@ class RecordingMachine final : public pc::Machine {
   bool ResetPointingDevice() override { return false; }
 
  private:
-  static std::size_t Offset(int column, int row) {
-    return static_cast<std::size_t>(2 * (pc::kScreenColumns * (row - 1) + (column - 1)));
-  }
   pc::Milliseconds now_{0};
   unsigned tone_ = 0;
 };

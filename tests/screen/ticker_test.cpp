@@ -102,7 +102,8 @@ TEST_F(TickerTest, AbWalksWholeCyclesFrameByFrame) {
       std::string expected = ExpectedAbRow(step, background);
       ASSERT_EQ(sim.RowText(1), expected) << "cycle " << cycle << " step " << step;
       for (int column = 1; column <= 80; ++column) {
-        std::uint8_t attribute = expected[column - 1] == '.' ? 0x07 : 0x1F;
+        std::uint8_t attribute =
+            expected[static_cast<std::size_t>(column - 1)] == '.' ? 0x07 : 0x1F;
         ASSERT_EQ(sim.AttrAt(column, 1), attribute)
             << "cycle " << cycle << " step " << step << " column " << column;
       }

@@ -32,7 +32,8 @@ forms::Value& Line(setup::ConfigPageTable& pages, int line) {
 // All 36 values, one per line, for readable failure messages.
 std::vector<std::string> AllLines(const setup::ConfigPageTable& pages) {
   std::vector<std::string> lines;
-  for (int line = 1; line <= setup::kConfigLines; ++line) lines.push_back(Line(pages, line).str());
+  for (int line = 1; line <= setup::kConfigLines; ++line)
+    lines.push_back(Line(pages, line).String());
   return lines;
 }
 
@@ -135,7 +136,8 @@ TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
     const Case& c = cases[i];
     EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
     const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
-    std::string label(setup::LayoutOfPage(place.page).fields[place.field - 1].label);
+    std::string label(
+        setup::LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label);
     label.erase(label.find_last_not_of('.') + 1);
     EXPECT_EQ(label, c.label) << "line " << c.slot;
   }
@@ -261,9 +263,9 @@ TEST(ParseConfig, ElementsBeyondThePagesFieldsStayEmpty) {
   setup::ConfigPageTable pages;
   pages[1][setup::kPageFieldCount[1] + 1] = "left over";
   setup::ParseConfig(NumberedLines(36), pages);
-  for (int page = 1; page <= setup::kPageCount; ++page) {
-    for (int k = setup::kPageFieldCount[page] + 1; k <= 25; ++k) {
-      EXPECT_TRUE(pages[page][k].empty()) << "page " << page << " element " << k;
+  for (std::size_t page = 1; page <= setup::kPageCount; ++page) {
+    for (auto k = static_cast<std::size_t>(setup::kPageFieldCount[page] + 1); k <= 25; ++k) {
+      EXPECT_TRUE(pages[page][k].Empty()) << "page " << page << " element " << k;
     }
   }
 }
@@ -326,7 +328,7 @@ TEST(FormatConfig, FullLengthValuesAndOddBytesGoOutAsStored) {
   for (int line = 1; line <= setup::kConfigLines; ++line) {
     const bool shortSwitch = line >= setup::kTestAgainstAge && line <= setup::kInternalFileId;
     expected.push_back(shortSwitch ? std::string(1, static_cast<char>('!' + line))
-                                   : Line(pages, line).str());
+                                   : Line(pages, line).String());
   }
   EXPECT_EQ(image, CrLfLines(expected));
 }
@@ -340,7 +342,7 @@ TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
   ConfigPages[1][pastTheFields] = "stale";
   setup::LoadConfig();
   EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
-  EXPECT_TRUE(ConfigPages[1][pastTheFields].empty());
+  EXPECT_TRUE(ConfigPages[1][pastTheFields].Empty());
   EXPECT_TRUE(folder_.List().empty());
 }
 

@@ -43,7 +43,7 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
     static host::FolderLock lock;
     return setup::ClaimConfigFolder(lock) ? 0 : 1;
   });
-  ASSERT_EQ(first.result(), 0);
+  ASSERT_EQ(first.Result(), 0);
   // The first one found the stale file: it holds the folder.
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
   root.WriteFile(".~MOXEL.CFG.0badcafe", "the first one's save under way");
@@ -53,7 +53,7 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   EXPECT_FALSE(claim.granted);
   EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + root.path() +
                               " is being edited by another moxsetup (process " +
-                              std::to_string(first.pid()) + ")\n");
+                              std::to_string(first.Pid()) + ")\n");
   EXPECT_EQ(root.ReadFile(".~MOXEL.CFG.0badcafe"), "the first one's save under way");
 
   first.Kill();
@@ -77,14 +77,14 @@ TEST(ClaimConfigFolder, AReadOnlyFolderIsClaimedAndAnUnreadableOneEditedWithoutA
     {
       ScopedCurrentFolder here(readOnly);
       host::FolderLock lock;
-      if (!ClaimHere(lock).granted || !lock.held()) return 1;
+      if (!ClaimHere(lock).granted || !lock.Held()) return 1;
       host::FolderLock another;
       if (ClaimHere(another).granted) return 2;
     }
     ScopedCurrentFolder here(unreadable);
     host::FolderLock lock;
     Claim claim = ClaimHere(lock);
-    if (!claim.granted || lock.held() || !claim.report.empty()) return 3;
+    if (!claim.granted || lock.Held() || !claim.report.empty()) return 3;
     return 0;
   });
   EXPECT_EQ(status, 0);

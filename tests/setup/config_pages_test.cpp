@@ -202,7 +202,7 @@ class PageDrawingTest : public ConfigPagesTest, public ::testing::WithParamInter
 TEST_P(PageDrawingTest, IsDrawnWhereAndAsPlaced) {
   const int page = GetParam();
   ShowPage(page);
-  for (const AreaRow& expected : kPagesWithDefaults[page]) {
+  for (const AreaRow& expected : kPagesWithDefaults[static_cast<std::size_t>(page)]) {
     EXPECT_EQ(setup_test::Cells(sim, expected.row, 6, 74), expected.text) << "row " << expected.row;
     EXPECT_EQ(ColourLetters(sim, expected.row), expected.colours) << "row " << expected.row;
     // The page frame's sides are not touched.
@@ -387,7 +387,7 @@ TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
   const std::size_t shown = 80 - first;
   EXPECT_GE(shown, 3u);
   EXPECT_LE(shown, 8u);
-  EXPECT_EQ(row.substr(first), std::string(setup::kTickerMessage.substr(0, shown)));
+  EXPECT_EQ(row.substr(first), std::string("\xC4\xCD Vorla Software").substr(0, shown));
   EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
 }
 

@@ -21,10 +21,10 @@ using setup_test::kScanPgDn;
 using setup_test::kScanPgUp;
 
 const std::string kShade(1, '\xB0');
-std::string Shade(int n) {
+std::string Shade(std::size_t n) {
   return std::string(n, '\xB0');
 }
-std::string Repeat(char c, int n) {
+std::string Repeat(char c, std::size_t n) {
   return std::string(n, c);
 }
 
@@ -66,7 +66,7 @@ TEST_F(MainFlowTest, MainScreenIsLaidOutAsPlaced) {
       Shade(4) + "\xC9" + Repeat('\xCD', 69) + "\xBB" + Shade(5),
   };
   for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(sim.RowText(row), expected[row - 1]) << "row " << row;
+    EXPECT_EQ(sim.RowText(row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
   }
   for (int row = 9; row <= 19; ++row) {
     EXPECT_EQ(sim.RowText(row), Shade(4) + "\xBA" + Repeat(' ', 69) + "\xBA" + Shade(5))

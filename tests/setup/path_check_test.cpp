@@ -341,8 +341,10 @@ TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
     RecordedOutput out;
     EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
     ASSERT_GT(out.lines.size(), c.lines.size());
-    EXPECT_EQ(std::vector<std::string>(out.lines.begin(), out.lines.begin() + c.lines.size()),
-              c.lines);
+    EXPECT_EQ(
+        std::vector<std::string>(out.lines.begin(),
+                                 out.lines.begin() + static_cast<std::ptrdiff_t>(c.lines.size())),
+        c.lines);
     EXPECT_EQ(out.lines[c.lines.size()], "Searching for C:\\BBS\\SCAN.EXE...Found!");
   }
   EXPECT_FALSE(folder_.Exists("c/bbs/BAD"));

@@ -106,7 +106,8 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
 
 // Text of columns first..last of one row of the simulated screen.
 inline std::string Cells(const pc::SimulatedMachine& sim, int row, int first, int last) {
-  return sim.RowText(row).substr(first - 1, last - first + 1);
+  return sim.RowText(row).substr(static_cast<std::size_t>(first - 1),
+                                 static_cast<std::size_t>(last - first + 1));
 }
 
 inline bool RowStartsWith(const std::string& row, const std::string& text) {

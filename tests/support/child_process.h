@@ -64,9 +64,9 @@ class StandingChild {
   StandingChild(const StandingChild&) = delete;
   StandingChild& operator=(const StandingChild&) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t Pid() const { return pid_; }
   // What body returned; -1 when the child never reported.
-  int result() const { return result_; }
+  int Result() const { return result_; }
 
   // Ends the child as a kill -9 would end it, and waits for it.
   void Kill() {

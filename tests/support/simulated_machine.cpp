@@ -141,13 +141,11 @@ std::string SimulatedMachine::RowAttributes(int row) const {
 }
 
 std::uint8_t SimulatedMachine::CharAt(int column, int row) const {
-  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return 0;
-  return video[2 * (kScreenColumns * (row - 1) + (column - 1))];
+  return OnScreen(column, row) ? video[CellOffset(column, row)] : 0;
 }
 
 std::uint8_t SimulatedMachine::AttrAt(int column, int row) const {
-  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return 0;
-  return video[2 * (kScreenColumns * (row - 1) + (column - 1)) + 1];
+  return OnScreen(column, row) ? video[CellOffset(column, row) + 1] : 0;
 }
 
 }  // namespace pc

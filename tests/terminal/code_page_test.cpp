@@ -41,12 +41,28 @@ TEST(CodePage, StandInsForOtherLocales) {
     std::uint8_t c;
     char lineDrawing, ascii;
   };
+  // clang-format off
   const Case cases[] = {
-      {0xC4, 'q', '-'}, {0xCD, 'q', '-'}, {0xB3, 'x', '|'}, {0xBA, 'x', '|'}, {0xDA, 'l', '+'},
-      {0xBB, 'k', '+'}, {0xC0, 'm', '+'}, {0xBC, 'j', '+'}, {0xC5, 'n', '+'}, {0xB0, 'a', '#'},
-      {0xDB, '0', '#'}, {0x82, 0, 'e'},   {'A', 0, 'A'},    {0x00, 0, ' '},   {0xE3, '{', 'p'},
-      {0x1A, '+', '>'}, {0x19, '.', 'v'}, {0x03, 0, '*'},
+      {0xC4, 'q', '-'},
+      {0xCD, 'q', '-'},
+      {0xB3, 'x', '|'},
+      {0xBA, 'x', '|'},
+      {0xDA, 'l', '+'},
+      {0xBB, 'k', '+'},
+      {0xC0, 'm', '+'},
+      {0xBC, 'j', '+'},
+      {0xC5, 'n', '+'},
+      {0xB0, 'a', '#'},
+      {0xDB, '0', '#'},
+      {0x82, 0,   'e'},
+      {'A',  0,   'A'},
+      {0x00, 0,   ' '},
+      {0xE3, '{', 'p'},
+      {0x1A, '+', '>'},
+      {0x19, '.', 'v'},
+      {0x03, 0,   '*'},
   };
+  // clang-format on
   for (const Case& c : cases) {
     GlyphStandIn s = StandInOfCp437(c.c);
     EXPECT_EQ(s.lineDrawing, c.lineDrawing) << int{c.c};

@@ -183,6 +183,7 @@ TEST(KeyDecoder, OrdinaryKeysGiveTheirCharacterAndScanCode) {
 }
 
 TEST(KeyDecoder, EveryFamilyOfKeySequences) {
+  // clang-format off
   ExpectCases({
       // CSI with a final letter: cursor keys as xterm sends them with the keypad in normal
       // mode, and with modifiers.
@@ -211,6 +212,7 @@ TEST(KeyDecoder, EveryFamilyOfKeySequences) {
       // rxvt marks modifiers in the final byte.
       {{{"\x1b[2$\x1b[11^\x1b[11@"}}, "Ins (0,82); Ctrl+F1 (0,94); Ctrl+F1 (0,94)"},
       {{{"\x1bOa\x1b[d"}}, "Ctrl+Up (0,141); Left (0,75)"},
+      {{{"\x1bOa\x1bOb\x1bOc\x1bOd"}}, "Ctrl+Up (0,141); Ctrl+Down (0,145); Ctrl+Right (0,116); Ctrl+Left (0,115)"},
       // The Linux console's function keys.
       {{{"\x1b[[A\x1b[[E"}}, "F1 (0,59); F5 (0,63)"},
       // Alt with a key's sequence, as rxvt and the console send it.
@@ -218,9 +220,11 @@ TEST(KeyDecoder, EveryFamilyOfKeySequences) {
       {{{"\x1b\x1b[5~"}}, "Alt+PgUp (0,153)"},
       {{{"\x1b\x1bOM"}}, "Alt+Enter (0,28)"},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, EscIsEscOnlyWhenNothingFollowsWithinTheDelay) {
+  // clang-format off
   ExpectCases({
       {{{"\x1b"}, Quiet(25ms)}, "Esc (27,1)"},
       {{{"\x1b"}, Quiet(24ms)}, ""},
@@ -229,10 +233,7 @@ TEST(KeyDecoder, EscIsEscOnlyWhenNothingFollowsWithinTheDelay) {
       {{{"\x1b"}, {"s", 30ms}}, "Esc (27,1); 's' (115,31)"},
       {{{"\x1b"}, {"[A", 30ms}}, "Esc (27,1); '[' (91,26); 'A' (65,30)"},
       {{{"\x1bx"}}, "Alt+X (0,45)"},
-      {{{"\x1b"
-         "1\x1b"
-         "0\x1b="}},
-       "Alt+1 (0,120); Alt+0 (0,129); Alt+= (0,131)"},
+      {{{"\x1b" "1\x1b" "0\x1b="}}, "Alt+1 (0,120); Alt+0 (0,129); Alt+= (0,131)"},
       {{{"\x1b!"}}, "Alt+1 (0,120)"},
       {{{"\x1b\x01"}}, "Alt+A (0,30)"},
       {{{"\x1b\x7f\x1b\r\x1b\t"}}, "Alt+Backspace (0,14); Alt+Enter (0,28); Alt+Tab (0,165)"},
@@ -250,6 +251,7 @@ TEST(KeyDecoder, EscIsEscOnlyWhenNothingFollowsWithinTheDelay) {
       // Alt with a character that no PC key types has no code.
       {{{"\x1b\xc3\xa9z"}}, "'z' (122,44)"},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, TheEscapeDelayIsTheDecodersOwn) {
@@ -340,15 +342,15 @@ TEST(KeyDecoder, MouseReportsInBothEncodingsAtTheirLimits) {
 }
 
 TEST(KeyDecoder, TypedCharactersBecomeCodePage437) {
+  // clang-format off
   ExpectCases({
       {{{"\xc3\xa9"}}, "character 130 (130,0)"},
       {{{"\xc3\x9f\xc2\xa0"}}, "character 225 (225,0); character 255 (255,0)"},
       {{{"\xe2\x95\x90"}}, "character 205 (205,0)"},
       {{{"\xe2\x82\xac\xe2\x98\xbak"}}, "'k' (107,37)"},  // not in the code page
-      {{{"\xf0\x9f\x98\x80"
-         "b"}},
-       "'b' (98,48)"},
+      {{{"\xf0\x9f\x98\x80" "b"}}, "'b' (98,48)"},
   });
+  // clang-format on
 }
 
 // Each built-in sequence is one key, whole or a byte at a time; its form is one that the
@@ -387,15 +389,30 @@ TEST(KeyDecoder, TerminfoKeyCapabilitiesMeanTheirKeys) {
   for (const KeyCapability& c : KeyCapabilities()) {
     EXPECT_TRUE(byName.emplace(c.name, c.key).second) << "twice: " << c.name;
   }
+  // clang-format off
   const std::pair<const char*, const char*> cases[] = {
-      {"kcuu1", "Up (0,72)"},        {"knp", "PgDn (0,81)"},         {"kcbt", "Shift+Tab (0,15)"},
-      {"kent", "Enter (13,28)"},     {"kfnd", "Home (0,71)"},        {"kslt", "End (0,79)"},
-      {"kf1", "F1 (0,59)"},          {"kf12", "F12 (0,134)"},        {"kf13", "Shift+F1 (0,84)"},
-      {"kf25", "Ctrl+F1 (0,94)"},    {"kf36", "Ctrl+F12 (0,138)"},   {"kf49", "Alt+F1 (0,104)"},
-      {"kf60", "Alt+F12 (0,140)"},   {"kri", "Up (0,72)"},           {"kUP5", "Ctrl+Up (0,141)"},
-      {"kDN3", "Alt+Down (0,160)"},  {"kLFT2", "Left (0,75)"},       {"kDC5", "Ctrl+Del (0,147)"},
-      {"kNXT3", "Alt+PgDn (0,161)"}, {"kHOM5", "Ctrl+Home (0,119)"},
+      {"kcuu1", "Up (0,72)"},
+      {"knp",   "PgDn (0,81)"},
+      {"kcbt",  "Shift+Tab (0,15)"},
+      {"kent",  "Enter (13,28)"},
+      {"kfnd",  "Home (0,71)"},
+      {"kslt",  "End (0,79)"},
+      {"kf1",   "F1 (0,59)"},
+      {"kf12",  "F12 (0,134)"},
+      {"kf13",  "Shift+F1 (0,84)"},
+      {"kf25",  "Ctrl+F1 (0,94)"},
+      {"kf36",  "Ctrl+F12 (0,138)"},
+      {"kf49",  "Alt+F1 (0,104)"},
+      {"kf60",  "Alt+F12 (0,140)"},
+      {"kri",   "Up (0,72)"},
+      {"kUP5",  "Ctrl+Up (0,141)"},
+      {"kDN3",  "Alt+Down (0,160)"},
+      {"kLFT2", "Left (0,75)"},
+      {"kDC5",  "Ctrl+Del (0,147)"},
+      {"kNXT3", "Alt+PgDn (0,161)"},
+      {"kHOM5", "Ctrl+Home (0,119)"},
   };
+  // clang-format on
   for (const auto& [name, expected] : cases) {
     auto it = byName.find(name);
     ASSERT_NE(it, byName.end()) << name;

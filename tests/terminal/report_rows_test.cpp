@@ -46,14 +46,11 @@ struct Case {
 TEST(ReportRows, TheRowsTheChainWroteAsTheyStand) {
   // clang-format off
   const Case cases[] = {
-      {"the run-time's line on a blank screen", false, 10, false, {"Runtime error 2."}},
-      {"over a full screen, cut after the last changed cell", true, 10, false,
-       {"Runtime error 2."}},
-      {"a report with an empty row between", true, 5, true,
-       {"Runtime Error 2: File not found.", "", "    Tell the maker.", "Runtime error 2."}},
-      {"a report that scrolls a full screen", true, 23, true,
-       {"Runtime Error 2: File not found.", "", "    Tell the maker.", "Runtime error 2."}},
-      {"the run-time's line that scrolls a blank screen", false, 25, false, {"Runtime error 2."}},
+      {"the run-time's line on a blank screen",               false, 10, false, {"Runtime error 2."}},
+      {"over a full screen, cut after the last changed cell", true,  10, false, {"Runtime error 2."}},
+      {"a report with an empty row between",                  true,  5,  true,  {"Runtime Error 2: File not found.", "", "    Tell the maker.", "Runtime error 2."}},
+      {"a report that scrolls a full screen",                 true,  23, true,  {"Runtime Error 2: File not found.", "", "    Tell the maker.", "Runtime error 2."}},
+      {"the run-time's line that scrolls a blank screen",     false, 25, false, {"Runtime error 2."}},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -15,11 +15,22 @@ struct SizeCase {
 
 // The offsets written out for each size, not computed: 24 rows leave out PC row 0 (row
 // offset -1), larger terminals centre with the odd cell on the right and at the bottom.
+// clang-format off
 const SizeCase kSizes[] = {
-    {80, 25, true, 0, 0},   {80, 24, true, 0, -1}, {120, 24, true, 20, -1}, {81, 24, true, 0, -1},
-    {100, 30, true, 10, 2}, {81, 26, true, 0, 0},  {82, 27, true, 1, 1},    {200, 60, true, 60, 17},
-    {79, 25, false, 0, 0},  {80, 23, false, 0, 0}, {70, 20, false, 0, 0},   {0, 0, false, 0, 0},
+    {80,  25, true,  0,  0},
+    {80,  24, true,  0,  -1},
+    {120, 24, true,  20, -1},
+    {81,  24, true,  0,  -1},
+    {100, 30, true,  10, 2},
+    {81,  26, true,  0,  0},
+    {82,  27, true,  1,  1},
+    {200, 60, true,  60, 17},
+    {79,  25, false, 0,  0},
+    {80,  23, false, 0,  0},
+    {70,  20, false, 0,  0},
+    {0,   0,  false, 0,  0},
 };
+// clang-format on
 
 TEST(ScreenPlacement, CentresLargerTerminalsAndLeavesOutTheMarqueeRowAt24Rows) {
   for (const SizeCase& c : kSizes) {
@@ -72,19 +83,22 @@ TEST(ScreenPlacement, SpotChecksOfTheMapping) {
   struct Case {
     int columns, rows, terminalColumn, terminalRow;
     std::optional<CellPosition> pc;
-  } const cases[] = {
-      {80, 24, 0, 0, CellPosition{0, 1}},      // the top line shows PC row 2
-      {80, 24, 79, 23, CellPosition{79, 24}},  // the bottom line PC row 25
-      {120, 24, 19, 5, std::nullopt},          // left of the screen
-      {120, 24, 20, 5, CellPosition{0, 6}},
-      {120, 24, 100, 5, std::nullopt},  // right of it
-      {100, 30, 10, 2, CellPosition{0, 0}},
-      {100, 30, 10, 1, std::nullopt},  // above it
-      {100, 30, 89, 26, CellPosition{79, 24}},
-      {100, 30, 89, 27, std::nullopt},  // below it
-      {70, 20, 5, 5, std::nullopt},     // a notice: nothing to point at
-      {80, 25, -1, 0, std::nullopt},
   };
+  // clang-format off
+  const Case cases[] = {
+      {80,  24, 0,   0,  CellPosition{0, 1}},    // the top line shows PC row 2
+      {80,  24, 79,  23, CellPosition{79, 24}},  // the bottom line PC row 25
+      {120, 24, 19,  5,  std::nullopt},          // left of the screen
+      {120, 24, 20,  5,  CellPosition{0, 6}},
+      {120, 24, 100, 5,  std::nullopt},          // right of it
+      {100, 30, 10,  2,  CellPosition{0, 0}},
+      {100, 30, 10,  1,  std::nullopt},          // above it
+      {100, 30, 89,  26, CellPosition{79, 24}},
+      {100, 30, 89,  27, std::nullopt},          // below it
+      {70,  20, 5,   5,  std::nullopt},          // a notice: nothing to point at
+      {80,  25, -1,  0,  std::nullopt},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(PcCellAt(PlaceScreen(c.columns, c.rows), c.terminalColumn, c.terminalRow), c.pc)
         << c.columns << " x " << c.rows << " at " << c.terminalColumn << "," << c.terminalRow;
@@ -105,21 +119,22 @@ TEST(ScreenPlacement, APressOffTheScreenIsNotTakenAReleaseAlwaysIs) {
     std::uint16_t pressed, released;
     std::optional<CellPosition> cell;
     std::uint16_t buttons;
-  } const cases[] = {
-      {"a press on the screen", wide, 0, 10, 2, kLeft, 0, CellPosition{0, 0}, kLeft},
-      {"a second button joins", wide, kLeft, 89, 26, kRight, 0, CellPosition{79, 24},
-       kLeft | kRight},
-      {"a press beside it", wide, 0, 9, 2, kLeft, 0, std::nullopt, 0},
-      {"a press below it, one held", wide, kRight, 50, 27, kLeft, 0, std::nullopt, kRight},
-      {"a release beside it", wide, kLeft | kRight, 95, 3, 0, kLeft, std::nullopt, kRight},
-      {"a release on the screen", wide, kLeft, 20, 5, 0, kLeft, CellPosition{10, 3}, 0},
-      {"a move keeps what is held", wide, kLeft, 20, 5, 0, 0, CellPosition{10, 3}, kLeft},
-      {"a move off it too", wide, kLeft, 0, 0, 0, 0, std::nullopt, kLeft},
-      {"a press over the notice", small, 0, 5, 5, kLeft, 0, std::nullopt, 0},
-      {"a release over the notice", small, kLeft, 5, 5, 0, kLeft, std::nullopt, 0},
-      {"a press on row 2 at 24 rows", PlaceScreen(80, 24), 0, 3, 0, kLeft, 0, CellPosition{3, 1},
-       kLeft},
   };
+  // clang-format off
+  const Case cases[] = {
+      {"a press on the screen",       wide,                0,              10, 2,  kLeft,  0,     CellPosition{0, 0},   kLeft},
+      {"a second button joins",       wide,                kLeft,          89, 26, kRight, 0,     CellPosition{79, 24}, kLeft | kRight},
+      {"a press beside it",           wide,                0,              9,  2,  kLeft,  0,     std::nullopt,         0},
+      {"a press below it, one held",  wide,                kRight,         50, 27, kLeft,  0,     std::nullopt,         kRight},
+      {"a release beside it",         wide,                kLeft | kRight, 95, 3,  0,      kLeft, std::nullopt,         kRight},
+      {"a release on the screen",     wide,                kLeft,          20, 5,  0,      kLeft, CellPosition{10, 3},  0},
+      {"a move keeps what is held",   wide,                kLeft,          20, 5,  0,      0,     CellPosition{10, 3},  kLeft},
+      {"a move off it too",           wide,                kLeft,          0,  0,  0,      0,     std::nullopt,         kLeft},
+      {"a press over the notice",     small,               0,              5,  5,  kLeft,  0,     std::nullopt,         0},
+      {"a release over the notice",   small,               kLeft,          5,  5,  0,      kLeft, std::nullopt,         0},
+      {"a press on row 2 at 24 rows", PlaceScreen(80, 24), 0,              3,  0,  kLeft,  0,     CellPosition{3, 1},   kLeft},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     PointerReport report =
         PointerAfterReport(c.placement, c.held, c.column, c.row, c.pressed, c.released);

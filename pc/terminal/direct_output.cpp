@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "pc/terminal/code_page.h"
+#include "pc/terminal_core/glyph_table.h"
 
 namespace pc::terminal {
 

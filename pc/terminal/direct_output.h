@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/terminal/cell_style.h"
+#include "pc/terminal_core/cell_style.h"
 
 namespace pc::terminal {
 

@@ -20,12 +20,12 @@
 
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
-#include "pc/terminal/code_page.h"
-#include "pc/terminal/report_rows.h"
-#include "pc/terminal/screen_placement.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
+#include "pc/terminal_core/glyph_table.h"
+#include "pc/terminal_core/report_rows.h"
+#include "pc/terminal_core/screen_placement.h"
 
 namespace pc::terminal {
 

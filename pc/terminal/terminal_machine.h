@@ -20,8 +20,8 @@
 
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
-#include "pc/terminal/key_decoder.h"
 #include "pc/terminal/terminal_screen.h"
+#include "pc/terminal_core/key_decoder.h"
 
 namespace pc::terminal {
 

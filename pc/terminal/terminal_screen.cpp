@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/terminal/code_page.h"
 #include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_type.h"
+#include "pc/terminal_core/glyph_table.h"
 
 namespace pc::terminal {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "pc/machine.h"
-#include "pc/terminal/cell_style.h"
 #include "pc/terminal/direct_output.h"
-#include "pc/terminal/screen_placement.h"
+#include "pc/terminal_core/cell_style.h"
+#include "pc/terminal_core/screen_placement.h"
 
 namespace pc::terminal {
 

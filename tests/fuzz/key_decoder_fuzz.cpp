@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/terminal/key_decoder.h"
+#include "pc/terminal_core/key_decoder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The run-time error report as the terminal machine repeats it: the rows that the exit chain
 // changed, told apart from what the program left on the screen, on the simulated machine.
-#include "pc/terminal/report_rows.h"
+#include "pc/terminal_core/report_rows.h"
 
 #include <gtest/gtest.h>
 

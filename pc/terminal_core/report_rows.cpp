@@ -1,4 +1,4 @@
-#include "pc/terminal/report_rows.h"
+#include "pc/terminal_core/report_rows.h"
 
 #include <cstddef>
 

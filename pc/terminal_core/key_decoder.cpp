@@ -1,9 +1,9 @@
-#include "pc/terminal/key_decoder.h"
+#include "pc/terminal_core/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 
-#include "pc/terminal/code_page.h"
+#include "pc/terminal_core/glyph_table.h"
 
 namespace pc::terminal {
 

@@ -1,4 +1,4 @@
-#include "pc/terminal/code_page.h"
+#include "pc/terminal_core/glyph_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/terminal/screen_placement.h"
+#include "pc/terminal_core/screen_placement.h"
 
 #include <sstream>
 

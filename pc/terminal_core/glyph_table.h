@@ -1,4 +1,5 @@
-// Code page 437, the PC's character set, against what a terminal can show and send.
+// The glyph table: code page 437, the PC's character set, against what a terminal can show
+// and send.
 //
 // A UTF-8 terminal shows the screen exactly through the Unicode glyphs of pc/code_page.h. A
 // terminal in any other locale gets the line-drawing set where it fits and ASCII stand-ins

@@ -1,4 +1,4 @@
-#include "pc/terminal/cell_style.h"
+#include "pc/terminal_core/cell_style.h"
 
 namespace pc::terminal {
 

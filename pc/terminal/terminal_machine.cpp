@@ -159,7 +159,8 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
 }
 
 void TerminalMachine::PrepareOutput(const std::string& term) {
-  strings_ = std::make_unique<TerminfoStrings>(term);
+  const bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+  strings_ = std::make_unique<TerminfoStrings>(term, multiplexed);
   const char* colours = std::getenv(ColourVariable().c_str());
   const ColourMode mode =
       ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0);

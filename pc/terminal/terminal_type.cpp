@@ -94,7 +94,7 @@ ColourMode ColourModeOfTerminal(bool ownColours) {
   return ColourMode::kNone;
 }
 
-TerminfoStrings::TerminfoStrings(std::string_view term) {
+TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) {
   static constexpr const char* kControlNames[] = {
       "sgr0", "bold", "blink", "rev",   "smacs", "rmacs", "clear", "el",
       "cr",   "cub1", "dch1",  "ich1",  "civis", "cnorm", "cvvis"};
@@ -116,6 +116,9 @@ TerminfoStrings::TerminfoStrings(std::string_view term) {
     std::string& t = templates_[static_cast<std::size_t>(p)];
     if (t == "\n") t.clear();
   }
+  // tmux and screen pass a pane's output through their own emulation, which does not repeat
+  // characters, whatever TERM the pane was given.
+  if (insideMultiplexer) templates_[static_cast<std::size_t>(Parameterised::kRepeat)].clear();
   directColour_ = NumberCapability("colors") > 256;
 }
 

@@ -41,8 +41,9 @@ ColourMode ColourModeOfTerminal(bool ownColours);
 class TerminfoStrings final : public ControlStrings {
  public:
   // From the type set up last. `term` decides whether the xterm cursor style (DECSCUSR)
-  // goes to a terminal whose entry does not say so.
-  explicit TerminfoStrings(std::string_view term);
+  // goes to a terminal whose entry does not say so; inside tmux or screen no character is
+  // repeated with `rep`, which they do not take.
+  TerminfoStrings(std::string_view term, bool insideMultiplexer);
   const std::string& Get(Control control) const override;
   bool Has(Parameterised control) const override;
   std::string Format(Parameterised control, int first, int second) const override;

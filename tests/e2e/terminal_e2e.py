@@ -76,6 +76,17 @@ def stand_in(character):
     return ("acs:" if marks[at] == "L" else "") + shown[at]
 
 
+# An 8-colour terminal's stand-in (ANSI number) for each bright PC background: its own hue
+# where it differs from the dark one (light blue is cyan beside blue), light grey for dark
+# grey and white.
+EIGHT_OF_BRIGHT_BACKGROUND = {8: 7, 9: 6, 10: 2, 11: 6, 12: 1, 13: 5, 14: 3, 15: 7}
+
+
+def eight_colour_background(bg):
+    """The ANSI background an 8-colour terminal shows for a PC background 0-15."""
+    return EIGHT_OF_BRIGHT_BACKGROUND[bg] if bg >= 8 else ansi(bg)
+
+
 def expect(fg, bg, bold, blink, glyph="o"):
     """A cell of the attribute pattern: the glyph ('o' unless said) in these colours."""
     return (glyph, fg, bg, bold, blink, False)
@@ -210,7 +221,7 @@ class PaneTest(ProbeTest):
             if (cell.glyph, cell.bg) != (expected, ansi(1)):
                 wrong.append("character %d: %r, not %r on %d" % (c, cell, expected, ansi(1)))
         self.assertEqual(wrong, [])
-        # Blink off: bit 7 selects the bright backgrounds (plain ones on 8 colours).
+        # Blink off: bit 7 selects the bright backgrounds (their 8-colour stand-ins there).
         for blink in (False, True):
             if blink:
                 s.keys("$", "x")
@@ -224,7 +235,9 @@ class PaneTest(ProbeTest):
                     expected = expect(ansi(fg), ansi(bg | (8 if bit7 and not blink else 0)),
                                       False, bit7 and blink)
                 else:
-                    expected = expect(ansi(fg & 7), ansi(bg), (fg & 8) != 0, bit7 and blink)
+                    shown_bg = bg | (8 if bit7 and not blink else 0)
+                    expected = expect(ansi(fg & 7), eight_colour_background(shown_bg),
+                                      (fg & 8) != 0, bit7 and blink)
                 if cell.describe() != expected:
                     wrong.append("attribute %d: %r, not %r" % (a, cell.describe(), expected))
             self.assertEqual(wrong, [], "blinking" if blink else "")
@@ -370,7 +383,9 @@ class PlacementTest(ProbeTest):
                     expected = expect(ansi(fg), ansi(bg | (8 if a & 0x80 else 0)), False, False,
                                       glyph)
                 else:
-                    expected = expect(ansi(fg & 7), ansi(bg), (fg & 8) != 0, False, glyph)
+                    expected = expect(ansi(fg & 7),
+                                      eight_colour_background(bg | (8 if a & 0x80 else 0)),
+                                      (fg & 8) != 0, False, glyph)
                 got = at(1 + a % 16, 7 + a // 16).describe()
                 if got != expected:
                     wrong.append("attribute %d %s: %r, not %r" % (a, when, got, expected))

@@ -260,8 +260,13 @@ class TmuxSession:
         ).format(cwd=shlex.quote(cwd or self.state), before=self._quoted("before"),
                  command=command, err=err, status=self._quoted("status"),
                  after=self._quoted("after"))
+        # The programs show the PC's own colours on a 256-colour terminal unless told to keep
+        # the terminal's 16; the goldens and cell checks are in those 16. A test of the
+        # palette passes the variable itself (an empty value lets the program choose).
+        chosen = {"MOXSETUP_COLOURS": "terminal", "TERMINAL_PROBE_COLOURS": "terminal"}
+        chosen.update(env or {})
         environment = []
-        for name, value in (env or {}).items():
+        for name, value in chosen.items():
             environment += ["-e", "%s=%s" % (name, value)]
         self.tmux("-f", "/dev/null", "start-server", ";",
                   "set-option", "-g", "default-terminal", term, ";",

@@ -177,7 +177,7 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   for (const char* name : {"sgr0", "rmacs", "cnorm", "rmcup"}) {
     closing_ += Delayed(StringCapability(name));
   }
-  screen_.Start(*strings_, TraitsOfTerminal(unicode_, mode), mode);
+  screen_.Start(*strings_, TraitsOfTerminal(unicode_, mode), mode, StringCapability("acsc"));
   screen_.Resize(columns_, rows_);
 }
 

@@ -38,15 +38,15 @@ std::optional<char32_t> ByteInLocale(char32_t u) {
 }  // namespace
 
 void TerminalScreen::Start(const ControlStrings& strings, const TerminalTraits& traits,
-                           ColourMode mode) {
+                           ColourMode mode, std::string_view lineDrawing) {
   writer_ = std::make_unique<ScreenWriter>(strings, traits);
   mode_ = mode;
-  MakeGlyphs(traits.utf8);
+  MakeGlyphs(traits.utf8, strings.Get(Control::kEnterLineDrawing).empty() ? "" : lineDrawing);
   writer_->Resize(columns_, rows_);
   composed_ = false;
 }
 
-void TerminalScreen::MakeGlyphs(bool utf8) {
+void TerminalScreen::MakeGlyphs(bool utf8, std::string_view lineDrawing) {
   for (int c = 0; c < 256; ++c) {
     Cell& g = glyphs_[static_cast<std::size_t>(c)];
     const char32_t u = UnicodeOfCp437(static_cast<std::uint8_t>(c));
@@ -62,9 +62,16 @@ void TerminalScreen::MakeGlyphs(bool utf8) {
         continue;
       }
     }
+    // A line-drawing letter that the terminal's set has, else the ASCII stand-in.
     const GlyphStandIn standIn = StandInOfCp437(static_cast<std::uint8_t>(c));
-    g.pen.lineDrawing = standIn.lineDrawing != 0;
-    g.glyph = static_cast<char32_t>(g.pen.lineDrawing ? standIn.lineDrawing : standIn.ascii);
+    g.glyph = static_cast<unsigned char>(standIn.ascii);
+    for (std::size_t i = 0; standIn.lineDrawing != 0 && i + 1 < lineDrawing.size(); i += 2) {
+      if (lineDrawing[i] == standIn.lineDrawing) {
+        g.glyph = static_cast<unsigned char>(lineDrawing[i + 1]);
+        g.pen.lineDrawing = true;
+        break;
+      }
+    }
   }
 }
 

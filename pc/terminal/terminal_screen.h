@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "pc/machine.h"
 #include "pc/terminal_core/cell_style.h"
@@ -24,9 +25,14 @@ namespace pc::terminal {
 
 class TerminalScreen {
  public:
-  // The terminal's strings (which must outlive this), what the writer must know of it, and
-  // how its colours show the PC's. The glyphs follow the locale in force.
-  void Start(const ControlStrings& strings, const TerminalTraits& traits, ColourMode mode);
+  // The terminal's strings (which must outlive this), what the writer must know of it, how
+  // its colours show the PC's, and its line-drawing set (terminfo's acsc: pairs of a
+  // letter and the character that the terminal draws it with; empty for none). The glyphs
+  // follow the locale in force.
+  void Start(const ControlStrings& strings, const TerminalTraits& traits, ColourMode mode,
+             std::string_view lineDrawing);
+  // What the writer holds as wanted (for tests that check it against an emulator).
+  const ScreenWriter* Writer() const { return writer_.get(); }
   // The terminal's size: a new one redraws everything, in the screen's new place or as the
   // notice.
   void Resize(int columns, int rows);
@@ -44,7 +50,7 @@ class TerminalScreen {
   void OfferQuit(bool offer);
 
  private:
-  void MakeGlyphs(bool utf8);
+  void MakeGlyphs(bool utf8, std::string_view lineDrawing);
   std::string ShowNotice();
   int PointerCell(const Machine& machine) const;
   void ComposeRows(const Machine& machine);

@@ -1,6 +1,5 @@
 #include "pc/terminal/terminal_machine.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -89,7 +89,7 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   if (term == nullptr || *term == '\0') {
     Refuse(programName, "needs the TERM variable to name the terminal");
   }
-  TerminalType type = LookUpTerminalType(STDOUT_FILENO);
+  TerminalType type = LookUpTerminalType(nullptr, STDOUT_FILENO);
   if (!type.known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
                             visible(term) + "\"");
@@ -102,7 +102,7 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::unique_ptr<TerminalMachine> machine(
       new TerminalMachine(std::string(programName), EscapeDelayOfEnvironment()));
-  machine->Open(unicode);
+  machine->Open(unicode, type.columns, type.rows);
   machine->WaitForRoom();
   return machine;
 }
@@ -115,16 +115,12 @@ TerminalMachine::~TerminalMachine() {
   if (active == this) active = nullptr;
 }
 
-void TerminalMachine::Open(bool unicodeLocale) {
+void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   unicode_ = unicodeLocale;
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
-  // Before the library starts, so that it leaves SIGINT and SIGTERM to us.
+  columns_ = columns;
+  rows_ = rows;
+  tcgetattr(STDIN_FILENO, &savedModes_);
   CatchEndSignals();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    ReleaseSignals();
-    Refuse(programName_, "cannot start the terminal");
-  }
   open_ = true;
   active = this;
   static bool atExitRegistered = false;
@@ -132,56 +128,92 @@ void TerminalMachine::Open(bool unicodeLocale) {
     std::atexit(RestoreAtExit);
     atExitRegistered = true;
   }
-  raw();  // Ctrl-C, Ctrl-Z, Ctrl-\ and the flow-control keys arrive as keys
-  noecho();
-  nonl();  // Enter arrives as 13, not turned into a line feed by the terminal driver
-  // The library draws and never reads: keys and mouse reports are this machine's to
-  // decode, and its own decoder is never fed what a terminal sends. Keypad transmit mode is
-  // left as the terminal had it; the decoder knows the keys in both modes.
-  keypad(stdscr, FALSE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // every update goes out whole, whatever input is waiting
-  leaveok(stdscr, FALSE);
-  curs_set(0);
-  // Until it has once been suspended and resumed, the library flushes its output at every
-  // cursor movement: hundreds of writes for the first frame and three for each step of a
-  // marquee. One round trip before anything is drawn makes each update one write.
-  refresh();
-  endwin();
+  const char* term = std::getenv("TERM");
+  xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
+  PrepareOutput(term != nullptr ? term : "");
+  EnterProgramModes();
+  SendControl(opening_);
 
   // The built-in forms, and the terminal's own key strings where they say more.
   KeyTable keys;
   for (const KeyCapability& capability : KeyCapabilities()) {
-    if (const char* s = StringCapability(capability.name.c_str())) keys.Add(s, capability.key);
+    const std::string s = StringCapability(capability.name.c_str());
+    if (!s.empty()) keys.Add(s, capability.key);
   }
   decoder_ = KeyDecoder(escapeDelay_, std::move(keys));
 
-  const char* term = std::getenv("TERM");
-  xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
   if (xterm_) SendControl("\033[?1036s\033[?1036h");  // Alt sends Esc and the key, not an 8-bit one
 
-  const char* kmous = StringCapability("kmous");
-  mouseCapable_ = kmous != nullptr && *kmous != '\0';
+  mouseCapable_ = !StringCapability("kmous").empty();
   mouse.installed = mouseCapable_;
 
-  // What a crash writes before it dies: everything this machine switched on, off again.
-  std::string restore;
-  if (mouseCapable_) restore += kMouseOff;
-  if (xterm_) restore += "\033[?1036r";
-  if (const char* ss = StringCapability("Ss")) restore += tiparm(ss, 0);
-  for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
-    if (const char* s = StringCapability(name)) restore += s;
-  }
-  PrepareCrashRestore(STDOUT_FILENO, restore, saved);
+  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
   CatchCrashSignals();
 
-  screen_.Start(unicode_);
   screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();
   deadline_ = start_;
   lastInput_ = start_;
-  Refresh();
+  // The first frame is the program's: nothing is drawn before it but the notice.
+  if (screen_.ShowsNotice()) Refresh();
+}
+
+void TerminalMachine::PrepareOutput(const std::string& term) {
+  strings_ = std::make_unique<TerminfoStrings>(term);
+  const char* colours = std::getenv(ColourVariable().c_str());
+  const ColourMode mode =
+      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0);
+  // A terminal that wraps as soon as its last cell is written is kept from wrapping, so
+  // that the last cell can be written too.
+  const bool wrapsAtOnce = FlagCapability("am") && !FlagCapability("xenl");
+  const std::string noWrap = wrapsAtOnce ? StringCapability("rmam") : std::string();
+  opening_.clear();
+  closing_.clear();
+  for (const char* name : {"smcup", "enacs"}) opening_ += Delayed(StringCapability(name));
+  opening_ += Delayed(noWrap);
+  opening_ += Delayed(StringCapability("civis"));
+  if (!noWrap.empty()) closing_ += Delayed(StringCapability("smam"));
+  for (const char* name : {"sgr0", "rmacs", "cnorm", "rmcup"}) {
+    closing_ += Delayed(StringCapability(name));
+  }
+  screen_.Start(*strings_, TraitsOfTerminal(unicode_, mode), mode);
+  screen_.Resize(columns_, rows_);
+}
+
+std::string TerminalMachine::ColourVariable() const {
+  // MOXSETUP_COLOURS for moxsetup: the program's name in capitals.
+  std::string name;
+  for (char c : programName_) {
+    name += static_cast<char>(std::isalnum(static_cast<unsigned char>(c))
+                                  ? std::toupper(static_cast<unsigned char>(c))
+                                  : '_');
+  }
+  return name + "_COLOURS";
+}
+
+std::string TerminalMachine::CursorStyleReset() const {
+  return strings_->Has(Parameterised::kCursorStyle)
+             ? strings_->Format(Parameterised::kCursorStyle, 0, 0)
+             : std::string();
+}
+
+std::string TerminalMachine::CrashRestoreText() const {
+  // What a crash writes before it dies: everything this machine switched on, off again.
+  std::string restore;
+  if (mouseCapable_) restore += kMouseOff;
+  if (xterm_) restore += "\033[?1036r";
+  return restore + CursorStyleReset() + closing_;
+}
+
+void TerminalMachine::EnterProgramModes() {
+  // Ctrl-C, Ctrl-Z, Ctrl-\ and the flow-control keys arrive as keys, nothing is echoed, and
+  // Enter arrives as 13, not turned into a line feed by the terminal driver.
+  termios modes = savedModes_;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
 }
 
 void TerminalMachine::WaitForRoom() {
@@ -196,7 +228,7 @@ void TerminalMachine::WaitForRoom() {
       if (e.kind != InputEvent::Kind::kKey || (e.key.character != 27 && e.key.character != 3)) {
         continue;
       }
-      const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+      const std::string size = std::to_string(columns_) + " x " + std::to_string(rows_);
       Restore();
       Refuse(programName_, "needs a terminal of at least " + std::to_string(kLeastColumns) +
                                " columns and " + std::to_string(kLeastRows) +
@@ -210,9 +242,12 @@ void TerminalMachine::WaitForRoom() {
 void TerminalMachine::GiveTerminalBack() {
   if (mouseOn_) SendControl(kMouseOff);
   if (xterm_) SendControl("\033[?1036r");
-  screen_.RestoreCursor();
-  attrset(A_NORMAL);
-  endwin();
+  std::string closing;
+  if (screen_.CursorStyled()) closing += CursorStyleReset();
+  // The shell's prompt comes below what stays on a terminal without a screen of its own.
+  if (rows_ > 0) closing += strings_->Format(Parameterised::kCursorAddress, rows_ - 1, 0);
+  SendControl(closing + closing_);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
 }
 
 void TerminalMachine::Restore() {
@@ -220,7 +255,6 @@ void TerminalMachine::Restore() {
   open_ = false;
   GiveTerminalBack();
   mouseOn_ = false;
-  delscreen(set_term(nullptr));
   ReleaseSignals();
   if (active == this) active = nullptr;
 }
@@ -288,7 +322,8 @@ void TerminalMachine::Suspend() {
 void TerminalMachine::TakeTerminalBack() {
   // After a stop the shell has had the terminal: its modes are cooked again and its lines
   // stand on the screen.
-  reset_prog_mode();
+  EnterProgramModes();
+  SendControl(opening_);
   if (mouseOn_) SendControl(kMouseOn);
   if (xterm_) SendControl("\033[?1036h");
   screen_.Invalidate();
@@ -296,17 +331,15 @@ void TerminalMachine::TakeTerminalBack() {
 }
 
 void TerminalMachine::FollowResize() {
-  // The library has no resize handler of its own here, so it learns the new size from this
-  // machine; the screen finds it at its next update and redraws in the new place, or shows
-  // the notice. That update comes now, even in a burst, so that the keys behind it are
-  // dropped or taken by what the terminal shows.
+  // The screen redraws in the new place, or shows the notice. That update comes now, even
+  // in a burst, so that the keys behind it are dropped or taken by what the terminal shows.
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      is_term_resized(size.ws_row, size.ws_col)) {
-    resizeterm(size.ws_row, size.ws_col);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
   }
-  screen_.Invalidate();
-  if (open_ && screen_.Update(*this)) ++counters_.updates;
+  screen_.Resize(columns_, rows_);
+  Refresh();
 }
 
 bool TerminalMachine::PointAt(const InputEvent& report) {
@@ -428,7 +461,11 @@ void TerminalMachine::Refresh() {
   // A tone with keys waiting behind it gives way to them at once (Sleep): what it stands
   // for is shown when the burst has been worked off, not for each of its keys.
   if (toneOn_ && decoder_.HasKeyEvent()) return;
-  if (open_ && screen_.Update(*this)) ++counters_.updates;
+  if (!open_) return;
+  const std::string bytes = screen_.Update(*this);
+  if (bytes.empty()) return;
+  SendControl(bytes);  // one write for the whole update
+  ++counters_.updates;
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {
@@ -452,7 +489,9 @@ void TerminalMachine::ToneOff() {
   if (!toneOn_) return;
   toneOn_ = false;
   // Only now is the tone's length known: a beep rings the bell once, a click stays silent.
-  if (open_ && Clock::now() - toneStart_ >= kShortestBell) beep();
+  if (open_ && Clock::now() - toneStart_ >= kShortestBell) {
+    SendControl(Delayed(StringCapability("bel")));
+  }
 }
 
 bool TerminalMachine::ResetPointingDevice() {

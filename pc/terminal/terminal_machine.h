@@ -13,6 +13,8 @@
 // Nothing above pc/ sees any of this; the services of pc/ work on it as on any machine.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
 #include "pc/terminal/terminal_screen.h"
+#include "pc/terminal/terminal_type.h"
 #include "pc/terminal_core/key_decoder.h"
 
 namespace pc::terminal {
@@ -83,7 +86,14 @@ class TerminalMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   TerminalMachine(std::string programName, Duration escapeDelay);
-  void Open(bool unicodeLocale);
+  void Open(bool unicodeLocale, int columns, int rows);
+  // The terminal's side of the output: its strings, the screen writer, and what goes out
+  // when the terminal is taken and handed back.
+  void PrepareOutput(const std::string& term);
+  std::string ColourVariable() const;
+  std::string CursorStyleReset() const;
+  std::string CrashRestoreText() const;
+  void EnterProgramModes();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -104,6 +114,10 @@ class TerminalMachine final : public Machine {
   Duration escapeDelay_;
   KeyDecoder decoder_;
   TerminalScreen screen_;
+  std::unique_ptr<TerminfoStrings> strings_;
+  termios savedModes_{};
+  std::string opening_, closing_;  // sent on taking the terminal and on handing it back
+  int columns_ = 0, rows_ = 0;
   bool unicode_ = false;
   bool open_ = false;
   bool xterm_ = false;

@@ -1,23 +1,24 @@
 #include "pc/terminal/terminal_output.h"
 
-#include <curses.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace pc::terminal {
 
-void SendControl(std::string_view sequence) {
-  doupdate();  // ends by flushing the library's output buffer
-  std::fflush(stdout);
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < sequence.size()) {
-    ssize_t n = write(STDOUT_FILENO, sequence.data() + done, sequence.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+void SendControl(std::string_view sequence) {
+  WriteAll(STDOUT_FILENO, sequence);
 }
 
 }  // namespace pc::terminal

@@ -1,14 +1,16 @@
-// Control sequences that the terminal library does not send itself (mouse motion, xterm's
-// Alt mode, the cursor style) written in order with the library's own output.
+// Bytes to the terminal: every update, control sequence and restore text goes out here.
 #pragma once
 
 #include <string_view>
 
 namespace pc::terminal {
 
-// Flushes what the library has buffered, then writes the sequence straight to the terminal:
-// putp() of this library goes through stdio's buffer, which is flushed only at exit and
-// would put the sequence after everything else (even after the terminal is handed back).
+// Writes all of `bytes` to fd in as few writes as the device takes, going on after a
+// signal; gives up when the device refuses. Only write() itself, so a crash handler may
+// use it too.
+bool WriteAll(int fd, std::string_view bytes);
+
+// To standard output.
 void SendControl(std::string_view sequence);
 
 }  // namespace pc::terminal

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include "pc/terminal/terminal_output.h"
+
 namespace pc::terminal {
 
 volatile std::sig_atomic_t signalNoted = 0;
@@ -144,14 +146,7 @@ void CatchCrashSignals() {
 }
 
 void RestoreAfterCrash() {
-  if (restoreFd >= 0) {
-    std::size_t done = 0;
-    while (done < restoreLength) {
-      ssize_t n = write(restoreFd, restoreText + done, restoreLength - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  if (restoreFd >= 0) WriteAll(restoreFd, std::string_view(restoreText, restoreLength));
   if (restoreModesValid) tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
 }
 

@@ -6,26 +6,145 @@
 #undef columns
 #undef lines
 
+#include <cstring>
+
 namespace pc::terminal {
 
-TerminalType LookUpTerminalType(int fd) {
+namespace {
+
+// tputs hands its bytes to a function of one character: they gather here.
+std::string* delayedInto = nullptr;
+
+int GatherDelayed(int c) {
+  *delayedInto += static_cast<char>(c);
+  return c;
+}
+
+// Terminals that take the xterm cursor style though their entries do not say so.
+bool TakesCursorStyle(std::string_view term) {
+  for (std::string_view family : {"xterm", "rxvt-unicode", "alacritty", "st-", "foot", "kitty",
+                                  "tmux", "vte", "gnome", "konsole", "contour", "wezterm"}) {
+    if (term.substr(0, family.size()) == family) return true;
+  }
+  return term == "st";
+}
+
+// The 24-bit colour of a palette entry (16-255): the 6 x 6 x 6 cube, then the grey ramp.
+int RgbOfPalette(int entry) {
+  if (entry >= 232) {
+    const int grey = 8 + 10 * (entry - 232);
+    return grey << 16 | grey << 8 | grey;
+  }
+  static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = entry - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+}  // namespace
+
+TerminalType LookUpTerminalType(const char* term, int fd) {
   TerminalType type;
+  if (cur_term != nullptr) {
+    del_curterm(cur_term);
+    cur_term = nullptr;
+  }
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return type;
+  if (setupterm(term, fd, &error) != OK) return type;
   type.known = true;
   // setupterm has put the size it found into the size capabilities.
-  type.columns = tigetnum(const_cast<char*>("cols"));
-  type.rows = tigetnum(const_cast<char*>("lines"));
-  const char* cup = StringCapability("cup");
-  type.placesCursor = cup != nullptr && *cup != '\0';
-  del_curterm(cur_term);
-  cur_term = nullptr;
+  type.columns = NumberCapability("cols");
+  type.rows = NumberCapability("lines");
+  type.placesCursor = !StringCapability("cup").empty();
   return type;
 }
 
-const char* StringCapability(const char* name) {
+std::string StringCapability(const char* name) {
+  // terminfo answers a capability that the entry leaves out or cancels with nullptr, and a
+  // name that is no string capability with (char*)-1.
   char* s = tigetstr(const_cast<char*>(name));
-  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+  return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? std::string() : std::string(s);
+}
+
+int NumberCapability(const char* name) {
+  const int n = tigetnum(const_cast<char*>(name));
+  return n > 0 ? n : 0;
+}
+
+bool FlagCapability(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+std::string Delayed(std::string_view sequence) {
+  std::string text(sequence);
+  std::string out;
+  delayedInto = &out;
+  tputs(text.c_str(), 1, GatherDelayed);
+  delayedInto = nullptr;
+  return out;
+}
+
+ColourMode ColourModeOfTerminal(bool ownColours) {
+  if (StringCapability("setaf").empty() || StringCapability("setab").empty()) {
+    return ColourMode::kNone;
+  }
+  const int colours = NumberCapability("colors");
+  if (colours >= 256) return ownColours ? ColourMode::kSixteen : ColourMode::kPalette;
+  if (colours >= 16) return ColourMode::kSixteen;
+  if (colours >= 8) return ColourMode::kEight;
+  return ColourMode::kNone;
+}
+
+TerminfoStrings::TerminfoStrings(std::string_view term) {
+  static constexpr const char* kControlNames[] = {
+      "sgr0", "bold", "blink", "rev",   "smacs", "rmacs", "clear", "el",
+      "cr",   "cub1", "dch1",  "ich1",  "civis", "cnorm", "cvvis"};
+  static_assert(std::size(kControlNames) == static_cast<std::size_t>(Control::kCount));
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    controls_[i] = Delayed(StringCapability(kControlNames[i]));
+  }
+  static constexpr const char* kTemplateNames[] = {"cup", "hpa", "vpa", "cuf", "cub",
+                                                   "cud", "cuu", "dch", "ich", "rep",
+                                                   "setaf", "setab", "Ss"};
+  static_assert(std::size(kTemplateNames) == static_cast<std::size_t>(Parameterised::kCount));
+  for (std::size_t i = 0; i < templates_.size(); ++i) {
+    templates_[i] = StringCapability(kTemplateNames[i]);
+  }
+  std::string& style = templates_[static_cast<std::size_t>(Parameterised::kCursorStyle)];
+  if (style.empty() && TakesCursorStyle(term)) style = "\033[%p1%d q";
+  // A line feed that moves down is also a line feed: the writer never needs one.
+  for (Parameterised p : {Parameterised::kCursorDown}) {
+    std::string& t = templates_[static_cast<std::size_t>(p)];
+    if (t == "\n") t.clear();
+  }
+  directColour_ = NumberCapability("colors") > 256;
+}
+
+const std::string& TerminfoStrings::Get(Control control) const {
+  return controls_[static_cast<std::size_t>(control)];
+}
+
+bool TerminfoStrings::Has(Parameterised control) const {
+  return !templates_[static_cast<std::size_t>(control)].empty();
+}
+
+std::string TerminfoStrings::Format(Parameterised control, int first, int second) const {
+  const std::string& t = templates_[static_cast<std::size_t>(control)];
+  if (t.empty()) return std::string();
+  const bool colour =
+      control == Parameterised::kForeground || control == Parameterised::kBackground;
+  if (colour && directColour_ && first >= 16) first = RgbOfPalette(first);
+  const char* s = tiparm(t.c_str(), first, second);
+  return s == nullptr ? std::string() : Delayed(s);
+}
+
+TerminalTraits TraitsOfTerminal(bool utf8, ColourMode mode) {
+  TerminalTraits traits;
+  traits.utf8 = utf8;
+  traits.backgroundErase = FlagCapability("bce");
+  traits.lastCellScrolls = FlagCapability("am") && !FlagCapability("xenl") &&
+                           StringCapability("rmam").empty();
+  traits.boldSmears = mode == ColourMode::kEight || mode == ColourMode::kNone;
+  return traits;
 }
 
 }  // namespace pc::terminal

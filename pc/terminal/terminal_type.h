@@ -1,24 +1,59 @@
-// The terminal type that TERM names, looked up in terminfo without touching the terminal.
-// Kept apart because the terminfo header defines a macro for every capability name (lines,
-// columns, buttons, ...), which must not reach other code.
+// The terminal type that TERM names, looked up in terminfo, and its control strings for the
+// screen writer. Kept apart because the terminfo header defines a macro for every
+// capability name (lines, columns, buttons, ...), which must not reach other code.
+//
+// Every string goes out through tputs, so that the delays that some entries hold
+// (`$<5>` in vt100's) are kept as the terminal needs them and never reach it as text.
 #pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "pc/terminal_core/pen.h"
+#include "pc/terminal_core/screen_writer.h"
 
 namespace pc::terminal {
 
 struct TerminalType {
   bool known = false;
-  int columns = 0;  // the terminal's size as the library will see it (LINES and COLUMNS
+  int columns = 0;  // the terminal's size as terminfo sees it (LINES and COLUMNS
   int rows = 0;     // override the device's)
   // It can move the cursor to any cell (cup); "dumb" and the like cannot show a screen.
   bool placesCursor = false;
 };
 
-TerminalType LookUpTerminalType(int fd);
+// Sets up the terminal type `term` names (TERM's when null) for the device fd; it stays
+// the one that the functions below read until the next call.
+TerminalType LookUpTerminalType(const char* term, int fd);
 
-// The string capability `name` of the terminal type in use (the library's, or the lookup's
-// while it runs), or nullptr when it has none: terminfo answers a capability that the entry
-// leaves out or cancels with nullptr, and a name that is no string capability with (char*)-1,
-// and neither may reach a caller as a string.
-const char* StringCapability(const char* name);
+// The capabilities of that type; empty, 0 and false where it has none.
+std::string StringCapability(const char* name);
+int NumberCapability(const char* name);
+bool FlagCapability(const char* name);
+// A capability's string with its delays done as tputs does them, ready to write.
+std::string Delayed(std::string_view sequence);
+
+// How the PC's colours reach this terminal; `ownColours` keeps a 256-colour terminal's
+// own 16 instead of the palette.
+ColourMode ColourModeOfTerminal(bool ownColours);
+
+class TerminfoStrings final : public ControlStrings {
+ public:
+  // From the type set up last. `term` decides whether the xterm cursor style (DECSCUSR)
+  // goes to a terminal whose entry does not say so.
+  explicit TerminfoStrings(std::string_view term);
+  const std::string& Get(Control control) const override;
+  bool Has(Parameterised control) const override;
+  std::string Format(Parameterised control, int first, int second) const override;
+
+ private:
+  std::array<std::string, static_cast<std::size_t>(Control::kCount)> controls_;
+  std::array<std::string, static_cast<std::size_t>(Parameterised::kCount)> templates_;
+  bool directColour_ = false;  // setaf takes 24-bit colours, not palette numbers
+};
+
+// What the writer must know beyond the strings, for the type set up last.
+TerminalTraits TraitsOfTerminal(bool utf8, ColourMode mode);
 
 }  // namespace pc::terminal

@@ -1,0 +1,39 @@
+// How an attribute byte of the PC looks on a terminal: the pen (colours and flags) that the
+// terminal draws the cell with. Pure, so that the colour mapping is tested without one.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::terminal {
+
+// What the terminal can colour, and how the PC's 16 colours reach it.
+enum class ColourMode {
+  kNone,     // no colours: bright foregrounds bold, light backgrounds reverse video
+  kEight,    // 8 colours: bright foregrounds bold, bright backgrounds the nearest of the 8
+  kSixteen,  // 16 or more: the terminal's own 16 colours (its theme decides their look)
+  kPalette,  // 256 or more: the palette entries nearest the PC's own colours
+};
+
+// A colour number as setaf/setab take it; kDefaultColour is the terminal's own.
+inline constexpr std::int16_t kDefaultColour = -1;
+
+struct Pen {
+  std::int16_t foreground = kDefaultColour;
+  std::int16_t background = kDefaultColour;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool lineDrawing = false;  // the alternate (line-drawing) character set
+  friend bool operator==(const Pen&, const Pen&) = default;
+  bool Flagged() const { return bold || blink || reverse; }
+};
+
+// The 256-colour palette entry nearest a PC colour 0-15 (from 16 on: entries 0-15 are the
+// user's theme, which is what the palette is there to avoid).
+std::int16_t PaletteOfPc(int pcColour);
+
+// The pen of an attribute byte. Bit 7 blinks while the blink switch is on and selects the
+// bright backgrounds while it is off.
+Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode);
+
+}  // namespace pc::terminal

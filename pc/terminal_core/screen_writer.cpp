@@ -1,0 +1,359 @@
+#include "pc/terminal_core/screen_writer.h"
+
+#include <utility>
+
+#include "pc/code_page.h"
+
+namespace pc::terminal {
+
+namespace {
+
+const Cell kUnknownCell{kUnknownGlyph, Pen{}};
+
+// A gap between two runs of changed cells this long or shorter may be written over
+// instead of crossed by a move; no move is longer than that many cells.
+constexpr int kLongestGapWrittenOver = 8;
+
+void Choose(std::string& best, std::string candidate) {
+  if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) {
+    best = std::move(candidate);
+  }
+}
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& traits)
+    : strings_(strings), traits_(traits) {
+  const std::string& reset = Get(Control::kResetAttributes);
+  const std::string& exit = Get(Control::kExitLineDrawing);
+  resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
+}
+
+void ScreenWriter::Resize(int columns, int rows) {
+  columns_ = columns > 0 ? columns : 0;
+  rows_ = rows > 0 ? rows : 0;
+  const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+  wanted_.assign(cells, Cell{});
+  shown_.assign(cells, kUnknownCell);
+  rowChanged_.assign(static_cast<std::size_t>(rows_), true);
+  Forget();
+}
+
+void ScreenWriter::Forget() {
+  known_ = false;
+  state_ = State{};
+  shownShape_.reset();
+}
+
+void ScreenWriter::Want(int row, int column, const Cell& cell) {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
+  const std::size_t at = Index(row, column);
+  wanted_[at] = cell;
+  if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
+}
+
+std::string ScreenWriter::Update() {
+  std::string out;
+  if (!known_) ClearAll(out);
+  for (int row = 0; row < rows_; ++row) {
+    if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
+    rowChanged_[static_cast<std::size_t>(row)] = false;
+    UpdateRow(out, row);
+  }
+  ShowCursor(out);
+  return out;
+}
+
+void ScreenWriter::ClearAll(std::string& out) {
+  // In the terminal's own colours, so that what lies beside the screen is blank.
+  SetPen(out, state_, Pen{});
+  const std::string& clear = Get(Control::kClearScreen);
+  out += clear;
+  shown_.assign(shown_.size(), clear.empty() ? kUnknownCell : Cell{});
+  if (!clear.empty()) state_.row = state_.column = 0;
+  rowChanged_.assign(rowChanged_.size(), true);
+  known_ = true;
+}
+
+void ScreenWriter::UpdateRow(std::string& out, int row) {
+  const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
+  const std::vector<Cell> shown(begin, begin + columns_);
+  int first = 0;
+  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  if (first == columns_) return;
+
+  // Written as it stands.
+  State bestState = state_;
+  std::vector<Cell> bestShown = shown;
+  std::string best;
+  WriteChanges(best, bestState, bestShown, row, false);
+
+  // Or shifted by one cell at the first change: the cells behind it move, and one cell comes
+  // in at the other end of the terminal's row, in a colour that not every terminal agrees
+  // on, so it counts as unknown.
+  auto tryShift = [&](bool left) {
+    const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
+    const Parameterised many =
+        left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
+    if (one.empty() && !strings_.Has(many)) return;
+    State state = state_;
+    std::vector<Cell> moved = shown;
+    std::string bytes;
+    MoveTo(bytes, state, row, first);
+    bytes += one.empty() ? strings_.Format(many, 1) : one;
+    if (left) {
+      moved.erase(moved.begin() + first);
+      moved.push_back(kUnknownCell);
+    } else {
+      moved.pop_back();
+      moved.insert(moved.begin() + first, kUnknownCell);
+    }
+    WriteChanges(bytes, state, moved, row, true);
+    if (bytes.size() < best.size()) {
+      best = std::move(bytes);
+      bestState = state;
+      bestShown = std::move(moved);
+    }
+  };
+  if (first + 1 < columns_) {
+    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) tryShift(true);
+    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) tryShift(false);
+  }
+  out += best;
+  state_ = bestState;
+  std::copy(bestShown.begin(), bestShown.end(), begin);
+}
+
+bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
+                           bool guardAll) const {
+  const Cell& wanted = Wanted(row, column);
+  const Cell& now = shown[static_cast<std::size_t>(column)];
+  if (wanted != now) return true;
+  // A bold glyph that is drawn (or moved) leaks into the cell on its right in terminals
+  // that draw bold by striking twice, and one that becomes plain leaves its leak behind:
+  // that cell is drawn again.
+  if (!traits_.boldSmears || column == 0 || wanted.pen.bold) return false;
+  const Cell& leftWanted = Wanted(row, column - 1);
+  const Cell& leftNow = shown[static_cast<std::size_t>(column) - 1];
+  if (!leftWanted.pen.bold && !leftNow.pen.bold) return false;
+  return guardAll || leftWanted != leftNow;
+}
+
+void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                                bool guardAll) const {
+  // Which cells to write is settled before any is written.
+  std::vector<bool> change(static_cast<std::size_t>(columns_));
+  for (int c = 0; c < columns_; ++c) change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll);
+  auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
+
+  bool eraseTried = false;
+  for (int column = 0; column < columns_;) {
+    if (!changed(column)) {
+      ++column;
+      continue;
+    }
+    if (!eraseTried && ErasesToEnd(row, column)) {
+      eraseTried = true;
+      // Blanks to the end of the row: one erase, or the cells written, whichever is shorter.
+      State erased = state;
+      std::string erase;
+      MoveTo(erase, erased, row, column);
+      SetPen(erase, erased, Wanted(row, column).pen);
+      erase += Get(Control::kClearToEndOfLine);
+      State written = state;
+      std::vector<Cell> writtenShown = shown;
+      std::string write;
+      int end = column;
+      for (int c = column; c < columns_; ++c) {
+        if (changed(c)) end = c + 1;
+      }
+      WriteRun(write, written, writtenShown, row, column, end);
+      if (erase.size() < write.size()) {
+        out += erase;
+        state = erased;
+        for (int c = column; c < columns_; ++c) shown[static_cast<std::size_t>(c)] = Wanted(row, c);
+      } else {
+        out += write;
+        state = written;
+        shown = std::move(writtenShown);
+      }
+      return;
+    }
+    int end = column + 1;
+    while (end < columns_ && changed(end)) ++end;
+    // The gap to the next change: written over when that is shorter than the move across.
+    int next = end;
+    while (next < columns_ && !changed(next)) ++next;
+    if (next < columns_ && next - end <= kLongestGapWrittenOver) {
+      State over = state;
+      std::vector<Cell> overShown = shown;
+      std::string viaGap, viaMove;
+      WriteRun(viaGap, over, overShown, row, column, next);
+      State moved = state;
+      std::vector<Cell> movedShown = shown;
+      WriteRun(viaMove, moved, movedShown, row, column, end);
+      MoveTo(viaMove, moved, row, next);
+      if (viaGap.size() < viaMove.size()) {
+        out += viaGap;
+        state = over;
+        shown = std::move(overShown);
+        column = next;
+        continue;
+      }
+    }
+    WriteRun(out, state, shown, row, column, end);
+    column = end;
+  }
+}
+
+bool ScreenWriter::ErasesToEnd(int row, int from) const {
+  if (Get(Control::kClearToEndOfLine).empty()) return false;
+  const Cell& blank = Wanted(row, from);
+  if (blank.glyph != U' ' || blank.pen.Flagged()) return false;
+  const bool ownColours =
+      blank.pen.foreground == kDefaultColour && blank.pen.background == kDefaultColour;
+  if (!ownColours && !traits_.backgroundErase) return false;
+  for (int c = from + 1; c < columns_; ++c) {
+    if (Wanted(row, c) != blank) return false;
+  }
+  return true;
+}
+
+void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                            int from, int to) const {
+  MoveTo(out, state, row, from);
+  for (int c = from; c < to;) {
+    // The bottom-right cell of a terminal that wraps at once would scroll the screen.
+    if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) break;
+    const Cell& cell = Wanted(row, c);
+    int count = 1;
+    while (c + count < to && Wanted(row, c + count) == cell &&
+           !(traits_.lastCellScrolls && row == rows_ - 1 && c + count == columns_ - 1)) {
+      ++count;
+    }
+    SetPen(out, state, cell.pen);
+    std::string plain;
+    for (int i = 0; i < count; ++i) PutGlyph(plain, cell.glyph);
+    if (count > 1 && strings_.Has(Parameterised::kRepeat)) {
+      // rep sends its character with %c: a UTF-8 glyph takes the place of a stand-in.
+      const char32_t sent = traits_.utf8 && cell.glyph >= 0x80 ? U'X' : cell.glyph;
+      std::string repeated = strings_.Format(Parameterised::kRepeat, static_cast<int>(sent), count);
+      if (!repeated.empty() && static_cast<unsigned char>(repeated[0]) == sent) {
+        std::string glyph;
+        PutGlyph(glyph, cell.glyph);
+        repeated.replace(0, 1, glyph);
+        if (repeated.size() < plain.size()) plain = std::move(repeated);
+      }
+    }
+    out += plain;
+    for (int i = 0; i < count; ++i) shown[static_cast<std::size_t>(c + i)] = cell;
+    c += count;
+    state.column += count;
+    // At the right margin a wrap waits, which terminals treat in different ways.
+    if (state.column >= columns_) state.row = state.column = -1;
+  }
+}
+
+void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) const {
+  if (state.row == row && state.column == column) return;
+  std::string best;
+  auto format = [&](Parameterised p, int a, int b = 0) {
+    return strings_.Has(p) ? strings_.Format(p, a, b) : std::string();
+  };
+  Choose(best, format(Parameterised::kCursorAddress, row, column));
+  if (state.row == row && state.column >= 0) {
+    const int by = column - state.column;
+    const std::string& cr = Get(Control::kCarriageReturn);
+    if (column == 0) Choose(best, cr);
+    Choose(best, format(Parameterised::kColumnAddress, column));
+    if (by > 0) Choose(best, format(Parameterised::kCursorRight, by));
+    if (by < 0) Choose(best, format(Parameterised::kCursorLeft, -by));
+    const std::string& left = Get(Control::kCursorLeft);
+    if (by < 0 && by >= -4 && !left.empty()) {
+      std::string steps;
+      for (int i = 0; i < -by; ++i) steps += left;
+      Choose(best, steps);
+    }
+    if (column > 0 && !cr.empty() && strings_.Has(Parameterised::kCursorRight)) {
+      Choose(best, cr + format(Parameterised::kCursorRight, column));
+    }
+  } else if (state.column == column && state.row >= 0) {
+    const int by = row - state.row;
+    Choose(best, format(Parameterised::kRowAddress, row));
+    if (by > 0) Choose(best, format(Parameterised::kCursorDown, by));
+    if (by < 0) Choose(best, format(Parameterised::kCursorUp, -by));
+  }
+  out += best;
+  state.row = row;
+  state.column = column;
+}
+
+void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const {
+  const Pen& now = state.pen;
+  const bool reset = !state.penKnown || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
+                     (now.reverse && !pen.reverse) ||
+                     (pen.foreground == kDefaultColour && now.foreground != kDefaultColour) ||
+                     (pen.background == kDefaultColour && now.background != kDefaultColour);
+  if (reset) {
+    out += Get(Control::kResetAttributes);
+    const bool lineDrawing = state.pen.lineDrawing;
+    state.pen = Pen{};
+    state.pen.lineDrawing = lineDrawing;
+    state.penKnown = true;
+    if (resetEndsLineDrawing_) {
+      state.pen.lineDrawing = false;
+      state.lineDrawingKnown = true;
+    }
+  }
+  if (pen.bold && !state.pen.bold) out += Get(Control::kBold);
+  if (pen.blink && !state.pen.blink) out += Get(Control::kBlink);
+  if (pen.reverse && !state.pen.reverse) out += Get(Control::kReverse);
+  if (pen.foreground != state.pen.foreground && pen.foreground != kDefaultColour) {
+    out += strings_.Format(Parameterised::kForeground, pen.foreground);
+  }
+  if (pen.background != state.pen.background && pen.background != kDefaultColour) {
+    out += strings_.Format(Parameterised::kBackground, pen.background);
+  }
+  if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
+    out += Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
+    state.lineDrawingKnown = true;
+  }
+  state.pen = pen;
+}
+
+void ScreenWriter::PutGlyph(std::string& out, char32_t glyph) const {
+  if (traits_.utf8) {
+    AppendUtf8(out, glyph);
+  } else {
+    out += static_cast<char>(glyph & 0xFF);
+  }
+}
+
+void ScreenWriter::ShowCursor(std::string& out) {
+  const CursorState& wanted = wantedCursor_;
+  const bool onScreen = wanted.at && wanted.at->row >= 0 && wanted.at->row < rows_ &&
+                        wanted.at->column >= 0 && wanted.at->column < columns_;
+  const CursorShape shape = onScreen ? wanted.shape : CursorShape::kHidden;
+  if (shape != CursorShape::kHidden) MoveTo(out, state_, wanted.at->row, wanted.at->column);
+  if (shownShape_ && *shownShape_ == shape) return;
+  if (shape == CursorShape::kHidden) {
+    out += Get(Control::kHideCursor);
+  } else {
+    const bool styles = strings_.Has(Parameterised::kCursorStyle);
+    const std::string& block = Get(Control::kBlockCursor);
+    if (!styles && shape == CursorShape::kBlock && !block.empty()) {
+      out += block;
+    } else if (!styles || !shownShape_ || *shownShape_ == CursorShape::kHidden) {
+      // The normal cursor's string may reset the blinking too: the style goes after it.
+      out += Get(Control::kShowCursor);
+    }
+    if (styles) {
+      // The PC's cursors blink: a block from the top scan line, an underline otherwise.
+      out += strings_.Format(Parameterised::kCursorStyle, shape == CursorShape::kBlock ? 1 : 3);
+      styled_ = true;
+    }
+  }
+  shownShape_ = shape;
+}
+
+}  // namespace pc::terminal

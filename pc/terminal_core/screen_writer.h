@@ -1,0 +1,166 @@
+// The one writer of the terminal's screen: it holds the screen that the terminal should
+// show and the screen that it shows, and turns the difference into the fewest bytes it
+// finds. Pure: the terminal's control strings come through ControlStrings, so that the
+// writer is tested against any terminfo entry (or none) without a terminal.
+//
+// What it weighs, per row: the changed cells written in runs, with the gaps between runs
+// either crossed by a cursor move or written over, whichever is shorter; a run of one
+// character as `rep`; blanks to the end of the row as one erase where the terminal keeps
+// the background (`bce`) or the blanks are in the terminal's own colours; and a row that
+// moved by one cell (a marquee) shifted with `dch1`/`ich1`, leaving only the new cell to
+// write. Each candidate is written out and the shortest wins, so the cost model is the
+// bytes themselves. The pen (colours, flags, line drawing) and the cursor carry over from
+// one update to the next: only what changes is sent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/terminal_core/cell_style.h"
+#include "pc/terminal_core/pen.h"
+#include "pc/terminal_core/screen_placement.h"
+
+namespace pc::terminal {
+
+// Control strings without parameters, ready to write (delays already applied).
+enum class Control {
+  kResetAttributes,   // sgr0
+  kBold,              // bold
+  kBlink,             // blink
+  kReverse,           // rev
+  kEnterLineDrawing,  // smacs
+  kExitLineDrawing,   // rmacs
+  kClearScreen,       // clear: blanks everything, cursor home
+  kClearToEndOfLine,  // el
+  kCarriageReturn,    // cr
+  kCursorLeft,        // cub1
+  kDeleteCharacter,   // dch1
+  kInsertCharacter,   // ich1
+  kHideCursor,        // civis
+  kShowCursor,        // cnorm
+  kBlockCursor,       // cvvis where no cursor style exists (the Linux console's block)
+  kCount
+};
+
+// Control strings with parameters.
+enum class Parameterised {
+  kCursorAddress,   // cup row, column
+  kColumnAddress,   // hpa column
+  kRowAddress,      // vpa row
+  kCursorRight,     // cuf n
+  kCursorLeft,      // cub n
+  kCursorDown,      // cud n
+  kCursorUp,        // cuu n
+  kDeleteCharacters,  // dch n
+  kInsertCharacters,  // ich n
+  kRepeat,          // rep character, count (count includes the character itself)
+  kForeground,      // setaf colour
+  kBackground,      // setab colour
+  kCursorStyle,     // Ss n (DECSCUSR): 1 blinking block, 3 blinking underline, 0 the terminal's
+  kCount
+};
+
+class ControlStrings {
+ public:
+  virtual ~ControlStrings() = default;
+  // Empty where the terminal has none.
+  virtual const std::string& Get(Control control) const = 0;
+  virtual bool Has(Parameterised control) const = 0;
+  // The string with its parameters, ready to write; only for one that Has.
+  virtual std::string Format(Parameterised control, int first, int second = 0) const = 0;
+};
+
+// What the writer must know of the terminal beyond its strings.
+struct TerminalTraits {
+  bool utf8 = true;                // glyphs go as UTF-8; otherwise as single bytes
+  bool backgroundErase = false;    // bce: an erase paints the current background
+  bool lastCellScrolls = false;    // writing the bottom-right cell scrolls (am without xenl)
+  bool boldSmears = false;         // bold stands for bright and may leak into the next cell
+};
+
+// One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte
+// to send, a letter of the line-drawing set when the pen says so) and its pen.
+struct Cell {
+  char32_t glyph = U' ';
+  Pen pen;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Where the cursor stands and how it looks; no position hides it as well.
+struct CursorState {
+  std::optional<CellPosition> at;
+  CursorShape shape = CursorShape::kHidden;
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+class ScreenWriter {
+ public:
+  ScreenWriter(const ControlStrings& strings, const TerminalTraits& traits);
+
+  // A terminal of this size whose contents are unknown: the next update clears it first.
+  // Everything wanted is blank in the terminal's own colours until set.
+  void Resize(int columns, int rows);
+  // The contents (and pen and cursor) are unknown again, as after a stop: the next update
+  // clears the screen and draws everything wanted.
+  void Forget();
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  void Want(int row, int column, const Cell& cell);
+  void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
+  const Cell& Wanted(int row, int column) const { return wanted_[Index(row, column)]; }
+
+  // The bytes that bring the terminal to what is wanted; empty when it shows it already.
+  // From then on the writer takes the terminal to show what is wanted.
+  std::string Update();
+
+  // Whether a cursor style has been sent (the terminal's own goes back at the end).
+  bool CursorStyled() const { return styled_; }
+
+ private:
+  // The terminal's state as far as the bytes so far have set it.
+  struct State {
+    int row = -1, column = -1;  // -1: unknown (also at the right margin, where a wrap waits)
+    bool penKnown = false;
+    bool lineDrawingKnown = false;
+    Pen pen;
+  };
+
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column);
+  }
+  void ClearAll(std::string& out);
+  void UpdateRow(std::string& out, int row);
+  // The row's changes from `shown` on, written into out; the state and shown follow.
+  void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                    bool guardAll) const;
+  bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
+  void WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
+                int to) const;
+  bool ErasesToEnd(int row, int from) const;
+  void MoveTo(std::string& out, State& state, int row, int column) const;
+  void SetPen(std::string& out, State& state, const Pen& pen) const;
+  void PutGlyph(std::string& out, char32_t glyph) const;
+  void ShowCursor(std::string& out);
+  const std::string& Get(Control c) const { return strings_.Get(c); }
+
+  const ControlStrings& strings_;
+  TerminalTraits traits_;
+  bool resetEndsLineDrawing_ = false;
+  int columns_ = 0, rows_ = 0;
+  std::vector<Cell> wanted_, shown_;
+  std::vector<bool> rowChanged_;
+  bool known_ = false;
+  State state_;
+  CursorState wantedCursor_;
+  std::optional<CursorShape> shownShape_;  // what the terminal's cursor shows, once known
+  bool styled_ = false;
+};
+
+// A cell that matches nothing wanted: what the terminal shows there is not known.
+inline constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
+
+}  // namespace pc::terminal

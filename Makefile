@@ -103,8 +103,10 @@ fuzz:
 	  $(FUZZ)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ)/corpus/$$f || exit 1; \
 	done
 
+# Every benchmark runs, also after one that missed its figures; the run fails if any did.
 bench: all
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@failed=; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || failed="$$failed $${b##*/}"; done; \
+	if [ -n "$$failed" ]; then echo "figures missed by:$$failed"; exit 1; fi
 
 format:
 	find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,9 +1,8 @@
-// The real moxsetup on a pseudo-terminal of 80 x 25 (TERM=xterm-256color, UTF-8), measured
-// as a user meets it. The benchmark plays the terminal: it reads everything the program
-// writes into a small screen of its own (pty_screen.h), types at it, and reads the kernel's
-// account of the process.
+// The real moxsetup on a pseudo-terminal of 80 x 25, measured as a user meets it. The
+// benchmark plays the terminal: it reads everything the program writes into a small screen
+// of its own (pty_screen.h), types at it, and reads the kernel's account of the process.
 //
-// Figures:
+// Figures (under TERM=xterm-256color and LANG=C.UTF-8 unless said):
 // - first frame: from the start of the process to the moment the screen (rows 2-25; row 1
 //   holds the marquee) stands as it then stays; the median of several starts. With dialog
 //   installed, `dialog --form` with 8 fields is measured the same way in the same run.
@@ -14,15 +13,29 @@
 //   refused letters in one burst and 300 typed 30 ms apart (a held key), each followed by
 //   Tab: the time from the end of the burst to the answer (the cursor on the next field),
 //   and whether the field holds what fitted, in order.
+// - bytes on the wire, under TERM=xterm-256color and tmux-256color, each with LANG=C.UTF-8
+//   and LANG=C: the first frame's bytes and time, the bytes of a marquee step (the average
+//   over a few seconds idle on page 1), the bytes that answer a typed character, Down, Tab
+//   and PgDn, and idle CPU, wakeups and marquee pace; beside them the same for
+//   `dialog --form` with 8 fields (first frame, typed character, Down, Tab), `whiptail
+//   --inputbox` (the same) and `nano` (first frame, PgDn), all started one after the other
+//   in each run, medians of several runs. A program that is not installed leaves its column
+//   empty and says so.
 //
 // The run fails when a figure misses its mark: at most 20 wakeups a second and 0.2 % CPU
 // while idle, a marquee of 15 columns a second, a key seen within 10 ms, every burst
-// answered within 0.5 s with its field whole, and a first frame no slower than dialog's.
+// answered within 0.5 s with its field whole, and a first frame no slower than dialog's;
+// on the wire, under every terminal and locale: a marquee step of at most 30 bytes, a first
+// frame of no more bytes than dialog's and no slower, a typed character, Down and Tab of no
+// more bytes than dialog's, PgDn of at most 600 bytes, at most 0.1 % of a core and 16
+// wakeups a second idle at 15 columns a second, and LANG=C within 10 % of LANG=C.UTF-8.
 //
 // --burst-limit=SECONDS (default 30) bounds the wait for a burst's answer; --starts=N
-// (default 15) sets the number of starts timed for the first frame; --program=PATH measures
-// another build of moxsetup; --show prints the screen
-// as the benchmark reads it, after a Tab and three letters, and ends.
+// (default 15) sets the number of starts timed for the first frame; --runs=N (default 5)
+// the runs of the wire figures and --idle=SECONDS (default 3) their idle span; --wire
+// measures the wire figures alone; --program=PATH measures another build of moxsetup;
+// --show prints the screen as the benchmark reads it, after a Tab and three letters, and
+// ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,6 +44,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,10 +72,17 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The terminal a program is told it runs on, and its locale.
+struct TerminalKind {
+  std::string term = "xterm-256color";
+  std::string lang = "C.UTF-8";
+};
+
 // One program on a pseudo-terminal of its own.
 class Session {
  public:
-  Session(const std::vector<std::string>& argv, const std::string& folder)
+  Session(const std::vector<std::string>& argv, const std::string& folder,
+          const TerminalKind& kind = {})
       : screen_(kColumns, kRows) {
     winsize size{};
     size.ws_col = kColumns;
@@ -70,9 +91,11 @@ class Session {
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
+      setenv("TERM", kind.term.c_str(), 1);
+      setenv("LANG", kind.lang.c_str(), 1);
       unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      unsetenv("MOXSETUP_COLOURS");
       unsetenv("LINES");
       unsetenv("COLUMNS");
       unsetenv("ESCDELAY");
@@ -107,6 +130,8 @@ class Session {
   pid_t Pid() const { return pid_; }
   Clock::time_point Started() const { return started_; }
   const bench::PtyScreen& Screen() const { return screen_; }
+  // Every byte the program has written to its terminal so far.
+  std::size_t BytesRead() const { return bytesRead_; }
   // Called after each read with its time.
   void OnRead(std::function<void(Clock::time_point)> f) { onRead_ = std::move(f); }
 
@@ -183,6 +208,7 @@ class Session {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
       any = true;
+      bytesRead_ += static_cast<std::size_t>(n);
       lastRead_ = Clock::now();
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       if (onRead_) onRead_(lastRead_);
@@ -193,6 +219,7 @@ class Session {
   bench::PtyScreen screen_;
   int master_ = -1;
   pid_t pid_ = -1;
+  std::size_t bytesRead_ = 0;
   Clock::time_point started_, lastRead_;
   std::function<void(Clock::time_point)> onRead_;
 };
@@ -265,23 +292,41 @@ std::u32string FirstRow(const bench::PtyScreen& s) {
 }
 
 struct IdleFigures {
-  double wakeupsPerSecond = 0, cpuPercent = 0, marqueePerSecond = 0;
+  double wakeupsPerSecond = 0, cpuPercent = 0, marqueePerSecond = 0, bytesPerStep = 0;
   bool ok = false;
 };
 
-IdleFigures MeasureIdle(const std::string& program, const std::string& folder) {
+// Reads until nothing has come for `quiet`, for at most `limit`.
+void ReadUntilQuiet(Session& s, Clock::duration quiet, Clock::duration limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    if (!s.ReadOnce(std::min<Clock::duration>(quiet, end - now))) return;
+  }
+}
+
+// Waits for the marquee's next step and for its update to come in whole; false when row 1
+// did not move within a second.
+bool AfterMarqueeStep(Session& s) {
+  const std::u32string row = FirstRow(s.Screen());
+  if (!s.Until([&] { return FirstRow(s.Screen()) != row; }, 1s)) return false;
+  ReadUntilQuiet(s, 3ms, 30ms);
+  return true;
+}
+
+// The program idle for `span`, counted from just after a marquee step: what the kernel
+// says of its process, and the marquee's pace and bytes (each step's update, whole).
+IdleFigures IdleFor(Session& s, Clock::duration span) {
   IdleFigures f;
-  Session s({program}, folder);
-  if (!WaitForPageOne(s)) return f;
-  s.Pump(1s);
+  AfterMarqueeStep(s);
   const long long switches0 = StatusField(s.Pid(), "voluntary_ctxt_switches:");
   const long long cpu0 = CpuNanoseconds(s.Pid());
+  const std::size_t bytes0 = s.BytesRead();
   const Clock::time_point t0 = Clock::now();
   std::u32string row = FirstRow(s.Screen());
   int columns = 0;
   bool pending = false;
   // A look at row 1 once an update has come in whole (nothing more within 3 ms).
-  while (Clock::now() - t0 < 10s) {
+  while (Clock::now() - t0 < span || pending) {
     if (s.ReadOnce(pending ? Clock::duration(3ms) : Clock::duration(50ms))) {
       pending = true;
     } else if (pending) {
@@ -297,8 +342,16 @@ IdleFigures MeasureIdle(const std::string& program, const std::string& folder) {
   f.wakeupsPerSecond = static_cast<double>(switches1 - switches0) / seconds;
   f.cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
   f.marqueePerSecond = columns / seconds;
+  f.bytesPerStep = columns > 0 ? static_cast<double>(s.BytesRead() - bytes0) / columns : -1;
   f.ok = switches0 >= 0 && cpu0 >= 0;
   return f;
+}
+
+IdleFigures MeasureIdle(const std::string& program, const std::string& folder) {
+  Session s({program}, folder);
+  if (!WaitForPageOne(s)) return {};
+  s.Pump(1s);
+  return IdleFor(s, 10s);
 }
 
 // The value cells of page 1's text fields: column 43 (0-based 42), 30 cells.
@@ -422,12 +475,299 @@ std::vector<std::string> DialogForm() {
   return argv;
 }
 
-bool DialogInstalled() {
-  return std::system("command -v dialog > /dev/null 2>&1") == 0;
-}
-
 const char* Mark(bool met) {
   return met ? "ok" : "NOT MET";
+}
+
+// --- Bytes on the wire ---
+//
+// Under each terminal kind below, one run starts moxsetup, dialog --form with 8 fields,
+// whiptail and nano one after the other, so that all meet the same machine at the same
+// time, and the figures are the medians over the runs. A program that is not installed
+// leaves its column empty, with a note.
+
+const TerminalKind kWireKinds[] = {{"xterm-256color", "C.UTF-8"},
+                                   {"xterm-256color", "C"},
+                                   {"tmux-256color", "C.UTF-8"},
+                                   {"tmux-256color", "C"}};
+
+enum Figure {
+  kFrameBytes,
+  kFrameMs,
+  kMarqueeBytes,
+  kTypedBytes,
+  kDownBytes,
+  kTabBytes,
+  kPgDnBytes,
+  kIdleCpu,
+  kIdleWakeups,
+  kMarqueeColumns,
+  kFigureCount
+};
+
+// clang-format off
+constexpr struct {
+  const char* label;
+  int decimals;
+} kFigureNames[kFigureCount] = {
+    {"first frame, bytes", 0},     {"first frame, ms", 1},      {"marquee, bytes per step", 1},
+    {"typed character, bytes", 0}, {"Down, bytes", 0},          {"Tab, bytes", 0},
+    {"PgDn, bytes", 0},            {"idle CPU, % of a core", 3}, {"idle wakeups per second", 1},
+    {"marquee columns per second", 2},
+};
+// clang-format on
+
+using Figures = std::array<double, kFigureCount>;  // negative: not measured
+
+Figures Unmeasured() {
+  Figures f;
+  f.fill(-1);
+  return f;
+}
+
+enum class Key { kTyped, kDown, kTab, kPgDn };
+
+// What a terminal sends for the key, in the cursor keys' form the program asked for.
+std::string KeyBytes(const bench::PtyScreen& screen, Key key) {
+  switch (key) {
+    case Key::kTyped:
+      return "x";
+    case Key::kDown:
+      return screen.ApplicationCursorKeys() ? "\x1bOB" : "\x1b[B";
+    case Key::kTab:
+      return "\t";
+    case Key::kPgDn:
+      return "\x1b[6~";
+  }
+  return "";
+}
+
+Figure FigureOfKey(Key key) {
+  switch (key) {
+    case Key::kTyped:
+      return kTypedBytes;
+    case Key::kDown:
+      return kDownBytes;
+    case Key::kTab:
+      return kTabBytes;
+    case Key::kPgDn:
+      return kPgDnBytes;
+  }
+  return kTypedBytes;
+}
+
+struct Rival {
+  std::string name;               // the column's heading, and the command looked up
+  std::vector<std::string> argv;  // empty: moxsetup
+  std::vector<Key> keys;          // measured in this order, in one session
+};
+
+// The first frame: the bytes and the time up to the read after which rows 2-25 stood as
+// they then stayed for `settle`; false when the program showed nothing.
+bool FirstFrame(Session& s, Clock::duration settle, Figures& f) {
+  struct Look {
+    Clock::time_point time;
+    std::size_t bytes;
+    std::string rows;
+  };
+  std::vector<Look> looks;
+  s.OnRead([&](Clock::time_point t) {
+    looks.push_back({t, s.BytesRead(), RowsBelowTheFirst(s.Screen())});
+  });
+  s.Pump(settle);
+  s.OnRead(nullptr);
+  if (looks.empty() || looks.back().rows.find_first_not_of(" \n") == std::string::npos) {
+    return false;
+  }
+  std::size_t first = looks.size() - 1;
+  while (first > 0 && looks[first - 1].rows == looks.back().rows) --first;
+  f[kFrameBytes] = static_cast<double>(looks[first].bytes);
+  f[kFrameMs] = Ms(looks[first].time - s.Started());
+  return true;
+}
+
+// The bytes that answer a key. With the marquee running, the key goes in just after a step
+// and its answer is read before the next step is due (15 a second: 67 ms apart); the bytes
+// that fall on row 1 are the marquee's (the program may take a step along with a key's
+// answer) and do not count.
+double AnswerBytes(Session& s, Key key, bool marquee) {
+  if (!marquee || !AfterMarqueeStep(s)) {
+    ReadUntilQuiet(s, 150ms, 2s);
+    const std::size_t before = s.BytesRead();
+    s.Write(KeyBytes(s.Screen(), key));
+    ReadUntilQuiet(s, 150ms, 2s);
+    return static_cast<double>(s.BytesRead() - before);
+  }
+  const std::size_t before = s.BytesRead(), marqueeBefore = s.Screen().BytesOnRow(0);
+  s.Write(KeyBytes(s.Screen(), key));
+  ReadUntilQuiet(s, 10ms, 45ms);
+  return static_cast<double>((s.BytesRead() - before) - (s.Screen().BytesOnRow(0) - marqueeBefore));
+}
+
+Figures MeasureRival(const Rival& rival, const std::string& program, const std::string& folder,
+                     const TerminalKind& kind, Clock::duration idle) {
+  Figures f = Unmeasured();
+  const bool ours = rival.argv.empty();
+  Session s(ours ? std::vector<std::string>{program} : rival.argv, folder, kind);
+  if (!s.Running() || !FirstFrame(s, 600ms, f)) return f;
+  if (ours) {
+    if (!WaitForPageOne(s)) return f;
+    IdleFigures i = IdleFor(s, idle);
+    if (i.ok) {
+      f[kIdleCpu] = i.cpuPercent;
+      f[kIdleWakeups] = i.wakeupsPerSecond;
+      f[kMarqueeColumns] = i.marqueePerSecond;
+      f[kMarqueeBytes] = i.bytesPerStep;
+    }
+  }
+  for (Key key : rival.keys) f[FigureOfKey(key)] = AnswerBytes(s, key, ours);
+  return f;
+}
+
+std::vector<std::string> WhiptailInput() {
+  return {"whiptail", "--title", "General Configuration", "--inputbox", "Work Drive\\Path", "10",
+          "60",       "C:\\WORK"};
+}
+
+// A text of 400 short lines for nano to page through.
+std::string WriteNanoText(const std::string& folder) {
+  const std::string path = folder + "/NOTES.TXT";
+  std::ofstream out(path);
+  for (int line = 1; line <= 400; ++line) {
+    out << "Note " << line << ": upload " << (line % 7 == 0 ? "refused" : "accepted") << "\n";
+  }
+  return path;
+}
+
+bool Installed(const std::string& command) {
+  return std::system(("command -v " + command + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Shown(double value, int decimals) {
+  if (value < 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The figures and their targets, per terminal kind; true when every target is met.
+bool WireFigures(const std::string& program, const std::string& folder, int runs,
+                 Clock::duration idle) {
+  const std::vector<Rival> rivals = {
+      {"moxsetup", {}, {Key::kTab, Key::kTyped, Key::kDown, Key::kPgDn}},
+      {"dialog", DialogForm(), {Key::kTyped, Key::kDown, Key::kTab}},
+      {"whiptail", WhiptailInput(), {Key::kTyped, Key::kDown, Key::kTab}},
+      {"nano", {"nano", "--ignorercfiles", WriteNanoText(folder)}, {Key::kPgDn}},
+  };
+  constexpr std::size_t kKinds = std::size(kWireKinds);
+  // samples[kind][rival][figure]: one value a run
+  std::vector<std::vector<std::array<std::vector<double>, kFigureCount>>> samples(
+      kKinds, std::vector<std::array<std::vector<double>, kFigureCount>>(rivals.size()));
+  std::vector<bool> installed;
+  for (const Rival& r : rivals) installed.push_back(r.argv.empty() || Installed(r.name));
+
+  std::printf("\nbytes on the wire: 80 x 25, medians of %d runs, the programs interleaved\n", runs);
+  for (std::size_t r = 1; r < rivals.size(); ++r) {
+    if (!installed[r]) {
+      std::printf("  %s is not installed: its column stays empty\n", rivals[r].name.c_str());
+    }
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t k = 0; k < kKinds; ++k) {
+      for (std::size_t r = 0; r < rivals.size(); ++r) {
+        if (!installed[r]) continue;
+        Figures f = MeasureRival(rivals[r], program, folder, kWireKinds[k], idle);
+        for (int i = 0; i < kFigureCount; ++i) {
+          if (f[static_cast<std::size_t>(i)] >= 0) {
+            samples[k][r][static_cast<std::size_t>(i)].push_back(f[static_cast<std::size_t>(i)]);
+          }
+        }
+      }
+    }
+  }
+  auto median = [&](std::size_t k, std::size_t r, int figure) {
+    const std::vector<double>& v = samples[k][r][static_cast<std::size_t>(figure)];
+    return v.empty() ? -1.0 : Median(v);
+  };
+  constexpr std::size_t kOurs = 0, kDialog = 1;
+  bool met = true;
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    std::printf("\n  TERM=%s LANG=%s\n  %-28s", kWireKinds[k].term.c_str(),
+                kWireKinds[k].lang.c_str(), "");
+    for (const Rival& r : rivals) std::printf("%10s", r.name.c_str());
+    std::printf("   target for moxsetup\n");
+    for (int i = 0; i < kFigureCount; ++i) {
+      std::printf("  %-28s", kFigureNames[i].label);
+      for (std::size_t r = 0; r < rivals.size(); ++r) {
+        std::printf("%10s", Shown(median(k, r, i), kFigureNames[i].decimals).c_str());
+      }
+      const double ours = median(k, kOurs, i), theirs = median(k, kDialog, i);
+      std::string target;
+      bool ok = ours >= 0;
+      switch (i) {
+        case kFrameBytes:
+        case kFrameMs:
+        case kTypedBytes:
+        case kDownBytes:
+        case kTabBytes:
+          target = "<= dialog";
+          ok = ok && (theirs < 0 || ours <= theirs);
+          if (theirs < 0) target += " (no dialog)";
+          break;
+        case kMarqueeBytes:
+          target = "<= 30";
+          ok = ok && ours <= 30;
+          break;
+        case kPgDnBytes:
+          target = "<= 600";
+          ok = ok && ours <= 600;
+          break;
+        case kIdleCpu:
+          target = "<= 0.1 %";
+          ok = ok && ours <= 0.1;
+          break;
+        case kIdleWakeups:
+          target = "<= 16";
+          ok = ok && ours <= 16;
+          break;
+        case kMarqueeColumns:
+          target = "15";
+          ok = ok && ours >= 14 && ours <= 16;
+          break;
+        default:
+          break;
+      }
+      met = met && ok;
+      std::printf("   %-22s %s\n", target.c_str(), Mark(ok));
+    }
+  }
+  // Without UTF-8 the screen goes out in the terminal's own line drawing, and costs no more.
+  std::printf("\n  moxsetup, LANG=C against LANG=C.UTF-8 (at most 1.10)\n");
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    if (kWireKinds[k].lang != "C") continue;
+    std::size_t u = 0;
+    while (u < kKinds &&
+           !(kWireKinds[u].term == kWireKinds[k].term && kWireKinds[u].lang == "C.UTF-8")) {
+      ++u;
+    }
+    if (u == kKinds) continue;
+    std::printf("  TERM=%s\n", kWireKinds[k].term.c_str());
+    for (int i :
+         {kFrameBytes, kMarqueeBytes, kTypedBytes, kDownBytes, kTabBytes, kPgDnBytes, kIdleCpu}) {
+      const double c = median(k, kOurs, i), utf8 = median(u, kOurs, i);
+      const bool measured = c >= 0 && utf8 >= 0;
+      // Figures near nothing compare by what they add: a byte more of nothing, or a
+      // hundredth of a per cent of a core, is no ratio.
+      const double slack = i == kIdleCpu ? 0.01 : 1.0;
+      const bool ok = measured && (c <= 1.10 * utf8 || c - utf8 <= slack);
+      met = met && ok;
+      std::printf("    %-28s%10s%10s%8s   %s\n", kFigureNames[i].label,
+                  Shown(c, kFigureNames[i].decimals).c_str(),
+                  Shown(utf8, kFigureNames[i].decimals).c_str(),
+                  utf8 > 0 && c >= 0 ? Shown(c / utf8, 2).c_str() : "-", Mark(ok));
+    }
+  }
+  return met;
 }
 
 }  // namespace
@@ -436,9 +776,14 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is known
   std::string program = MOXSETUP_BINARY;
   double burstLimit = 30;
-  int starts = 15;
+  int starts = 15, runs = 5;
+  double idleSeconds = 3;
+  bool wireOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    if (a.rfind("--idle=", 0) == 0) idleSeconds = std::max(1.0, std::atof(argv[i] + 7));
+    if (a == "--wire") wireOnly = true;
     if (a.rfind("--burst-limit=", 0) == 0) burstLimit = std::atof(argv[i] + 14);
     if (a.rfind("--starts=", 0) == 0) starts = std::max(1, std::atoi(argv[i] + 9));
     if (a.rfind("--program=", 0) == 0) program = argv[i] + 10;
@@ -456,10 +801,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const auto wireIdle =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idleSeconds));
+  if (wireOnly) {
+    met = WireFigures(program, folder.path(), runs, wireIdle);
+    std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
+    return met ? 0 : 1;
+  }
+
   std::printf("moxsetup on a pseudo-terminal, 80 x 25, TERM=xterm-256color\n");
 
   // First frame, interleaved with dialog's so that both meet the same machine.
-  const bool dialog = DialogInstalled();
+  const bool dialog = Installed("dialog");
   std::vector<double> ours, theirs;
   for (int i = 0; i < starts; ++i) {
     ours.push_back(FirstFrameMs({program}, folder.path(), 600ms));
@@ -518,6 +871,7 @@ int main(int argc, char** argv) {
     std::printf("  %-33s%s to the next key; field %s  (at most 0.5 s)  %s\n", b.name.c_str(),
                 answer, b.fieldWhole ? "whole" : "NOT WHOLE", Mark(ok));
   }
+  met = WireFigures(program, folder.path(), runs, wireIdle) && met;
   std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
   return met ? 0 : 1;
 }

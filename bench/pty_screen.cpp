@@ -23,6 +23,7 @@ PtyScreen::PtyScreen(int columns, int rows)
     : columns_(columns),
       rows_(rows),
       cells_(static_cast<std::size_t>(columns * rows), U' '),
+      rowBytes_(static_cast<std::size_t>(rows), 0),
       bottom_(rows - 1) {}
 
 char32_t& PtyScreen::At(int column, int row) {
@@ -98,7 +99,7 @@ void PtyScreen::ReverseLineFeed() {
 }
 
 void PtyScreen::Print(char32_t c) {
-  if (lineDrawing_ && c >= 0x5F && c <= 0x7E) c = kLineDrawing[c - 0x5F];
+  if (lineDrawing_[shifted_] && c >= 0x5F && c <= 0x7E) c = kLineDrawing[c - 0x5F];
   if (pendingWrap_) {
     column_ = 0;
     LineFeed();
@@ -131,8 +132,12 @@ void PtyScreen::Control(unsigned char c) {
       column_ = 0;
       pendingWrap_ = false;
       break;
-    case 0x0E:  // SO and SI switch to G1 and back; the programs measured use G0 alone
-    case 0x0F:
+    case 0x0E:  // Shift Out: G1
+      shifted_ = 1;
+      break;
+    case 0x0F:  // Shift In: G0
+      shifted_ = 0;
+      break;
     default:
       break;
   }
@@ -155,13 +160,16 @@ void PtyScreen::Escape(unsigned char c) {
       state_ = State::kString;
       break;
     case '(':
-      designateG0_ = true;
+      designating_ = 0;
       state_ = State::kCharset;
       break;
     case ')':
+      designating_ = 1;
+      state_ = State::kCharset;
+      break;
     case '*':
     case '+':
-      designateG0_ = false;
+      designating_ = -1;  // G2 and G3, which nothing measured shifts to
       state_ = State::kCharset;
       break;
     case '#':
@@ -187,6 +195,8 @@ void PtyScreen::Escape(unsigned char c) {
       break;
     case 'c':
       std::fill(cells_.begin(), cells_.end(), U' ');
+      lineDrawing_[0] = lineDrawing_[1] = false;
+      shifted_ = 0;
       top_ = 0;
       bottom_ = rows_ - 1;
       MoveTo(0, 0);
@@ -210,9 +220,11 @@ int PtyScreen::Parameter(std::size_t index, int fallback) const {
 
 void PtyScreen::Csi(unsigned char final) {
   if (private_ != 0) {
-    // DECSET and DECRST: only the alternate screen touches the cells.
+    // DECSET and DECRST: only the alternate screen touches the cells; the cursor keys'
+    // form is kept for whoever types.
     if (private_ == '?' && (final == 'h' || final == 'l')) {
       std::string p = ";" + parameters_ + ";";
+      if (p.find(";1;") != std::string::npos) applicationCursorKeys_ = final == 'h';
       if (p.find(";1049;") != std::string::npos || p.find(";47;") != std::string::npos ||
           p.find(";1047;") != std::string::npos) {
         std::fill(cells_.begin(), cells_.end(), U' ');
@@ -341,67 +353,76 @@ void PtyScreen::Csi(unsigned char final) {
 void PtyScreen::Feed(std::string_view bytes) {
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    switch (state_) {
-      case State::kGround:
-        if (utf8Left_ > 0) {
-          if ((b & 0xC0) == 0x80) {
-            utf8_ = (utf8_ << 6) | (b & 0x3F);
-            if (--utf8Left_ == 0) Print(utf8_);
-            continue;
-          }
-          utf8Left_ = 0;
-        }
-        if (b == 0x1B) {
-          state_ = State::kEscape;
-        } else if (b < 0x20) {
-          Control(b);
-        } else if (b < 0x7F) {
-          Print(b);
-        } else if ((b & 0xE0) == 0xC0) {
-          utf8_ = b & 0x1F, utf8Left_ = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-          utf8_ = b & 0x0F, utf8Left_ = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-          utf8_ = b & 0x07, utf8Left_ = 3;
-        }
-        break;
-      case State::kEscape:
-        Escape(b);
-        break;
-      case State::kCharset:
-        if (designateG0_) lineDrawing_ = b == '0';
-        state_ = State::kGround;
-        break;
-      case State::kSkipOne:
-        state_ = State::kGround;
-        break;
-      case State::kCsi:
-        if (b >= 0x40 && b <= 0x7E) {
-          state_ = State::kGround;
-          Csi(b);
-        } else if (b >= '<' && b <= '?' && parameters_.empty() && private_ == 0) {
-          private_ = static_cast<char>(b);
-        } else if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
-          parameters_ += static_cast<char>(b);
-        } else if (b >= 0x20 && b <= 0x2F) {
-          intermediate_ = static_cast<char>(b);
-        } else if (b == 0x1B) {
-          state_ = State::kEscape;
-        } else if (b < 0x20) {
-          Control(b);
-        }
-        break;
-      case State::kString:
-        if (b == 0x07) {
-          state_ = State::kGround;
-        } else if (b == 0x1B) {
-          state_ = State::kStringEscape;
-        }
-        break;
-      case State::kStringEscape:
-        state_ = b == '\\' ? State::kGround : State::kString;
-        break;
+    ++unaccounted_;
+    Consume(b);
+    if (state_ == State::kGround && utf8Left_ == 0) {
+      rowBytes_[static_cast<std::size_t>(row_)] += unaccounted_;
+      unaccounted_ = 0;
     }
+  }
+}
+
+void PtyScreen::Consume(unsigned char b) {
+  switch (state_) {
+    case State::kGround:
+      if (utf8Left_ > 0) {
+        if ((b & 0xC0) == 0x80) {
+          utf8_ = (utf8_ << 6) | (b & 0x3F);
+          if (--utf8Left_ == 0) Print(utf8_);
+          return;
+        }
+        utf8Left_ = 0;
+      }
+      if (b == 0x1B) {
+        state_ = State::kEscape;
+      } else if (b < 0x20) {
+        Control(b);
+      } else if (b < 0x7F) {
+        Print(b);
+      } else if ((b & 0xE0) == 0xC0) {
+        utf8_ = b & 0x1F, utf8Left_ = 1;
+      } else if ((b & 0xF0) == 0xE0) {
+        utf8_ = b & 0x0F, utf8Left_ = 2;
+      } else if ((b & 0xF8) == 0xF0) {
+        utf8_ = b & 0x07, utf8Left_ = 3;
+      }
+      break;
+    case State::kEscape:
+      Escape(b);
+      break;
+    case State::kCharset:
+      if (designating_ >= 0) lineDrawing_[designating_] = b == '0';
+      state_ = State::kGround;
+      break;
+    case State::kSkipOne:
+      state_ = State::kGround;
+      break;
+    case State::kCsi:
+      if (b >= 0x40 && b <= 0x7E) {
+        state_ = State::kGround;
+        Csi(b);
+      } else if (b >= '<' && b <= '?' && parameters_.empty() && private_ == 0) {
+        private_ = static_cast<char>(b);
+      } else if ((b >= '0' && b <= '9') || b == ';' || b == ':') {
+        parameters_ += static_cast<char>(b);
+      } else if (b >= 0x20 && b <= 0x2F) {
+        intermediate_ = static_cast<char>(b);
+      } else if (b == 0x1B) {
+        state_ = State::kEscape;
+      } else if (b < 0x20) {
+        Control(b);
+      }
+      break;
+    case State::kString:
+      if (b == 0x07) {
+        state_ = State::kGround;
+      } else if (b == 0x1B) {
+        state_ = State::kStringEscape;
+      }
+      break;
+    case State::kStringEscape:
+      state_ = b == '\\' ? State::kGround : State::kString;
+      break;
   }
 }
 

@@ -1,9 +1,9 @@
 // A small terminal of our own for the benchmarks: the cells and the cursor of a screen as the
 // bytes a program writes to its pseudo-terminal move them. It knows what the terminal
-// library sends for xterm-256color (cursor addressing and relative moves, erasing, inserting
-// and deleting characters and lines, scroll regions, repeats, the alternate screen, the
-// line-drawing character set and UTF-8) and ignores colours and modes, which no figure of
-// the benchmarks needs.
+// library sends for xterm-256color and tmux-256color (cursor addressing and relative moves,
+// erasing, inserting and deleting characters and lines, scroll regions, repeats, the
+// alternate screen, the line-drawing character set in G0 or in G1 through Shift Out and Shift
+// In, and UTF-8) and ignores colours and modes, which no figure of the benchmarks needs.
 #pragma once
 
 #include <string>
@@ -25,10 +25,18 @@ class PtyScreen {
   std::string Dump() const;                  // every row, numbered from 1
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
+  // Whether the program asked for the cursor keys' application form (DECCKM), in which a
+  // terminal sends ESC O A instead of ESC [ A.
+  bool ApplicationCursorKeys() const { return applicationCursorKeys_; }
+  // The bytes fed so far that fell on a row: each character, control or sequence counts for
+  // the row the cursor is on once it has been carried out (a cursor move for the row it
+  // moves to).
+  std::size_t BytesOnRow(int row) const { return rowBytes_[static_cast<std::size_t>(row)]; }
 
  private:
   enum class State { kGround, kEscape, kCharset, kSkipOne, kCsi, kString, kStringEscape };
 
+  void Consume(unsigned char b);
   void Print(char32_t c);
   void Control(unsigned char c);
   void Escape(unsigned char c);
@@ -44,13 +52,17 @@ class PtyScreen {
 
   int columns_, rows_;
   std::vector<char32_t> cells_;
+  std::vector<std::size_t> rowBytes_;
+  std::size_t unaccounted_ = 0;  // bytes of the sequence under way
   int column_ = 0, row_ = 0;
   bool pendingWrap_ = false;
   int top_ = 0, bottom_;
   int savedColumn_ = 0, savedRow_ = 0;
-  bool lineDrawing_ = false;  // G0 is the DEC special graphics set
-  bool designateG0_ = false;
+  bool lineDrawing_[2] = {false, false};  // G0, G1: the DEC special graphics set
+  int designating_ = 0;                   // the set that ESC ( or ESC ) names
+  int shifted_ = 0;                       // the set in use: 0 after Shift In, 1 after Shift Out
   char32_t last_ = U' ';
+  bool applicationCursorKeys_ = false;
 
   State state_ = State::kGround;
   std::string parameters_;

@@ -6,9 +6,11 @@
 // the child writes, types keys at odd moments and notes when each one went in; the child notes when
 // it saw each key. Both clocks are the same monotonic clock.
 //
-// Figures: CPU per second of waiting, answers per second, key delay (mean and worst), bytes
-// written per changed cell. The run fails when answers fall outside 5,000-10,000 a second,
-// CPU goes above 2% of one core, or a key takes more than 10 ms to be seen.
+// Figures, under TERM=xterm-256color and tmux-256color (with bce and without), each with
+// LANG=C.UTF-8 and LANG=C: CPU per second of waiting, answers per second, key delay (mean and
+// worst), bytes written per changed cell. The run fails when answers fall outside
+// 5,000-10,000 a second, CPU goes above 2% of one core, or a key takes more than 10 ms to be
+// seen, under any of them.
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -150,11 +152,22 @@ void Drain(int master, std::size_t& outputBytes, std::chrono::milliseconds for_)
   }
 }
 
-}  // namespace
+struct Kind {
+  const char* term;
+  const char* lang;
+};
 
-int main() {
+struct PaceFigures {
+  double answersPerSecond = 0, cpuPercent = 0, mean = 0, worst = 0, bytesPerCell = 0;
+  unsigned long long changedCells = 0;
+  std::size_t bytes = 0;
+  bool ended = false;
+};
+
+// One waiting screen under one terminal kind; false when it did not run.
+bool MeasurePace(const Kind& kind, PaceFigures& f) {
   int results[2];
-  if (pipe(results) != 0) return 2;
+  if (pipe(results) != 0) return false;
   winsize size{};
   size.ws_col = 80;
   size.ws_row = 25;
@@ -162,31 +175,37 @@ int main() {
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) {
     std::perror("forkpty");
-    return 2;
+    return false;
   }
   if (child == 0) {
     close(results[0]);
     resultFd = results[1];
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
+    setenv("TERM", kind.term, 1);
+    setenv("LANG", kind.lang, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    auto machine = pc::terminal::StartTerminalMachine("terminal_bench", host::VisibleText);
-    pc::ProgramOutcome outcome = pc::RunProgram(WaitingScreen);
-    return machine->Finish(outcome);
+    int code = 0;
+    {
+      auto machine = pc::terminal::StartTerminalMachine("terminal_bench", host::VisibleText);
+      pc::ProgramOutcome outcome = pc::RunProgram(WaitingScreen);
+      code = machine->Finish(outcome);
+    }
+    std::exit(code);  // as a return from main would: the machine gone, then the exit handlers
   }
   close(results[1]);
   std::size_t bytes = 0;
   char mark = 0;
   if (!ReadExactly(results[0], &mark, 1, master, bytes) || mark != 'S') {
     std::fprintf(stderr, "terminal_bench: the waiting screen did not start\n");
-    return 2;
+    return false;
   }
   bytes = 0;  // the first full screen does not count
   IdleReport idle;
   if (!ReadExactly(results[0], &mark, 1, master, bytes) ||
       !ReadExactly(results[0], &idle, sizeof idle, master, bytes)) {
-    return 2;
+    return false;
   }
   Drain(master, bytes, 50ms);
 
@@ -197,38 +216,61 @@ int main() {
   for (int i = 0; i < kKeys; ++i) {
     Drain(master, ignored, std::chrono::milliseconds(gap(random)));
     long long typed = NowNs();
-    if (write(master, "k", 1) != 1) return 2;
+    if (write(master, "k", 1) != 1) return false;
     KeySeen seen{};
     if (!ReadExactly(results[0], &mark, 1, master, ignored) ||
         !ReadExactly(results[0], &seen, sizeof seen, master, ignored)) {
-      return 2;
+      return false;
     }
     delays.push_back(static_cast<double>(seen.nanoseconds - typed) / 1e6);
   }
-  if (write(master, "q", 1) != 1) return 2;
+  if (write(master, "q", 1) != 1) return false;
   Drain(master, ignored, 100ms);
   int status = 0;
   waitpid(child, &status, 0);
+  close(master);
+  close(results[0]);
 
-  double answersPerSecond = static_cast<double>(idle.answers) / idle.seconds;
-  double cpuPercent = 100.0 * idle.cpuSeconds / idle.seconds;
-  double worst = *std::max_element(delays.begin(), delays.end());
-  double mean = 0;
-  for (double d : delays) mean += d;
-  mean /= static_cast<double>(delays.size());
-  double bytesPerCell =
+  f.answersPerSecond = static_cast<double>(idle.answers) / idle.seconds;
+  f.cpuPercent = 100.0 * idle.cpuSeconds / idle.seconds;
+  f.worst = *std::max_element(delays.begin(), delays.end());
+  for (double d : delays) f.mean += d;
+  f.mean /= static_cast<double>(delays.size());
+  f.changedCells = idle.changedCells;
+  f.bytes = bytes;
+  f.bytesPerCell =
       idle.changedCells ? static_cast<double>(bytes) / static_cast<double>(idle.changedCells) : 0;
+  f.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return true;
+}
 
-  std::printf("terminal machine, waiting screen on a pseudo-terminal (%.1f s idle, %d keys)\n",
-              idle.seconds, kKeys);
-  std::printf("  key-waiting answers per second   %9.0f   (5,000 - 10,000)\n", answersPerSecond);
-  std::printf("  CPU per second of waiting        %8.2f %%  (at most 2 %%)\n", cpuPercent);
-  std::printf("  key delay, mean / worst          %5.2f / %5.2f ms  (at most 10 ms)\n", mean,
-              worst);
-  std::printf("  bytes written per changed cell   %9.1f   (%llu cells, %zu bytes)\n", bytesPerCell,
-              idle.changedCells, bytes);
-  bool met = answersPerSecond >= 5000 && answersPerSecond <= 10000 && cpuPercent <= 2.0 &&
-             worst <= 10.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}  // namespace
+
+// The pace under each terminal kind that the writer serves differently: 256 colours with and
+// without bce, each with and without UTF-8.
+int main() {
+  const Kind kinds[] = {{"xterm-256color", "C.UTF-8"},
+                        {"xterm-256color", "C"},
+                        {"tmux-256color", "C.UTF-8"},
+                        {"tmux-256color", "C"}};
+  bool met = true;
+  for (const Kind& kind : kinds) {
+    PaceFigures f;
+    if (!MeasurePace(kind, f)) return 2;
+    std::printf(
+        "terminal machine, waiting screen on a pseudo-terminal, TERM=%s LANG=%s\n"
+        "  (%.0f s idle, %d keys)\n",
+        kind.term, kind.lang, std::chrono::duration<double>(kIdleTime).count(), kKeys);
+    std::printf("  key-waiting answers per second   %9.0f   (5,000 - 10,000)\n",
+                f.answersPerSecond);
+    std::printf("  CPU per second of waiting        %8.2f %%  (at most 2 %%)\n", f.cpuPercent);
+    std::printf("  key delay, mean / worst          %5.2f / %5.2f ms  (at most 10 ms)\n", f.mean,
+                f.worst);
+    std::printf("  bytes written per changed cell   %9.1f   (%llu cells, %zu bytes)\n",
+                f.bytesPerCell, f.changedCells, f.bytes);
+    met = met && f.answersPerSecond >= 5000 && f.answersPerSecond <= 10000 && f.cpuPercent <= 2.0 &&
+          f.worst <= 10.0 && f.ended;
+  }
   std::printf("%s\n", met ? "pace met" : "PACE NOT MET");
   return met ? 0 : 1;
 }

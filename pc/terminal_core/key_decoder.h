@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/terminal_core/key_tables.h"
 
 namespace pc::terminal {
 
@@ -46,84 +47,6 @@ inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 inline constexpr std::size_t kLongestSequence = 32;
 // A number in a sequence is cut to this.
 inline constexpr int kLargestParameter = 9999;
-
-// The grey keys and function keys, which have a code for each modifier.
-enum class GreyKey {
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kHome,
-  kUp,
-  kPageUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPageDown,
-  kInsert,
-  kDelete,
-};
-inline constexpr int kGreyKeyCount = 22;
-
-// Modifier bits as xterm counts them in its sequences (its parameter is 1 + these bits).
-inline constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
-
-// The BIOS keystroke of a grey key with modifiers; Ctrl wins over Alt, Alt over Shift.
-KeyStroke GreyKeyStroke(GreyKey key, int modifiers);
-
-// What a key sequence stands for: a grey key with modifiers, Shift+Tab, or a character of
-// the keypad (its digits, operators and Enter, sent as sequences in application mode).
-struct SequenceKey {
-  enum class Kind { kGrey, kShiftTab, kCharacter };
-  Kind kind = Kind::kGrey;
-  GreyKey grey = GreyKey::kF1;
-  int modifiers = 0;
-  char character = 0;
-
-  static SequenceKey Grey(GreyKey key, int modifiers = 0) {
-    return {Kind::kGrey, key, modifiers, 0};
-  }
-  static SequenceKey ShiftTab() { return {Kind::kShiftTab, GreyKey::kF1, 0, 0}; }
-  static SequenceKey Character(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
-};
-
-// The terminfo key capabilities that a PC key answers to (kcuu1, kf13, kUP5, ...), with
-// their keys; the terminal machine looks each one up for its terminal.
-struct KeyCapability {
-  std::string name;
-  SequenceKey key;
-};
-const std::vector<KeyCapability>& KeyCapabilities();
-
-// Every key sequence the decoder knows, by its bytes (Esc included), in byte order: a few
-// hundred short strings, cheap to copy and to search.
-class KeyTable {
- public:
-  using Entry = std::pair<std::string, SequenceKey>;
-
-  // The forms that xterm, rxvt, the Linux console, tmux and screen send, whatever TERM says.
-  KeyTable();
-  // A sequence of the terminal's own (from its terminfo entry). The built-in forms keep
-  // their meaning, as TERM often names another terminal than the one in use; so does a
-  // sequence that is no Esc sequence (terminfo's Backspace and Ctrl+Z, which the plain
-  // bytes give anyway).
-  void Add(std::string_view bytes, SequenceKey key);
-  const SequenceKey* Find(std::string_view bytes) const;
-  std::size_t Size() const { return keys_.size(); }
-  const std::vector<Entry>& Keys() const { return keys_; }
-
- private:
-  std::vector<Entry> keys_;
-};
 
 struct InputEvent {
   enum class Kind { kKey, kMouse };

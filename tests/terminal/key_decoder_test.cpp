@@ -2,168 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "tests/terminal/key_event_names.h"
 
 namespace pc::terminal {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One read of the terminal: bytes and the time since the read before. A read without bytes
-// is a stretch of quiet that long.
-struct Read {
-  std::string bytes;
-  Duration after{0};
-};
-Read Quiet(Duration d) {
-  return Read{"", d};
-}
-
-// Second codes of the special keys, by name, as the PC BIOS gives them: for reading a
-// failure, not for deciding one (every expectation carries the numbers too).
-std::string SpecialKeyName(std::uint8_t scan) {
-  static const std::map<int, std::string> names = [] {
-    std::map<int, std::string> n = {
-        {1, "Alt+Esc"},      {3, "Ctrl+Space"},  {14, "Alt+Backspace"}, {15, "Shift+Tab"},
-        {28, "Alt+Enter"},   {165, "Alt+Tab"},   {26, "Alt+["},         {27, "Alt+]"},
-        {39, "Alt+;"},       {40, "Alt+'"},      {41, "Alt+`"},         {43, "Alt+\\"},
-        {51, "Alt+,"},       {52, "Alt+."},      {53, "Alt+/"},         {57, "Alt+Space"},
-        {130, "Alt+-"},      {131, "Alt+="},     {133, "F11"},          {134, "F12"},
-        {135, "Shift+F11"},  {136, "Shift+F12"}, {137, "Ctrl+F11"},     {138, "Ctrl+F12"},
-        {139, "Alt+F11"},    {140, "Alt+F12"},   {71, "Home"},          {72, "Up"},
-        {73, "PgUp"},        {75, "Left"},       {77, "Right"},         {79, "End"},
-        {80, "Down"},        {81, "PgDn"},       {82, "Ins"},           {83, "Del"},
-        {119, "Ctrl+Home"},  {141, "Ctrl+Up"},   {132, "Ctrl+PgUp"},    {115, "Ctrl+Left"},
-        {116, "Ctrl+Right"}, {117, "Ctrl+End"},  {145, "Ctrl+Down"},    {118, "Ctrl+PgDn"},
-        {146, "Ctrl+Ins"},   {147, "Ctrl+Del"},  {151, "Alt+Home"},     {152, "Alt+Up"},
-        {153, "Alt+PgUp"},   {155, "Alt+Left"},  {157, "Alt+Right"},    {159, "Alt+End"},
-        {160, "Alt+Down"},   {161, "Alt+PgDn"},  {162, "Alt+Ins"},      {163, "Alt+Del"},
-    };
-    const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const int first[] = {16, 30, 44};
-    for (int r = 0; r < 3; ++r) {
-      for (int i = 0; rows[r][i] != '\0'; ++i) n[first[r] + i] = std::string("Alt+") + rows[r][i];
-    }
-    for (int i = 0; i < 10; ++i) {
-      n[120 + i] = "Alt+" + std::to_string((i + 1) % 10);
-      n[59 + i] = "F" + std::to_string(i + 1);
-      n[84 + i] = "Shift+F" + std::to_string(i + 1);
-      n[94 + i] = "Ctrl+F" + std::to_string(i + 1);
-      n[104 + i] = "Alt+F" + std::to_string(i + 1);
-    }
-    return n;
-  }();
-  auto it = names.find(scan);
-  return it == names.end() ? "scan " + std::to_string(scan) : it->second;
-}
-
-std::string KeyName(KeyStroke k) {
-  std::string name;
-  if (k.character == 0) {
-    name = SpecialKeyName(k.scan);
-  } else if (k.character == 8) {
-    name = "Backspace";
-  } else if (k.character == 9) {
-    name = "Tab";
-  } else if (k.character == 13) {
-    name = "Enter";
-  } else if (k.character == 27) {
-    name = "Esc";
-  } else if (k.character < 27) {
-    name = std::string("Ctrl+") + static_cast<char>('A' + k.character - 1);
-  } else if (k.character < 0x20) {
-    name = std::string("Ctrl+") + "\\]^_"[k.character - 28];
-  } else if (k.character < 0x7F) {
-    name = std::string("'") + static_cast<char>(k.character) + "'";
-  } else {
-    name = "character " + std::to_string(k.character);
-  }
-  return name + " (" + std::to_string(k.character) + "," + std::to_string(k.scan) + ")";
-}
-
-std::string ButtonNames(std::uint16_t buttons) {
-  std::string names;
-  const char* kNames[] = {"left", "right", "middle"};
-  for (int b = 0; b < 3; ++b) {
-    if (buttons & (1 << b)) names += std::string(names.empty() ? "" : "+") + kNames[b];
-  }
-  return names;
-}
-
-std::string EventName(const InputEvent& e) {
-  if (e.kind == InputEvent::Kind::kKey) return KeyName(e.key);
-  std::string at = " at " + std::to_string(e.column) + "," + std::to_string(e.row);
-  if (e.pressed != 0) return "press " + ButtonNames(e.pressed) + at;
-  if (e.released != 0) return "release " + ButtonNames(e.released) + at;
-  return "move" + at;
-}
-
-// The events that the reads give, by name, separated by "; ".
-std::string Feed(KeyDecoder& decoder, const std::vector<Read>& reads) {
-  for (const Read& r : reads) {
-    if (r.bytes.empty()) {
-      decoder.Quiet(r.after);
-    } else {
-      decoder.Feed(r.bytes, r.after);
-    }
-  }
-  std::string out;
-  while (decoder.HasEvent()) {
-    if (!out.empty()) out += "; ";
-    out += EventName(decoder.TakeEvent());
-  }
-  return out;
-}
-
-std::string Decode(const std::vector<Read>& reads, KeyTable table = KeyTable()) {
-  KeyDecoder decoder(25ms, std::move(table));
-  return Feed(decoder, reads);
-}
-
-// The bytes as a C string literal, so that a failing row names its input.
-std::string Shown(const std::vector<Read>& reads) {
-  std::string out;
-  for (const Read& r : reads) {
-    if (!out.empty()) out += ", ";
-    if (r.bytes.empty()) {
-      out += "quiet " + std::to_string(r.after.count() / 1000) + " ms";
-      continue;
-    }
-    if (r.after.count() != 0) out += std::to_string(r.after.count() / 1000) + " ms later ";
-    out += '"';
-    std::string_view b = r.bytes;
-    if (b.size() > 40) b = b.substr(0, 40);
-    for (char c : b) {
-      auto u = static_cast<unsigned char>(c);
-      if (u == 0x1B) {
-        out += "\\x1b";
-      } else if (u < 0x20 || u >= 0x7F) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", u);
-        out += hex;
-      } else {
-        out += c;
-      }
-    }
-    if (r.bytes.size() > 40) out += "...(" + std::to_string(r.bytes.size()) + " bytes)";
-    out += '"';
-  }
-  return out;
-}
-
-struct Case {
-  std::vector<Read> reads;
-  std::string expected;
-};
-
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.reads), c.expected) << Shown(c.reads) << " -> " << c.expected;
-  }
-}
+using namespace key_names;
 
 TEST(KeyDecoder, OrdinaryKeysGiveTheirCharacterAndScanCode) {
   ExpectCases({
@@ -367,59 +215,6 @@ TEST(KeyDecoder, EveryBuiltInSequenceIsOneKeyWholeOrByteByByte) {
     EXPECT_EQ(Decode(bytewise), whole) << Shown({{bytes}}) << " a byte at a time";
     // Followed at once by a key, it is still whole and the key comes after it.
     EXPECT_EQ(Decode({{bytes + "q"}}), whole + "; 'q' (113,16)") << Shown({{bytes}});
-  }
-}
-
-// What a terminal's own terminfo entry says is added where the built-in forms are silent;
-// where they speak, they keep their meaning, because TERM often names another terminal.
-TEST(KeyDecoder, TheTerminalsOwnSequencesAddToTheBuiltInOnes) {
-  KeyTable table;
-  table.Add("\x1b[99~", SequenceKey::Grey(GreyKey::kF5));
-  table.Add("\x1b\t", SequenceKey::ShiftTab());            // the console's back tab
-  table.Add("\x1b[A", SequenceKey::Grey(GreyKey::kDown));  // not over the built-in
-  table.Add("\x7f", SequenceKey::Grey(GreyKey::kDelete));  // no Esc sequence
-  table.Add("\x1b", SequenceKey::Grey(GreyKey::kDelete));  // nor Esc alone
-  EXPECT_EQ(Decode({{"\x1b[99~\x1b\t\x1b[A\x7f"}}, table),
-            "F5 (0,63); Shift+Tab (0,15); Up (0,72); Backspace (8,14)");
-  EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}, table), "Esc (27,1)");
-}
-
-TEST(KeyDecoder, TerminfoKeyCapabilitiesMeanTheirKeys) {
-  std::map<std::string, SequenceKey> byName;
-  for (const KeyCapability& c : KeyCapabilities()) {
-    EXPECT_TRUE(byName.emplace(c.name, c.key).second) << "twice: " << c.name;
-  }
-  // clang-format off
-  const std::pair<const char*, const char*> cases[] = {
-      {"kcuu1", "Up (0,72)"},
-      {"knp",   "PgDn (0,81)"},
-      {"kcbt",  "Shift+Tab (0,15)"},
-      {"kent",  "Enter (13,28)"},
-      {"kfnd",  "Home (0,71)"},
-      {"kslt",  "End (0,79)"},
-      {"kf1",   "F1 (0,59)"},
-      {"kf12",  "F12 (0,134)"},
-      {"kf13",  "Shift+F1 (0,84)"},
-      {"kf25",  "Ctrl+F1 (0,94)"},
-      {"kf36",  "Ctrl+F12 (0,138)"},
-      {"kf49",  "Alt+F1 (0,104)"},
-      {"kf60",  "Alt+F12 (0,140)"},
-      {"kri",   "Up (0,72)"},
-      {"kUP5",  "Ctrl+Up (0,141)"},
-      {"kDN3",  "Alt+Down (0,160)"},
-      {"kLFT2", "Left (0,75)"},
-      {"kDC5",  "Ctrl+Del (0,147)"},
-      {"kNXT3", "Alt+PgDn (0,161)"},
-      {"kHOM5", "Ctrl+Home (0,119)"},
-  };
-  // clang-format on
-  for (const auto& [name, expected] : cases) {
-    auto it = byName.find(name);
-    ASSERT_NE(it, byName.end()) << name;
-    // Given to a table as a two-byte sequence of no other meaning, it reads as its key.
-    KeyTable table;
-    table.Add("\x1b#", it->second);
-    EXPECT_EQ(Decode({{"\x1b#"}}, table), expected) << name;
   }
 }
 

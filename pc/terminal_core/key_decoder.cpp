@@ -83,8 +83,15 @@ std::optional<std::vector<int>> Numbers(std::string_view s) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table)
-    : escapeDelay_(escapeDelay), table_(std::move(table)) {}
+int TerminalAnswers::ModeState(int mode) const {
+  for (const auto& [m, state] : modeStates) {
+    if (m == mode) return state;
+  }
+  return -1;
+}
+
+KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table, EightBitMeta meta)
+    : escapeDelay_(escapeDelay), table_(std::move(table)), meta_(meta) {}
 
 InputEvent KeyDecoder::TakeEvent() {
   InputEvent e = events_.front();
@@ -95,16 +102,24 @@ InputEvent KeyDecoder::TakeEvent() {
 
 void KeyDecoder::Feed(std::string_view bytes, Duration elapsed) {
   if (bytes.empty()) return;
-  if (Waiting() && elapsed >= escapeDelay_) Settle();
+  if (Waiting() && elapsed >= SettleDelay()) Settle();
   for (char c : bytes) Byte(static_cast<unsigned char>(c));
 }
 
 void KeyDecoder::Quiet(Duration quiet) {
-  if (Waiting() && quiet >= escapeDelay_) Settle();
+  if (Waiting() && quiet >= SettleDelay()) Settle();
 }
 
 void KeyDecoder::Settle() {
-  utf8Left_ = 0;  // a character cut off is dropped
+  if (pasting_) {
+    EndPaste();
+    return;
+  }
+  if (utf8Left_ > 0) {
+    // A character cut off is dropped; a high byte with nothing behind it may be Meta.
+    utf8Left_ = 0;
+    if (!utf8Got_ && !utf8Alt_) Meta(utf8Lead_);
+  }
   const bool alt = alt_;
   switch (state_) {
     case State::kEscape:
@@ -138,6 +153,10 @@ void KeyDecoder::Restart(unsigned char b) {
 }
 
 void KeyDecoder::Byte(unsigned char b) {
+  if (pasting_) {
+    PasteByte(b);
+    return;
+  }
   switch (state_) {
     case State::kGround:
       Ground(b);
@@ -199,29 +218,119 @@ void KeyDecoder::Byte(unsigned char b) {
 }
 
 void KeyDecoder::Ground(unsigned char b) {
-  if (utf8Left_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (b & 0x3F);
-      if (--utf8Left_ == 0) {
-        // Alt with a character that no PC key types has no code: nothing.
-        if (!utf8Alt_) Typed(utf8_);
-      }
-      return;
-    }
-    utf8Left_ = 0;  // a broken character is dropped; this byte counts alone
-  }
   if (b == kEsc) {
+    if (utf8Left_ > 0) Text(b);  // ends the character before it
     state_ = State::kEscape;
     alt_ = false;
-  } else if (b < 0x80) {
-    Plain(b);
-  } else if ((b & 0xE0) == 0xC0) {
-    utf8_ = b & 0x1F, utf8Left_ = 1, utf8Alt_ = false;
-  } else if ((b & 0xF0) == 0xE0) {
-    utf8_ = b & 0x0F, utf8Left_ = 2, utf8Alt_ = false;
-  } else if ((b & 0xF8) == 0xF0) {
-    utf8_ = b & 0x07, utf8Left_ = 3, utf8Alt_ = false;
+    return;
   }
+  if (b >= 0x80 && meta_ == EightBitMeta::kEveryByte) {
+    Meta(b);
+    return;
+  }
+  Text(b);
+}
+
+void KeyDecoder::Text(unsigned char b) {
+  const bool continuation = (b & 0xC0) == 0x80;
+  if (utf8Left_ > 0) {
+    if (b >= utf8Low_ && b <= utf8High_) {
+      utf8_ = (utf8_ << 6) | (b & 0x3F);
+      utf8Got_ = true;
+      utf8Low_ = 0x80, utf8High_ = 0xBF;
+      // Alt with a character that no PC key types has no code: nothing.
+      if (--utf8Left_ == 0 && !utf8Alt_) Typed(utf8_);
+      return;
+    }
+    utf8Left_ = 0;
+    if (continuation) {
+      // An overlong form, a surrogate, a code point past U+10FFFF or a lead byte that begins
+      // nothing: the whole of it is dropped.
+      utf8Broken_ = true;
+      return;
+    }
+    // Cut off by a byte that begins something else, which counts alone. A high byte alone
+    // is what a terminal's 8-bit Meta sends.
+    if (!utf8Got_ && !utf8Alt_) Meta(utf8Lead_);
+    if (b == kEsc) return;
+  }
+  if (continuation) {
+    if (!utf8Broken_) Meta(b);
+    return;
+  }
+  utf8Broken_ = false;
+  if (b < 0x80) {
+    Character(b);
+    return;
+  }
+  utf8Lead_ = b, utf8Got_ = false, utf8Alt_ = false;
+  utf8Low_ = 0x80, utf8High_ = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    utf8_ = b & 0x1F, utf8Left_ = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    utf8_ = b & 0x0F, utf8Left_ = 2;
+    if (b == 0xE0) utf8Low_ = 0xA0;   // below: an overlong form
+    if (b == 0xED) utf8High_ = 0x9F;  // above: a surrogate
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    utf8_ = b & 0x07, utf8Left_ = 3;
+    if (b == 0xF0) utf8Low_ = 0x90;   // below: an overlong form
+    if (b == 0xF4) utf8High_ = 0x8F;  // above: past U+10FFFF
+  } else {
+    // C0 and C1 begin only overlong forms, F5-FF only code points past U+10FFFF: no
+    // continuation byte may follow.
+    utf8_ = 0, utf8Left_ = 1, utf8Low_ = 0xFF, utf8High_ = 0;
+  }
+}
+
+void KeyDecoder::Character(unsigned char c) {
+  // In a paste, control characters are no keys; the rest is typed.
+  if (pasting_ && (c < 0x20 || c == 0x7F)) return;
+  Plain(c);
+}
+
+void KeyDecoder::Meta(unsigned char b) {
+  if (meta_ == EightBitMeta::kNone || pasting_) return;
+  Alt(static_cast<unsigned char>(b & 0x7F));
+}
+
+void KeyDecoder::StartPaste() {
+  pasting_ = true;
+  pasteLength_ = 0;
+  pasteEndMatched_ = 0;
+  utf8Left_ = 0;
+  utf8Broken_ = false;
+}
+
+void KeyDecoder::EndPaste() {
+  pasting_ = false;
+  pasteEndMatched_ = 0;
+  utf8Left_ = 0;  // a character cut off is dropped
+  utf8Broken_ = false;
+}
+
+void KeyDecoder::PasteByte(unsigned char b) {
+  static constexpr std::string_view kPasteEnd = "\x1b[201~";
+  if (++pasteLength_ > kLongestPaste) {
+    EndPaste();
+    Byte(b);
+    return;
+  }
+  if (b == static_cast<unsigned char>(kPasteEnd[pasteEndMatched_])) {
+    if (++pasteEndMatched_ == kPasteEnd.size()) EndPaste();
+    return;
+  }
+  if (pasteEndMatched_ > 0) {
+    // What looked like the end was text: its Esc is dropped, the rest is pasted.
+    const std::size_t matched = pasteEndMatched_;
+    pasteEndMatched_ = 0;
+    Text(kEsc);
+    for (std::size_t i = 1; i < matched; ++i) Text(static_cast<unsigned char>(kPasteEnd[i]));
+    if (b == kEsc) {
+      pasteEndMatched_ = 1;
+      return;
+    }
+  }
+  Text(b);
 }
 
 void KeyDecoder::AfterEscape(unsigned char b) {
@@ -250,8 +359,10 @@ void KeyDecoder::AfterEscape(unsigned char b) {
     Key(*key, alt);
   } else if (b < 0x80) {
     Alt(b);
+  } else if (meta_ == EightBitMeta::kEveryByte) {
+    Meta(b);
   } else {
-    Ground(b);
+    Text(b);
     utf8Alt_ = true;
   }
 }
@@ -313,16 +424,131 @@ void KeyDecoder::Finish() {
   const bool alt = alt_;
   const std::string body = sequence_;
   Drop();
+  if (body == "[200~") {
+    StartPaste();
+    return;
+  }
   if (const SequenceKey* key = table_.Find(bytes)) {
     Key(*key, alt);
     return;
   }
-  // Between '[' and the final byte; the SGR mouse report begins with '<'.
+  // Between '[' and the final byte; the SGR mouse report begins with '<', the answers '?'.
   if (body.size() >= 3 && body[0] == '[' && body[1] == '<') {
     MouseReport(std::string_view(body).substr(2, body.size() - 3), body.back());
+    return;
+  }
+  if (body.size() >= 3 && body[0] == '[' && body[1] == '?') {
+    Answer(std::string_view(body).substr(2));
+    return;
+  }
+  if (body.size() >= 2 && body[0] == '[' && body.back() == 'u') {
+    ProtocolKey(std::string_view(body).substr(1, body.size() - 2), alt);
+    return;
   }
   // Anything else (answers to questions never asked, focus reports, keys a PC lacks) is
   // nothing.
+}
+
+void KeyDecoder::Answer(std::string_view body) {
+  // body: what follows "Esc [ ?", the final byte included.
+  const char final = body.back();
+  std::string_view parameters = body.substr(0, body.size() - 1);
+  if (final == 'c') {
+    answers_.deviceAttributes = true;
+    return;
+  }
+  if (final == 'u') {
+    if (Numbers(parameters)) answers_.keyboardProtocol = true;
+    return;
+  }
+  if (final == 'y' && !parameters.empty() && parameters.back() == '$') {
+    std::optional<std::vector<int>> p = Numbers(parameters.substr(0, parameters.size() - 1));
+    if (p && p->size() == 2 && answers_.modeStates.size() < 16) {
+      answers_.modeStates.emplace_back((*p)[0], (*p)[1]);
+    }
+  }
+}
+
+void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
+  // code[:alternates][;modifiers[:event]][;text]: the first number of each of the first two
+  // fields counts, and the event; a release (event 3) is no keystroke.
+  int numbers[2][2] = {{-1, -1}, {1, 1}};
+  std::size_t field = 0, part = 0;
+  bool fresh = true;  // no digit yet in this part
+  for (char c : parameters) {
+    if (c == ';') {
+      ++field, part = 0, fresh = true;
+    } else if (c == ':') {
+      ++part, fresh = true;
+    } else if (c < '0' || c > '9') {
+      return;
+    } else if (field < 2 && part < 2) {
+      int& n = numbers[field][part];
+      n = fresh ? c - '0' : std::min(n * 10 + (c - '0'), 99'999'999);
+      fresh = false;
+    }
+  }
+  int code = numbers[0][0];
+  if (code < 0 || numbers[1][1] == 3) return;
+  // Modifiers are 1 + bits: Shift 1, Alt 2, Ctrl 4, Super 8, Hyper 16, Meta 32, and the
+  // locks (64, 128), which change no key here. A PC has no Super or Hyper.
+  const int bits = std::max(numbers[1][0] - 1, 0) & ~(64 | 128);
+  if (bits & (8 | 16)) return;
+  const bool shift = (bits & 1) != 0, ctrl = (bits & 4) != 0;
+  const bool withAlt = alt || (bits & (2 | 32)) != 0;
+  const int modifiers = (shift ? kShift : 0) | (ctrl ? kCtrl : 0);
+  // The keypad's keys have codes of their own; they type or move as the main keys do.
+  constexpr int kKeypadZero = 57399, kKeypadEqual = 57415, kKeypadLeft = 57417,
+                kKeypadDelete = 57426;
+  constexpr std::string_view kKeypadCharacters = "0123456789./*-+\r=";
+  constexpr GreyKey kKeypadGrey[] = {
+      GreyKey::kLeft,     GreyKey::kRight, GreyKey::kUp,  GreyKey::kDown,   GreyKey::kPageUp,
+      GreyKey::kPageDown, GreyKey::kHome,  GreyKey::kEnd, GreyKey::kInsert, GreyKey::kDelete};
+  if (code >= kKeypadZero && code <= kKeypadEqual) {
+    code =
+        static_cast<unsigned char>(kKeypadCharacters[static_cast<std::size_t>(code - kKeypadZero)]);
+  } else if (code >= kKeypadLeft && code <= kKeypadDelete) {
+    Key(SequenceKey::Grey(kKeypadGrey[code - kKeypadLeft], modifiers), withAlt);
+    return;
+  }
+  switch (code) {
+    case 27:
+      Key(withAlt ? kAltEscape : kEscape);
+      return;
+    case 13:
+      Key(withAlt ? KeyStroke{0, 28} : ctrl ? KeyStroke{10, 28} : kEnter);
+      return;
+    case 9:
+      Key(shift ? kShiftTab : withAlt ? kAltTab : ctrl ? KeyStroke{0, 148} : kTab);
+      return;
+    case 8:
+    case 127:
+      Key(withAlt ? KeyStroke{0, 14} : ctrl ? KeyStroke{127, 14} : kBackspace);
+      return;
+    default:
+      break;
+  }
+  if (code >= 0x20 && code < 0x7F) {
+    auto c = static_cast<unsigned char>(code);
+    if (ctrl) {
+      // Ctrl with a letter or one of @ [ \ ] ^ _ (and Space) is the control character.
+      if (c == ' ') c = '@';
+      if (!IsLetter(c) && (c < '@' || c > '_')) return;
+      const auto control = static_cast<unsigned char>(c & 0x1F);
+      if (withAlt) {
+        Alt(control != 0 ? control : c);
+      } else {
+        Plain(control);
+      }
+    } else if (withAlt) {
+      Alt(c);
+    } else {
+      Plain(shift && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c);
+    }
+    return;
+  }
+  // Another character, as typed; with Ctrl or Alt no PC key gives it.
+  if (!ctrl && !withAlt && code < 0x110000) Typed(static_cast<char32_t>(code));
 }
 
 bool KeyDecoder::MouseReport(std::string_view parameters, char final) {

@@ -137,8 +137,9 @@ TEST(KeyDecoder, WhatIsNoKeyIsDroppedWhole) {
       // An old mouse report that never comes does not take the keys typed later.
       {{{"\x1b[M"}, Quiet(25ms), {"abc", 30ms}}, "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
       {{{"\x1b[M "}, Quiet(25ms), {"abc", 30ms}}, "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
-      // Finished but unknown: answers to questions never asked, focus, pasting marks.
-      {{{"\x1b[?1;2c\x1b[I\x1b[O\x1b[200~q"}}, "'q' (113,16)"},
+      // Finished but unknown: answers to questions never asked, focus, a paste's end mark
+      // without its start.
+      {{{"\x1b[?1;2c\x1b[I\x1b[O\x1b[201~q"}}, "'q' (113,16)"},
       {{{"\x1b[1;5X\x1b[99~\x1bOz\x1b[[Zq"}}, "'q' (113,16)"},
       // Strings, to their terminator, whatever they hold.
       {{{"\x1b]0;yes\x07q"}}, "'q' (113,16)"},
@@ -197,6 +198,158 @@ TEST(KeyDecoder, TypedCharactersBecomeCodePage437) {
       {{{"\xe2\x95\x90"}}, "character 205 (205,0)"},
       {{{"\xe2\x82\xac\xe2\x98\xbak"}}, "'k' (107,37)"},  // not in the code page
       {{{"\xf0\x9f\x98\x80" "b"}}, "'b' (98,48)"},
+  });
+  // clang-format on
+}
+
+// Only the shortest form of a code point that is no surrogate and lies within U+10FFFF is
+// a character; any other sequence goes whole, and the byte after it counts on its own.
+TEST(KeyDecoder, OnlyWellFormedUtf8BecomesACharacter) {
+  // clang-format off
+  const std::vector<Case> cases = {
+      // Overlong forms of '/' and 'M', of U+00A0 and of U+FFFD.
+      {{{"\xc0\xafq"}},               "'q' (113,16)"},
+      {{{"\xe0\x80\xafq"}},           "'q' (113,16)"},
+      {{{"\xf0\x80\x80\xafq"}},       "'q' (113,16)"},
+      {{{"\xc1\x8dq"}},               "'q' (113,16)"},
+      {{{"\xe0\x82\xa0q"}},           "'q' (113,16)"},
+      {{{"\xf0\x8f\xbf\xbdq"}},       "'q' (113,16)"},
+      // Surrogates, alone and as a pair.
+      {{{"\xed\xa0\x80q"}},           "'q' (113,16)"},
+      {{{"\xed\xbf\xbfq"}},           "'q' (113,16)"},
+      {{{"\xed\xa0\xbd\xed\xb8\x80q"}}, "'q' (113,16)"},
+      // Past U+10FFFF, and lead bytes that begin nothing.
+      {{{"\xf4\x90\x80\x80q"}},       "'q' (113,16)"},
+      {{{"\xf5\x80\x80\x80q"}},       "'q' (113,16)"},
+      {{{"\xf8\x88\x80\x80\x80q"}},   "'q' (113,16)"},
+      // Split across reads, still dropped whole.
+      {{{"\xe0"}, {"\x80", 1ms}, {"\xaf", 1ms}, {"/", 1ms}}, "'/' (47,53)"},
+      // The edges of what is allowed stay characters.
+      {{{"\xc2\xa0"}},                "character 255 (255,0)"},
+      {{{"\xe2\x95\x90"}},            "character 205 (205,0)"},
+      {{{"\xed\x9f\xbfq"}},           "'q' (113,16)"},  // U+D7FF: no code page 437 glyph
+      {{{"\xf4\x8f\xbf\xbfq"}},       "'q' (113,16)"},  // U+10FFFF
+  };
+  // clang-format on
+  ExpectCases(cases);
+  ExpectCases(cases, EightBitMeta::kStrayBytes);
+  // Bytes that are never UTF-8 are nothing, unless they are Meta (below).
+  ExpectCases({{{{"\xfe\xffq"}}, "'q' (113,16)"}});
+}
+
+// Where the terminal has a Meta key, Alt may come as a byte with the eighth bit set: in a
+// UTF-8 locale only where that byte begins no character, elsewhere every such byte.
+TEST(KeyDecoder, EightBitMetaIsAltWhereTheLocaleLeavesNoDoubt) {
+  // clang-format off
+  ExpectCases({
+      {{{"\xf3"}, Quiet(25ms)},   "Alt+S (0,31)"},
+      {{{"\xf3q"}},               "Alt+S (0,31); 'q' (113,16)"},
+      {{{"\xf3\xf3"}, Quiet(25ms)}, "Alt+S (0,31); Alt+S (0,31)"},
+      {{{"\xb1"}},                "Alt+1 (0,120)"},
+      {{{"\xe1\x1b[A"}},          "Alt+A (0,30); Up (0,72)"},
+      {{{"\xc3\xb3"}},            "character 162 (162,0)"},  // U+00F3, typed
+      {{{"\xc0\xafq"}},           "'q' (113,16)"},           // ill-formed, not Meta
+      {{{"\xfe\xffq"}},           "Alt+` (0,41); Alt+Backspace (0,14); 'q' (113,16)"},
+  }, EightBitMeta::kStrayBytes);
+  ExpectCases({
+      {{{"\xf3"}},                "Alt+S (0,31)"},
+      {{{"\xc3\xb3"}},            "Alt+C (0,46); Alt+3 (0,122)"},
+      {{{"\xe1q"}},               "Alt+A (0,30); 'q' (113,16)"},
+  }, EightBitMeta::kEveryByte);
+  // Without a Meta key a high byte is UTF-8 and nothing else.
+  ExpectCases({
+      {{{"\xf3"}, Quiet(25ms), {"q", 30ms}}, "'q' (113,16)"},
+      {{{"\xb1q"}},               "'q' (113,16)"},
+  });
+  // clang-format on
+}
+
+// A framed paste is text: its characters typed, its control characters no keys at all.
+TEST(KeyDecoder, APasteIsTextOnly) {
+  const std::string start = "\x1b[200~", end = "\x1b[201~";
+  // clang-format off
+  ExpectCases({
+      {{{start + "ab\r\ncd" + end}},         "'a' (97,30); 'b' (98,48); 'c' (99,46); 'd' (100,32)"},
+      {{{start + "x\ty\x1b" + end + "q"}},   "'x' (120,45); 'y' (121,21); 'q' (113,16)"},
+      // Esc and a letter, Alt+S's bytes, a key's sequence: the Esc goes, the rest is text.
+      {{{start + "\x1by\x1bs" + end}},       "'y' (121,21); 's' (115,31)"},
+      {{{start + "\x1b[A" + end}},           "'[' (91,26); 'A' (65,30)"},
+      {{{start + "\x7f\b\x03\x1a" + end}},   ""},
+      {{{start + "\xc3\xa9\xc0\xaf/" + end}}, "character 130 (130,0); '/' (47,53)"},
+      // Keys after the end are keys again.
+      {{{start + "a" + end + "\r"}},          "'a' (97,30); Enter (13,28)"},
+      // Its marks split across reads.
+      {{{"\x1b[20"}, {"0~a\x1b[2", 1ms}, {"01", 1ms}, {"~\r", 1ms}}, "'a' (97,30); Enter (13,28)"},
+      {{{start + "a\x1b"}, {"[201~\t", 1ms}}, "'a' (97,30); Tab (9,15)"},
+      // Something that begins like its end and is none is text.
+      {{{start + "a\x1b[20x" + end}},        "'a' (97,30); '[' (91,26); '2' (50,3); '0' (48,11); 'x' (120,45)"},
+      {{{start + "a\x1b\x1b[201~q"}},        "'a' (97,30); 'q' (113,16)"},
+      // A paste whose end never comes ends after its quiet spell; keys after that act.
+      {{{start + "ab"}, Quiet(499ms), {"\r", 1ms}, {"c", 1ms}},  "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
+      {{{start + "ab"}, Quiet(500ms), {"\r", 501ms}},            "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+      {{{start + "ab"}, {"\r", 500ms}},                          "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+  });
+  // clang-format on
+}
+
+TEST(KeyDecoder, APasteWithoutItsEndEndsAtItsLengthBound) {
+  KeyDecoder decoder(25ms);
+  decoder.Feed("\x1b[200~" + std::string(kLongestPaste, 'x') + "\r", 0ms);
+  EXPECT_FALSE(decoder.Pasting());
+  std::size_t typed = 0;
+  InputEvent last;
+  while (decoder.HasEvent()) {
+    last = decoder.TakeEvent();
+    if (last.key.character == 'x') ++typed;
+  }
+  EXPECT_EQ(typed, kLongestPaste);
+  EXPECT_EQ(KeyName(last.key), "Enter (13,28)");
+}
+
+// The answers to the start's questions are noted and give no key.
+TEST(KeyDecoder, AnswersAreNotedNotTyped) {
+  KeyDecoder decoder(25ms);
+  EXPECT_EQ(Feed(decoder, {{"\x1b[?1036;2$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22cq"}}), "'q' (113,16)");
+  EXPECT_TRUE(decoder.Answers().deviceAttributes);
+  EXPECT_TRUE(decoder.Answers().keyboardProtocol);
+  EXPECT_EQ(decoder.Answers().ModeState(1036), 2);
+  EXPECT_EQ(decoder.Answers().ModeState(1039), 0);
+  EXPECT_EQ(decoder.Answers().ModeState(2004), -1);
+
+  KeyDecoder plain(25ms);
+  EXPECT_EQ(Feed(plain, {{"\x1b[?64;1;2;6c"}}), "");
+  EXPECT_TRUE(plain.Answers().deviceAttributes);
+  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+}
+
+// The progressive keyboard protocol's keys, as a terminal sends them once asked to
+// disambiguate: the same PC keystrokes as the older forms, Esc at once.
+TEST(KeyDecoder, KeyboardProtocolKeysGiveThePcKeystrokes) {
+  // clang-format off
+  ExpectCases({
+      {{{"\x1b[27u"}},         "Esc (27,1)"},
+      {{{"\x1b[27;3u"}},       "Alt+Esc (0,1)"},
+      {{{"\x1b[115;3u"}},      "Alt+S (0,31)"},
+      {{{"\x1b[115;4u"}},      "Alt+S (0,31)"},  // with Shift
+      {{{"\x1b[115;7u"}},      "Alt+S (0,31)"},  // with Ctrl
+      {{{"\x1b[49;3u"}},       "Alt+1 (0,120)"},
+      {{{"\x1b[97;5u"}},       "Ctrl+A (1,30)"},
+      {{{"\x1b[99;5u\x1b[122;6u"}}, "Ctrl+C (3,46); Ctrl+Z (26,44)"},
+      {{{"\x1b[32;5u"}},       "Ctrl+Space (0,3)"},
+      {{{"\x1b[97;2u\x1b[97;65u"}}, "'A' (65,30); 'a' (97,30)"},  // Shift; Caps Lock
+      {{{"\x1b[9;2u"}},        "Shift+Tab (0,15)"},
+      {{{"\x1b[9;3u"}},        "Alt+Tab (0,165)"},
+      {{{"\x1b[13;3u\x1b[13u"}}, "Alt+Enter (0,28); Enter (13,28)"},
+      {{{"\x1b[127;3u"}},      "Alt+Backspace (0,14)"},
+      {{{"\x1b[233u"}},        "character 130 (130,0)"},
+      {{{"\x1b[57414u\x1b[57399u\x1b[57413u"}}, "Enter (13,28); '0' (48,11); '+' (43,13)"},
+      {{{"\x1b[57419;5u\x1b[57422u"}}, "Ctrl+Up (0,141); PgDn (0,81)"},
+      {{{"\x1b[115:83;3u"}},   "Alt+S (0,31)"},  // with its shifted key
+      {{{"\x1b[115;3:1u"}},    "Alt+S (0,31)"},  // a press
+      // Releases, Super and Hyper, and forms that are none: nothing.
+      {{{"\x1b[115;3:3u\x1b[115;9u\x1b[115;17u\x1b[u\x1b[;3uq"}}, "'q' (113,16)"},
+      // Its legacy forms stay as they were: F1, F3, Ctrl+F1, Alt+Up.
+      {{{"\x1b[P\x1b[13~\x1b[1;5P\x1b[1;3A"}}, "F1 (0,59); F3 (0,61); Ctrl+F1 (0,94); Alt+Up (0,152)"},
   });
   // clang-format on
 }

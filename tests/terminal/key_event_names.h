@@ -122,8 +122,9 @@ inline std::string Feed(KeyDecoder& decoder, const std::vector<Read>& reads) {
   return out;
 }
 
-inline std::string Decode(const std::vector<Read>& reads, KeyTable table = KeyTable()) {
-  KeyDecoder decoder(25ms, std::move(table));
+inline std::string Decode(const std::vector<Read>& reads, KeyTable table = KeyTable(),
+                          EightBitMeta meta = EightBitMeta::kNone) {
+  KeyDecoder decoder(25ms, std::move(table), meta);
   return Feed(decoder, reads);
 }
 
@@ -163,9 +164,10 @@ struct Case {
   std::string expected;
 };
 
-inline void ExpectCases(const std::vector<Case>& cases) {
+inline void ExpectCases(const std::vector<Case>& cases, EightBitMeta meta = EightBitMeta::kNone) {
   for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.reads), c.expected) << Shown(c.reads) << " -> " << c.expected;
+    EXPECT_EQ(Decode(c.reads, KeyTable(), meta), c.expected)
+        << Shown(c.reads) << " -> " << c.expected << " (Meta " << static_cast<int>(meta) << ")";
   }
 }
 

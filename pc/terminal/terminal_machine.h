@@ -21,6 +21,7 @@
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
 #include "pc/terminal/terminal_screen.h"
+#include "pc/terminal_core/input_modes.h"
 #include "pc/terminal_core/key_decoder.h"
 
 namespace pc::terminal {
@@ -84,6 +85,10 @@ class TerminalMachine final : public Machine {
 
   TerminalMachine(std::string programName, Duration escapeDelay);
   void Open(bool unicodeLocale);
+  // The input side: the decoder for this terminal, the questions of the start, and the
+  // input modes switched on from the answers (input_modes.h).
+  void StartDecoder();
+  void AskAboutInput();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -106,7 +111,7 @@ class TerminalMachine final : public Machine {
   TerminalScreen screen_;
   bool unicode_ = false;
   bool open_ = false;
-  bool xterm_ = false;
+  InputModes inputModes_;
   bool mouseCapable_ = false;
   bool mouseOn_ = false;
   std::uint16_t buttons_ = 0;  // held, as the PC screen saw them pressed

@@ -28,4 +28,8 @@ const char* StringCapability(const char* name) {
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
 }
 
+bool FlagCapability(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
 }  // namespace pc::terminal

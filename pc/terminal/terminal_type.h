@@ -20,5 +20,7 @@ TerminalType LookUpTerminalType(int fd);
 // leaves out or cancels with nullptr, and a name that is no string capability with (char*)-1,
 // and neither may reach a caller as a string.
 const char* StringCapability(const char* name);
+// The boolean capability `name` (km, ...); false where the entry lacks it.
+bool FlagCapability(const char* name);
 
 }  // namespace pc::terminal

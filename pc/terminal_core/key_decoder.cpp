@@ -224,10 +224,6 @@ void KeyDecoder::Ground(unsigned char b) {
     alt_ = false;
     return;
   }
-  if (b >= 0x80 && meta_ == EightBitMeta::kEveryByte) {
-    Meta(b);
-    return;
-  }
   Text(b);
 }
 
@@ -359,8 +355,6 @@ void KeyDecoder::AfterEscape(unsigned char b) {
     Key(*key, alt);
   } else if (b < 0x80) {
     Alt(b);
-  } else if (meta_ == EightBitMeta::kEveryByte) {
-    Meta(b);
   } else {
     Text(b);
     utf8Alt_ = true;

@@ -24,8 +24,8 @@
 // overlong form, a surrogate, a code point out of range, a lead byte that may begin none,
 // a stray continuation byte) is dropped whole, with every continuation byte behind it.
 // Where terminfo says the terminal has a Meta key (km), its Alt may still come as a byte
-// with the eighth bit set (EightBitMeta): in a UTF-8 locale such a byte is told apart from
-// a character only where it begins none, in other locales every such byte is Meta.
+// with the eighth bit set (EightBitMeta): such a byte is Meta + the key of its low 7 bits
+// where it begins no character, so that well-formed UTF-8 stays a character.
 //
 // A paste that the terminal frames (bracketed paste, Esc [ 200 ~ ... Esc [ 201 ~) is text
 // and nothing else: its printable characters come as typed characters, and its line ends,
@@ -73,12 +73,10 @@ inline constexpr int kLargestParameter = 9999;
 inline constexpr std::size_t kLongestPaste = 64 * 1024;
 inline constexpr std::chrono::milliseconds kPasteQuiet{500};
 
-// How the terminal may send Alt as an 8-bit Meta byte, as the terminal machine decides from
-// terminfo's km and the locale.
+// Whether the terminal may send Alt as an 8-bit Meta byte (terminfo's km).
 enum class EightBitMeta {
-  kNone,        // no Meta key (no km): high bytes are UTF-8 and nothing else
-  kStrayBytes,  // km, UTF-8 locale: a high byte that begins no character is Meta + key
-  kEveryByte,   // km, another locale: every high byte is Meta + the key of its low 7 bits
+  kNone,        // no Meta key: high bytes are UTF-8 and nothing else
+  kStrayBytes,  // a high byte that begins no character is Meta + key
 };
 
 // What the terminal answered to the questions asked at start.

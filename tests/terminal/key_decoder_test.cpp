@@ -237,9 +237,10 @@ TEST(KeyDecoder, OnlyWellFormedUtf8BecomesACharacter) {
   ExpectCases({{{{"\xfe\xffq"}}, "'q' (113,16)"}});
 }
 
-// Where the terminal has a Meta key, Alt may come as a byte with the eighth bit set: in a
-// UTF-8 locale only where that byte begins no character, elsewhere every such byte.
-TEST(KeyDecoder, EightBitMetaIsAltWhereTheLocaleLeavesNoDoubt) {
+// Where the terminal has a Meta key, Alt may come as a byte with the eighth bit set (xterm
+// in the C locale sends Alt+S as F3): such a byte is Alt where it begins no character, in
+// any locale, as terminals send UTF-8 whatever the program's locale says.
+TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
   // clang-format off
   ExpectCases({
       {{{"\xf3"}, Quiet(25ms)},   "Alt+S (0,31)"},
@@ -251,11 +252,6 @@ TEST(KeyDecoder, EightBitMetaIsAltWhereTheLocaleLeavesNoDoubt) {
       {{{"\xc0\xafq"}},           "'q' (113,16)"},           // ill-formed, not Meta
       {{{"\xfe\xffq"}},           "Alt+` (0,41); Alt+Backspace (0,14); 'q' (113,16)"},
   }, EightBitMeta::kStrayBytes);
-  ExpectCases({
-      {{{"\xf3"}},                "Alt+S (0,31)"},
-      {{{"\xc3\xb3"}},            "Alt+C (0,46); Alt+3 (0,122)"},
-      {{{"\xe1q"}},               "Alt+A (0,30); 'q' (113,16)"},
-  }, EightBitMeta::kEveryByte);
   // Without a Meta key a high byte is UTF-8 and nothing else.
   ExpectCases({
       {{{"\xf3"}, Quiet(25ms), {"q", 30ms}}, "'q' (113,16)"},

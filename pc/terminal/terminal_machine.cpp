@@ -129,20 +129,12 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
     atExitRegistered = true;
   }
   const char* term = std::getenv("TERM");
-  xterm_ = term != nullptr && std::strncmp(term, "xterm", 5) == 0;
   PrepareOutput(term != nullptr ? term : "");
   EnterProgramModes();
   SendControl(opening_);
 
-  // The built-in forms, and the terminal's own key strings where they say more.
-  KeyTable keys;
-  for (const KeyCapability& capability : KeyCapabilities()) {
-    const std::string s = StringCapability(capability.name.c_str());
-    if (!s.empty()) keys.Add(s, capability.key);
-  }
-  decoder_ = KeyDecoder(escapeDelay_, std::move(keys));
-
-  if (xterm_) SendControl("\033[?1036s\033[?1036h");  // Alt sends Esc and the key, not an 8-bit one
+  StartDecoder();
+  AskAboutInput();
 
   mouseCapable_ = !StringCapability("kmous").empty();
   mouse.installed = mouseCapable_;
@@ -202,7 +194,7 @@ std::string TerminalMachine::CrashRestoreText() const {
   // What a crash writes before it dies: everything this machine switched on, off again.
   std::string restore;
   if (mouseCapable_) restore += kMouseOff;
-  if (xterm_) restore += "\033[?1036r";
+  restore += inputModes_.Disable();
   return restore + CursorStyleReset() + closing_;
 }
 
@@ -215,6 +207,34 @@ void TerminalMachine::EnterProgramModes() {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+}
+
+void TerminalMachine::StartDecoder() {
+  // The built-in forms, and the terminal's own key strings where they say more.
+  KeyTable keys;
+  for (const KeyCapability& capability : KeyCapabilities()) {
+    const std::string s = StringCapability(capability.name.c_str());
+    if (!s.empty()) keys.Add(s, capability.key);
+  }
+  decoder_ = KeyDecoder(escapeDelay_, std::move(keys), MetaOfTerminal(FlagCapability("km")));
+}
+
+void TerminalMachine::AskAboutInput() {
+  // In the program's own modes (set by now), so that the answers are neither echoed nor
+  // held back for a line end; keys typed meanwhile stay in the decoder, behind the answers.
+  SendControl(InputModesQuery());
+  const Clock::time_point until = Clock::now() + kAnswerWait;
+  lastInput_ = Clock::now();
+  while (!decoder_.Answers().deviceAttributes && !inputClosed_) {
+    const Clock::time_point now = Clock::now();
+    if (now >= until) break;
+    const int ms =
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, ms) > 0) ReadInput();
+  }
+  inputModes_ = InputModes(decoder_.Answers());
+  SendControl(inputModes_.Enable());
 }
 
 void TerminalMachine::WaitForRoom() {
@@ -242,7 +262,7 @@ void TerminalMachine::WaitForRoom() {
 
 void TerminalMachine::GiveTerminalBack() {
   if (mouseOn_) SendControl(kMouseOff);
-  if (xterm_) SendControl("\033[?1036r");
+  SendControl(inputModes_.Disable());
   std::string closing;
   if (screen_.CursorStyled()) closing += CursorStyleReset();
   // The shell's prompt comes below what stays on a terminal without a screen of its own.
@@ -326,7 +346,7 @@ void TerminalMachine::TakeTerminalBack() {
   EnterProgramModes();
   SendControl(opening_);
   if (mouseOn_) SendControl(kMouseOn);
-  if (xterm_) SendControl("\033[?1036h");
+  SendControl(inputModes_.Enable());
   screen_.Invalidate();
   Refresh();
 }
@@ -413,9 +433,9 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
     if (wake == WakeOn::kEvent && decoder_.HasEvent()) return;
     if (wake == WakeOn::kKey && (decoder_.HasKeyEvent() || KeyStrokeWaiting())) return;
     Clock::time_point now = Clock::now();
-    // An Esc or an unfinished sequence is settled once nothing has followed it for the
-    // escape delay, and the wait ends no later than that.
-    if (decoder_.Waiting() && now - lastInput_ >= escapeDelay_) {
+    // An Esc, an unfinished sequence or a paste is settled once nothing has followed it for
+    // its delay, and the wait ends no later than that.
+    if (decoder_.Waiting() && now - lastInput_ >= decoder_.SettleDelay()) {
       decoder_.Quiet(std::chrono::duration_cast<Duration>(now - lastInput_));
       continue;
     }
@@ -427,7 +447,7 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
       return;
     }
     Clock::time_point wakeAt = until;
-    if (decoder_.Waiting()) wakeAt = std::min(wakeAt, lastInput_ + escapeDelay_);
+    if (decoder_.Waiting()) wakeAt = std::min(wakeAt, lastInput_ + decoder_.SettleDelay());
     const int ms =
         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count());
     const bool reading = !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents;

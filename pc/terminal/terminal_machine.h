@@ -24,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/terminal/terminal_screen.h"
 #include "pc/terminal/terminal_type.h"
+#include "pc/terminal_core/input_modes.h"
 #include "pc/terminal_core/key_decoder.h"
 
 namespace pc::terminal {
@@ -94,6 +95,10 @@ class TerminalMachine final : public Machine {
   std::string CursorStyleReset() const;
   std::string CrashRestoreText() const;
   void EnterProgramModes();
+  // The input side: the decoder for this terminal, the questions of the start, and the
+  // input modes switched on from the answers (input_modes.h).
+  void StartDecoder();
+  void AskAboutInput();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -120,7 +125,7 @@ class TerminalMachine final : public Machine {
   int columns_ = 0, rows_ = 0;
   bool unicode_ = false;
   bool open_ = false;
-  bool xterm_ = false;
+  InputModes inputModes_;
   bool mouseCapable_ = false;
   bool mouseOn_ = false;
   std::uint16_t buttons_ = 0;  // held, as the PC screen saw them pressed

@@ -9,28 +9,6 @@ namespace pc::terminal {
 
 namespace {
 
-// Second codes of the grey keys: plain (Shift gives the same), Ctrl, Alt.
-struct GreyCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-// clang-format off
-constexpr std::array<GreyCodes, kGreyKeyCount> kGreyCodes = {{
-    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
-    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151},   // Home
-    {72, 72, 141, 152},   // Up
-    {73, 73, 132, 153},   // PgUp
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {79, 79, 117, 159},   // End
-    {80, 80, 145, 160},   // Down
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Ins
-    {83, 83, 147, 163},   // Del
-}};
-// clang-format on
-
 constexpr unsigned char kEsc = 0x1B;
 constexpr KeyStroke kBackspace{8, 14};
 constexpr KeyStroke kTab{9, 15};
@@ -69,22 +47,6 @@ bool IsLetter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Grey keys by the final byte of CSI 1;m X and SS3 X.
-constexpr std::pair<char, GreyKey> kFinals[] = {
-    {'A', GreyKey::kUp},   {'B', GreyKey::kDown}, {'C', GreyKey::kRight}, {'D', GreyKey::kLeft},
-    {'H', GreyKey::kHome}, {'F', GreyKey::kEnd},  {'P', GreyKey::kF1},    {'Q', GreyKey::kF2},
-    {'R', GreyKey::kF3},   {'S', GreyKey::kF4},
-};
-
-// Grey keys by the number of CSI n ~ (VT220 numbering; rxvt and the console share it).
-constexpr std::pair<int, GreyKey> kNumbers[] = {
-    {1, GreyKey::kHome}, {7, GreyKey::kHome}, {2, GreyKey::kInsert}, {3, GreyKey::kDelete},
-    {4, GreyKey::kEnd},  {8, GreyKey::kEnd},  {5, GreyKey::kPageUp}, {6, GreyKey::kPageDown},
-    {11, GreyKey::kF1},  {12, GreyKey::kF2},  {13, GreyKey::kF3},    {14, GreyKey::kF4},
-    {15, GreyKey::kF5},  {17, GreyKey::kF6},  {18, GreyKey::kF7},    {19, GreyKey::kF8},
-    {20, GreyKey::kF9},  {21, GreyKey::kF10}, {23, GreyKey::kF11},   {24, GreyKey::kF12},
-};
-
 // Mouse buttons as the driver numbers them, by the low bits of a report's button number.
 constexpr std::uint16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 constexpr std::uint16_t kReportButtons[] = {kLeftButton, kMiddleButton, kRightButton, 0};
@@ -121,159 +83,15 @@ std::optional<std::vector<int>> Numbers(std::string_view s) {
 
 }  // namespace
 
-KeyStroke GreyKeyStroke(GreyKey key, int modifiers) {
-  const GreyCodes& codes = kGreyCodes[static_cast<std::size_t>(key)];
-  std::uint8_t scan = codes.plain;
-  if (modifiers & kCtrl) {
-    scan = codes.ctrl;
-  } else if (modifiers & kAlt) {
-    scan = codes.alt;
-  } else if (modifiers & kShift) {
-    scan = codes.shift;
+int TerminalAnswers::ModeState(int mode) const {
+  for (const auto& [m, state] : modeStates) {
+    if (m == mode) return state;
   }
-  return KeyStroke{0, scan};
+  return -1;
 }
 
-const std::vector<KeyCapability>& KeyCapabilities() {
-  static const std::vector<KeyCapability> capabilities = [] {
-    using K = SequenceKey;
-    std::vector<KeyCapability> c = {
-        {"kcuu1", K::Grey(GreyKey::kUp)},
-        {"kcud1", K::Grey(GreyKey::kDown)},
-        {"kcub1", K::Grey(GreyKey::kLeft)},
-        {"kcuf1", K::Grey(GreyKey::kRight)},
-        {"khome", K::Grey(GreyKey::kHome)},
-        {"kend", K::Grey(GreyKey::kEnd)},
-        {"kich1", K::Grey(GreyKey::kInsert)},
-        {"kdch1", K::Grey(GreyKey::kDelete)},
-        {"kpp", K::Grey(GreyKey::kPageUp)},
-        {"knp", K::Grey(GreyKey::kPageDown)},
-        {"kcbt", K::ShiftTab()},
-        {"kent", K::Character('\r')},
-        // rxvt's Find and Select stand where the PC has Home and End; so do the keypad's
-        // corners.
-        {"kfnd", K::Grey(GreyKey::kHome)},
-        {"kslt", K::Grey(GreyKey::kEnd)},
-        {"ka1", K::Grey(GreyKey::kHome)},
-        {"ka3", K::Grey(GreyKey::kPageUp)},
-        {"kc1", K::Grey(GreyKey::kEnd)},
-        {"kc3", K::Grey(GreyKey::kPageDown)},
-        {"kHOM", K::Grey(GreyKey::kHome, kShift)},
-        {"kEND", K::Grey(GreyKey::kEnd, kShift)},
-        {"kLFT", K::Grey(GreyKey::kLeft, kShift)},
-        {"kRIT", K::Grey(GreyKey::kRight, kShift)},
-        {"kri", K::Grey(GreyKey::kUp, kShift)},
-        {"kind", K::Grey(GreyKey::kDown, kShift)},
-        {"kPRV", K::Grey(GreyKey::kPageUp, kShift)},
-        {"kNXT", K::Grey(GreyKey::kPageDown, kShift)},
-        {"kIC", K::Grey(GreyKey::kInsert, kShift)},
-        {"kDC", K::Grey(GreyKey::kDelete, kShift)},
-    };
-    // kf13-kf24 are the function keys with Shift, then Ctrl, Ctrl+Shift, Alt, Alt+Shift.
-    constexpr int kBlockModifiers[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
-    for (int n = 1; n <= 63; ++n) {
-      c.push_back({"kf" + std::to_string(n),
-                   K::Grey(static_cast<GreyKey>((n - 1) % 12), kBlockModifiers[(n - 1) / 12])});
-    }
-    // Extended names: kUP5 is Ctrl+Up, the digit being 1 + the modifier bits.
-    constexpr std::pair<const char*, GreyKey> kStems[] = {
-        {"kUP", GreyKey::kUp},        {"kDN", GreyKey::kDown},    {"kLFT", GreyKey::kLeft},
-        {"kRIT", GreyKey::kRight},    {"kHOM", GreyKey::kHome},   {"kEND", GreyKey::kEnd},
-        {"kNXT", GreyKey::kPageDown}, {"kPRV", GreyKey::kPageUp}, {"kIC", GreyKey::kInsert},
-        {"kDC", GreyKey::kDelete},
-    };
-    for (const auto& [stem, key] : kStems) {
-      for (int digit = 2; digit <= 8; ++digit) {
-        c.push_back({stem + std::to_string(digit), K::Grey(key, digit - 1)});
-      }
-    }
-    return c;
-  }();
-  return capabilities;
-}
-
-namespace {
-
-// Built once: every terminal machine and test starts from a copy.
-std::vector<KeyTable::Entry> BuiltInKeys() {
-  using K = SequenceKey;
-  std::vector<KeyTable::Entry> keys;
-  keys.reserve(512);
-  auto add = [&keys](const std::string& bytes, SequenceKey key) {
-    keys.emplace_back("\x1b" + bytes, key);
-  };
-  for (const auto& [final, key] : kFinals) {
-    add(std::string("[") + final, K::Grey(key));
-    add(std::string("O") + final, K::Grey(key));
-    for (int m = 1; m < 8; ++m) {
-      const std::string parameter = std::to_string(m + 1);
-      add("[1;" + parameter + final, K::Grey(key, m));
-      add("O" + parameter + final, K::Grey(key, m));  // older xterms and their kin
-    }
-  }
-  for (const auto& [n, key] : kNumbers) {
-    const std::string number = std::to_string(n);
-    add("[" + number + "~", K::Grey(key));
-    for (int m = 1; m < 8; ++m)
-      add("[" + number + ";" + std::to_string(m + 1) + "~", K::Grey(key, m));
-    // rxvt marks Shift and Ctrl in the final byte.
-    add("[" + number + "^", K::Grey(key, kCtrl));
-    add("[" + number + "@", K::Grey(key, kCtrl | kShift));
-    if (n < 11) add("[" + number + "$", K::Grey(key, kShift));
-  }
-  // The Linux console's F1-F5.
-  for (int i = 0; i < 5; ++i) {
-    add(std::string("[[") + static_cast<char>('A' + i),
-        K::Grey(static_cast<GreyKey>(static_cast<int>(GreyKey::kF1) + i)));
-  }
-  // rxvt's Shift and Ctrl arrows end in the arrow's own final byte in lower case.
-  for (const auto& [final, key] : kFinals) {
-    if (final < 'A' || final > 'D') continue;
-    const char lower = static_cast<char>(final - 'A' + 'a');
-    add(std::string("[") + lower, K::Grey(key, kShift));
-    add(std::string("O") + lower, K::Grey(key, kCtrl));
-  }
-  add("[Z", K::ShiftTab());
-  // The keypad in application mode.
-  add("OM", K::Character('\r'));
-  for (int i = 0; i < 10; ++i)
-    add(std::string("O") + static_cast<char>('p' + i), K::Character(static_cast<char>('0' + i)));
-  constexpr std::string_view kKeypadFinals = "jklmno", kKeypadCharacters = "*+,-./";
-  for (std::size_t i = 0; i < kKeypadFinals.size(); ++i) {
-    add(std::string("O") + kKeypadFinals[i], K::Character(kKeypadCharacters[i]));
-  }
-  // The first of two forms of the same bytes is the one kept.
-  using Entry = KeyTable::Entry;
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  keys.erase(std::unique(keys.begin(), keys.end(),
-                         [](const Entry& a, const Entry& b) { return a.first == b.first; }),
-             keys.end());
-  return keys;
-}
-
-}  // namespace
-
-KeyTable::KeyTable() {
-  static const std::vector<Entry> builtIn = BuiltInKeys();
-  keys_ = builtIn;
-}
-
-void KeyTable::Add(std::string_view bytes, SequenceKey key) {
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
-  auto at = std::lower_bound(keys_.begin(), keys_.end(), bytes,
-                             [](const Entry& e, std::string_view b) { return e.first < b; });
-  if (at == keys_.end() || at->first != bytes) keys_.insert(at, Entry(std::string(bytes), key));
-}
-
-const SequenceKey* KeyTable::Find(std::string_view bytes) const {
-  auto at = std::lower_bound(keys_.begin(), keys_.end(), bytes,
-                             [](const Entry& e, std::string_view b) { return e.first < b; });
-  return at != keys_.end() && at->first == bytes ? &at->second : nullptr;
-}
-
-KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table)
-    : escapeDelay_(escapeDelay), table_(std::move(table)) {}
+KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table, EightBitMeta meta)
+    : escapeDelay_(escapeDelay), table_(std::move(table)), meta_(meta) {}
 
 InputEvent KeyDecoder::TakeEvent() {
   InputEvent e = events_.front();
@@ -284,16 +102,24 @@ InputEvent KeyDecoder::TakeEvent() {
 
 void KeyDecoder::Feed(std::string_view bytes, Duration elapsed) {
   if (bytes.empty()) return;
-  if (Waiting() && elapsed >= escapeDelay_) Settle();
+  if (Waiting() && elapsed >= SettleDelay()) Settle();
   for (char c : bytes) Byte(static_cast<unsigned char>(c));
 }
 
 void KeyDecoder::Quiet(Duration quiet) {
-  if (Waiting() && quiet >= escapeDelay_) Settle();
+  if (Waiting() && quiet >= SettleDelay()) Settle();
 }
 
 void KeyDecoder::Settle() {
-  utf8Left_ = 0;  // a character cut off is dropped
+  if (pasting_) {
+    EndPaste();
+    return;
+  }
+  if (utf8Left_ > 0) {
+    // A character cut off is dropped; a high byte with nothing behind it may be Meta.
+    utf8Left_ = 0;
+    if (!utf8Got_ && !utf8Alt_) Meta(utf8Lead_);
+  }
   const bool alt = alt_;
   switch (state_) {
     case State::kEscape:
@@ -327,6 +153,10 @@ void KeyDecoder::Restart(unsigned char b) {
 }
 
 void KeyDecoder::Byte(unsigned char b) {
+  if (pasting_) {
+    PasteByte(b);
+    return;
+  }
   switch (state_) {
     case State::kGround:
       Ground(b);
@@ -388,29 +218,115 @@ void KeyDecoder::Byte(unsigned char b) {
 }
 
 void KeyDecoder::Ground(unsigned char b) {
-  if (utf8Left_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (b & 0x3F);
-      if (--utf8Left_ == 0) {
-        // Alt with a character that no PC key types has no code: nothing.
-        if (!utf8Alt_) Typed(utf8_);
-      }
-      return;
-    }
-    utf8Left_ = 0;  // a broken character is dropped; this byte counts alone
-  }
   if (b == kEsc) {
+    if (utf8Left_ > 0) Text(b);  // ends the character before it
     state_ = State::kEscape;
     alt_ = false;
-  } else if (b < 0x80) {
-    Plain(b);
-  } else if ((b & 0xE0) == 0xC0) {
-    utf8_ = b & 0x1F, utf8Left_ = 1, utf8Alt_ = false;
-  } else if ((b & 0xF0) == 0xE0) {
-    utf8_ = b & 0x0F, utf8Left_ = 2, utf8Alt_ = false;
-  } else if ((b & 0xF8) == 0xF0) {
-    utf8_ = b & 0x07, utf8Left_ = 3, utf8Alt_ = false;
+    return;
   }
+  Text(b);
+}
+
+void KeyDecoder::Text(unsigned char b) {
+  const bool continuation = (b & 0xC0) == 0x80;
+  if (utf8Left_ > 0) {
+    if (b >= utf8Low_ && b <= utf8High_) {
+      utf8_ = (utf8_ << 6) | (b & 0x3F);
+      utf8Got_ = true;
+      utf8Low_ = 0x80, utf8High_ = 0xBF;
+      // Alt with a character that no PC key types has no code: nothing.
+      if (--utf8Left_ == 0 && !utf8Alt_) Typed(utf8_);
+      return;
+    }
+    utf8Left_ = 0;
+    if (continuation) {
+      // An overlong form, a surrogate, a code point past U+10FFFF or a lead byte that begins
+      // nothing: the whole of it is dropped.
+      utf8Broken_ = true;
+      return;
+    }
+    // Cut off by a byte that begins something else, which counts alone. A high byte alone
+    // is what a terminal's 8-bit Meta sends.
+    if (!utf8Got_ && !utf8Alt_) Meta(utf8Lead_);
+    if (b == kEsc) return;
+  }
+  if (continuation) {
+    if (!utf8Broken_) Meta(b);
+    return;
+  }
+  utf8Broken_ = false;
+  if (b < 0x80) {
+    Character(b);
+    return;
+  }
+  utf8Lead_ = b, utf8Got_ = false, utf8Alt_ = false;
+  utf8Low_ = 0x80, utf8High_ = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    utf8_ = b & 0x1F, utf8Left_ = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    utf8_ = b & 0x0F, utf8Left_ = 2;
+    if (b == 0xE0) utf8Low_ = 0xA0;   // below: an overlong form
+    if (b == 0xED) utf8High_ = 0x9F;  // above: a surrogate
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    utf8_ = b & 0x07, utf8Left_ = 3;
+    if (b == 0xF0) utf8Low_ = 0x90;   // below: an overlong form
+    if (b == 0xF4) utf8High_ = 0x8F;  // above: past U+10FFFF
+  } else {
+    // C0 and C1 begin only overlong forms, F5-FF only code points past U+10FFFF: no
+    // continuation byte may follow.
+    utf8_ = 0, utf8Left_ = 1, utf8Low_ = 0xFF, utf8High_ = 0;
+  }
+}
+
+void KeyDecoder::Character(unsigned char c) {
+  // In a paste, control characters are no keys; the rest is typed.
+  if (pasting_ && (c < 0x20 || c == 0x7F)) return;
+  Plain(c);
+}
+
+void KeyDecoder::Meta(unsigned char b) {
+  if (meta_ == EightBitMeta::kNone || pasting_) return;
+  Alt(static_cast<unsigned char>(b & 0x7F));
+}
+
+void KeyDecoder::StartPaste() {
+  pasting_ = true;
+  pasteLength_ = 0;
+  pasteEndMatched_ = 0;
+  utf8Left_ = 0;
+  utf8Broken_ = false;
+}
+
+void KeyDecoder::EndPaste() {
+  pasting_ = false;
+  pasteEndMatched_ = 0;
+  utf8Left_ = 0;  // a character cut off is dropped
+  utf8Broken_ = false;
+}
+
+void KeyDecoder::PasteByte(unsigned char b) {
+  static constexpr std::string_view kPasteEnd = "\x1b[201~";
+  if (++pasteLength_ > kLongestPaste) {
+    EndPaste();
+    Byte(b);
+    return;
+  }
+  if (b == static_cast<unsigned char>(kPasteEnd[pasteEndMatched_])) {
+    if (++pasteEndMatched_ == kPasteEnd.size()) EndPaste();
+    return;
+  }
+  if (pasteEndMatched_ > 0) {
+    // What looked like the end was text: its Esc is dropped, the rest is pasted.
+    const std::size_t matched = pasteEndMatched_;
+    pasteEndMatched_ = 0;
+    Text(kEsc);
+    for (std::size_t i = 1; i < matched; ++i) Text(static_cast<unsigned char>(kPasteEnd[i]));
+    if (b == kEsc) {
+      pasteEndMatched_ = 1;
+      return;
+    }
+  }
+  Text(b);
 }
 
 void KeyDecoder::AfterEscape(unsigned char b) {
@@ -440,7 +356,7 @@ void KeyDecoder::AfterEscape(unsigned char b) {
   } else if (b < 0x80) {
     Alt(b);
   } else {
-    Ground(b);
+    Text(b);
     utf8Alt_ = true;
   }
 }
@@ -502,16 +418,131 @@ void KeyDecoder::Finish() {
   const bool alt = alt_;
   const std::string body = sequence_;
   Drop();
+  if (body == "[200~") {
+    StartPaste();
+    return;
+  }
   if (const SequenceKey* key = table_.Find(bytes)) {
     Key(*key, alt);
     return;
   }
-  // Between '[' and the final byte; the SGR mouse report begins with '<'.
+  // Between '[' and the final byte; the SGR mouse report begins with '<', the answers '?'.
   if (body.size() >= 3 && body[0] == '[' && body[1] == '<') {
     MouseReport(std::string_view(body).substr(2, body.size() - 3), body.back());
+    return;
+  }
+  if (body.size() >= 3 && body[0] == '[' && body[1] == '?') {
+    Answer(std::string_view(body).substr(2));
+    return;
+  }
+  if (body.size() >= 2 && body[0] == '[' && body.back() == 'u') {
+    ProtocolKey(std::string_view(body).substr(1, body.size() - 2), alt);
+    return;
   }
   // Anything else (answers to questions never asked, focus reports, keys a PC lacks) is
   // nothing.
+}
+
+void KeyDecoder::Answer(std::string_view body) {
+  // body: what follows "Esc [ ?", the final byte included.
+  const char final = body.back();
+  std::string_view parameters = body.substr(0, body.size() - 1);
+  if (final == 'c') {
+    answers_.deviceAttributes = true;
+    return;
+  }
+  if (final == 'u') {
+    if (Numbers(parameters)) answers_.keyboardProtocol = true;
+    return;
+  }
+  if (final == 'y' && !parameters.empty() && parameters.back() == '$') {
+    std::optional<std::vector<int>> p = Numbers(parameters.substr(0, parameters.size() - 1));
+    if (p && p->size() == 2 && answers_.modeStates.size() < 16) {
+      answers_.modeStates.emplace_back((*p)[0], (*p)[1]);
+    }
+  }
+}
+
+void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
+  // code[:alternates][;modifiers[:event]][;text]: the first number of each of the first two
+  // fields counts, and the event; a release (event 3) is no keystroke.
+  int numbers[2][2] = {{-1, -1}, {1, 1}};
+  std::size_t field = 0, part = 0;
+  bool fresh = true;  // no digit yet in this part
+  for (char c : parameters) {
+    if (c == ';') {
+      ++field, part = 0, fresh = true;
+    } else if (c == ':') {
+      ++part, fresh = true;
+    } else if (c < '0' || c > '9') {
+      return;
+    } else if (field < 2 && part < 2) {
+      int& n = numbers[field][part];
+      n = fresh ? c - '0' : std::min(n * 10 + (c - '0'), 99'999'999);
+      fresh = false;
+    }
+  }
+  int code = numbers[0][0];
+  if (code < 0 || numbers[1][1] == 3) return;
+  // Modifiers are 1 + bits: Shift 1, Alt 2, Ctrl 4, Super 8, Hyper 16, Meta 32, and the
+  // locks (64, 128), which change no key here. A PC has no Super or Hyper.
+  const int bits = std::max(numbers[1][0] - 1, 0) & ~(64 | 128);
+  if (bits & (8 | 16)) return;
+  const bool shift = (bits & 1) != 0, ctrl = (bits & 4) != 0;
+  const bool withAlt = alt || (bits & (2 | 32)) != 0;
+  const int modifiers = (shift ? kShift : 0) | (ctrl ? kCtrl : 0);
+  // The keypad's keys have codes of their own; they type or move as the main keys do.
+  constexpr int kKeypadZero = 57399, kKeypadEqual = 57415, kKeypadLeft = 57417,
+                kKeypadDelete = 57426;
+  constexpr std::string_view kKeypadCharacters = "0123456789./*-+\r=";
+  constexpr GreyKey kKeypadGrey[] = {
+      GreyKey::kLeft,     GreyKey::kRight, GreyKey::kUp,  GreyKey::kDown,   GreyKey::kPageUp,
+      GreyKey::kPageDown, GreyKey::kHome,  GreyKey::kEnd, GreyKey::kInsert, GreyKey::kDelete};
+  if (code >= kKeypadZero && code <= kKeypadEqual) {
+    code =
+        static_cast<unsigned char>(kKeypadCharacters[static_cast<std::size_t>(code - kKeypadZero)]);
+  } else if (code >= kKeypadLeft && code <= kKeypadDelete) {
+    Key(SequenceKey::Grey(kKeypadGrey[code - kKeypadLeft], modifiers), withAlt);
+    return;
+  }
+  switch (code) {
+    case 27:
+      Key(withAlt ? kAltEscape : kEscape);
+      return;
+    case 13:
+      Key(withAlt ? KeyStroke{0, 28} : ctrl ? KeyStroke{10, 28} : kEnter);
+      return;
+    case 9:
+      Key(shift ? kShiftTab : withAlt ? kAltTab : ctrl ? KeyStroke{0, 148} : kTab);
+      return;
+    case 8:
+    case 127:
+      Key(withAlt ? KeyStroke{0, 14} : ctrl ? KeyStroke{127, 14} : kBackspace);
+      return;
+    default:
+      break;
+  }
+  if (code >= 0x20 && code < 0x7F) {
+    auto c = static_cast<unsigned char>(code);
+    if (ctrl) {
+      // Ctrl with a letter or one of @ [ \ ] ^ _ (and Space) is the control character.
+      if (c == ' ') c = '@';
+      if (!IsLetter(c) && (c < '@' || c > '_')) return;
+      const auto control = static_cast<unsigned char>(c & 0x1F);
+      if (withAlt) {
+        Alt(control != 0 ? control : c);
+      } else {
+        Plain(control);
+      }
+    } else if (withAlt) {
+      Alt(c);
+    } else {
+      Plain(shift && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c);
+    }
+    return;
+  }
+  // Another character, as typed; with Ctrl or Alt no PC key gives it.
+  if (!ctrl && !withAlt && code < 0x110000) Typed(static_cast<char32_t>(code));
 }
 
 bool KeyDecoder::MouseReport(std::string_view parameters, char final) {

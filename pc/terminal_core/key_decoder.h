@@ -19,6 +19,26 @@
 // string is dropped up to its terminator. Numbers in a sequence are cut to
 // kLargestParameter before anything is computed from them.
 //
+// Characters come as UTF-8, and only well-formed UTF-8 becomes one: the shortest form of a
+// code point that is no surrogate and not past U+10FFFF. An ill-formed sequence (an
+// overlong form, a surrogate, a code point out of range, a lead byte that may begin none,
+// a stray continuation byte) is dropped whole, with every continuation byte behind it.
+// Where terminfo says the terminal has a Meta key (km), its Alt may still come as a byte
+// with the eighth bit set (EightBitMeta): such a byte is Meta + the key of its low 7 bits
+// where it begins no character, so that well-formed UTF-8 stays a character.
+//
+// A paste that the terminal frames (bracketed paste, Esc [ 200 ~ ... Esc [ 201 ~) is text
+// and nothing else: its printable characters come as typed characters, and its line ends,
+// Tabs, Escs and other control characters are dropped, so that none acts as a key. A paste
+// whose end does not come ends after kLongestPaste bytes or kPasteQuiet of quiet, as if its
+// end had come.
+//
+// The progressive keyboard protocol's keys (Esc [ code ; modifiers u), which a terminal
+// sends once asked to, give the same PC keystrokes as the older forms; Esc comes as one of
+// them at once, without the escape delay. Answers to the questions that the terminal
+// machine asks at start (device attributes, the keyboard protocol's flags, the state of a
+// private mode) are no keys: they are noted in Answers().
+//
 // No clock, no terminal: a test feeds bytes and durations and looks at the events.
 #pragma once
 
@@ -32,6 +52,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/terminal_core/key_tables.h"
 
 namespace pc::terminal {
 
@@ -47,82 +68,26 @@ inline constexpr std::size_t kLongestSequence = 32;
 // A number in a sequence is cut to this.
 inline constexpr int kLargestParameter = 9999;
 
-// The grey keys and function keys, which have a code for each modifier.
-enum class GreyKey {
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kHome,
-  kUp,
-  kPageUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPageDown,
-  kInsert,
-  kDelete,
-};
-inline constexpr int kGreyKeyCount = 22;
+// A paste without its end ends after this many bytes, or once nothing has come for this
+// long; a terminal writes a paste far faster than that, in reads close together.
+inline constexpr std::size_t kLongestPaste = 64 * 1024;
+inline constexpr std::chrono::milliseconds kPasteQuiet{500};
 
-// Modifier bits as xterm counts them in its sequences (its parameter is 1 + these bits).
-inline constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
-
-// The BIOS keystroke of a grey key with modifiers; Ctrl wins over Alt, Alt over Shift.
-KeyStroke GreyKeyStroke(GreyKey key, int modifiers);
-
-// What a key sequence stands for: a grey key with modifiers, Shift+Tab, or a character of
-// the keypad (its digits, operators and Enter, sent as sequences in application mode).
-struct SequenceKey {
-  enum class Kind { kGrey, kShiftTab, kCharacter };
-  Kind kind = Kind::kGrey;
-  GreyKey grey = GreyKey::kF1;
-  int modifiers = 0;
-  char character = 0;
-
-  static SequenceKey Grey(GreyKey key, int modifiers = 0) {
-    return {Kind::kGrey, key, modifiers, 0};
-  }
-  static SequenceKey ShiftTab() { return {Kind::kShiftTab, GreyKey::kF1, 0, 0}; }
-  static SequenceKey Character(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
+// Whether the terminal may send Alt as an 8-bit Meta byte (terminfo's km).
+enum class EightBitMeta {
+  kNone,        // no Meta key: high bytes are UTF-8 and nothing else
+  kStrayBytes,  // a high byte that begins no character is Meta + key
 };
 
-// The terminfo key capabilities that a PC key answers to (kcuu1, kf13, kUP5, ...), with
-// their keys; the terminal machine looks each one up for its terminal.
-struct KeyCapability {
-  std::string name;
-  SequenceKey key;
-};
-const std::vector<KeyCapability>& KeyCapabilities();
-
-// Every key sequence the decoder knows, by its bytes (Esc included), in byte order: a few
-// hundred short strings, cheap to copy and to search.
-class KeyTable {
- public:
-  using Entry = std::pair<std::string, SequenceKey>;
-
-  // The forms that xterm, rxvt, the Linux console, tmux and screen send, whatever TERM says.
-  KeyTable();
-  // A sequence of the terminal's own (from its terminfo entry). The built-in forms keep
-  // their meaning, as TERM often names another terminal than the one in use; so does a
-  // sequence that is no Esc sequence (terminfo's Backspace and Ctrl+Z, which the plain
-  // bytes give anyway).
-  void Add(std::string_view bytes, SequenceKey key);
-  const SequenceKey* Find(std::string_view bytes) const;
-  std::size_t Size() const { return keys_.size(); }
-  const std::vector<Entry>& Keys() const { return keys_; }
-
- private:
-  std::vector<Entry> keys_;
+// What the terminal answered to the questions asked at start.
+struct TerminalAnswers {
+  bool deviceAttributes = false;  // Esc [ ? ... c, which every terminal of the kind answers
+  bool keyboardProtocol = false;  // Esc [ ? flags u: it has the progressive keyboard protocol
+  // Esc [ ? mode ; state $ y, by private mode: 0 not known to it, 1 set, 2 reset, 3 set for
+  // good, 4 reset for good.
+  std::vector<std::pair<int, int>> modeStates;
+  // The answered state of a mode, or -1 when it gave none.
+  int ModeState(int mode) const;
 };
 
 struct InputEvent {
@@ -137,15 +102,18 @@ struct InputEvent {
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(Duration escapeDelay = kDefaultEscapeDelay, KeyTable table = KeyTable());
+  explicit KeyDecoder(Duration escapeDelay = kDefaultEscapeDelay, KeyTable table = KeyTable(),
+                      EightBitMeta meta = EightBitMeta::kNone);
 
   // Bytes read together, `elapsed` after the read before.
   void Feed(std::string_view bytes, Duration elapsed);
   // Nothing has come for this long since the last bytes.
   void Quiet(Duration quiet);
-  // An Esc, an unfinished sequence or character waits for what follows; Quiet for the
-  // escape delay settles it.
-  bool Waiting() const { return state_ != State::kGround || utf8Left_ > 0; }
+  // An Esc, an unfinished sequence or character, or a paste waits for what follows; Quiet
+  // for SettleDelay() settles it (the escape delay, or kPasteQuiet in a paste).
+  bool Waiting() const { return pasting_ || state_ != State::kGround || utf8Left_ > 0; }
+  Duration SettleDelay() const { return pasting_ ? Duration(kPasteQuiet) : escapeDelay_; }
+  bool Pasting() const { return pasting_; }
 
   bool HasEvent() const { return !events_.empty(); }
   bool HasKeyEvent() const { return keyEvents_ > 0; }
@@ -153,6 +121,7 @@ class KeyDecoder {
   const std::deque<InputEvent>& Events() const { return events_; }
 
   Duration EscapeDelay() const { return escapeDelay_; }
+  const TerminalAnswers& Answers() const { return answers_; }
 
  private:
   enum class State {
@@ -177,6 +146,14 @@ class KeyDecoder {
   void Append(unsigned char b);
   void Finish();
   bool MouseReport(std::string_view body, char final);
+  void Answer(std::string_view body);
+  void ProtocolKey(std::string_view parameters, bool alt);
+  void StartPaste();
+  void EndPaste();
+  void PasteByte(unsigned char b);
+  void Text(unsigned char b);
+  void Character(unsigned char c);
+  void Meta(unsigned char b);
   void OldMouseReport();
 
   void Key(KeyStroke key);
@@ -193,9 +170,21 @@ class KeyDecoder {
   std::string sequence_;       // after the Esc: '[' or 'O' and what followed
   bool stringBody_ = false;    // the string has more than its introducer
   bool stringEscape_ = false;  // an Esc inside a string, which may begin its terminator
-  char32_t utf8_ = 0;          // a character assembled from bytes
-  int utf8Left_ = 0;
-  bool utf8Alt_ = false;  // the character follows an Esc
+  EightBitMeta meta_;
+  char32_t utf8_ = 0;  // a character assembled from bytes
+  int utf8Left_ = 0;   // its bytes to come
+  unsigned char utf8Lead_ = 0;
+  bool utf8Got_ = false;  // a continuation byte has come after the lead
+  // The range that the next continuation byte must lie in, so that the form is the
+  // shortest one and the code point neither a surrogate nor past U+10FFFF; empty after a
+  // byte that begins no character.
+  unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;
+  bool utf8Alt_ = false;     // the character follows an Esc
+  bool utf8Broken_ = false;  // continuation bytes after an ill-formed start are dropped
+  bool pasting_ = false;
+  std::size_t pasteLength_ = 0;
+  std::size_t pasteEndMatched_ = 0;  // bytes of the paste's end marker seen so far
+  TerminalAnswers answers_;
   std::deque<InputEvent> events_;
   std::size_t keyEvents_ = 0;
 };

@@ -28,7 +28,7 @@ def term_name(term):
 @with_cases
 class MoxsetupInputTest(TestCase):
     def start(self, term):
-        folder = self.temp_folder("mox-e2e-input-")
+        folder = self.folder = self.temp_folder("mox-e2e-input-")
         self.session = TmuxSession(self, shlex.quote(PROGRAM), folder,
                                    {"LANG": "C.UTF-8", "LC_ALL": "", "ESCDELAY": "25"},
                                    term=term, stderr=True)
@@ -83,6 +83,30 @@ class MoxsetupInputTest(TestCase):
         s.keys("Tab")
         self.wait_for_cursor_row(14, timeout=5.0)
         self.assertEqual(self.field(13), "C:\\BBS\\BANNER.TXT" + paste[:13].upper())
+
+    @cases(*TERMS, name=term_name)
+    def test_a_bracketed_paste_is_text_in_the_current_field(self, term):
+        s = self.start(term)
+        s.keys("Tab", *["BSpace"] * 7)
+        s.wait_for(lambda sc: sc.text(12, 43, 72) == "_" * 30, "the work path emptied")
+        # Line ends, a Tab, Esc y, Alt+S's bytes and a key's sequence: none of them acts as a
+        # key (no other field, no question, no save); what the field takes is typed, as the
+        # field types it (in capitals here), as far as it has room.
+        paste = "c:\\bbs\r\nwork\tx\x1by\x1bs\x1b[B" + "z" * 40
+        s.tmux("set-buffer", "-b", "mox", paste, check=True)
+        s.tmux("paste-buffer", "-p", "-b", "mox", "-t", "app", check=True)
+        expected = "C:\\BBSWORKXYS[B" + "Z" * 15
+        s.wait_for(lambda sc: sc.text(12, 43, 72) == expected, "the paste in the work path")
+        self.wait_for_cursor_row(12)
+        screen = s.capture()
+        self.assertNotIn(QUESTION, screen.text_anywhere(), screen.dump())
+        self.assertEqual(screen.text(20, 35, 35 + len(indicator(1)) - 1), indicator(1))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "MOXEL.CFG")))
+        # Keys after the paste are keys again.
+        s.keys("Tab")
+        self.wait_for_cursor_row(13)
+        s.escape()
+        s.wait_for_anywhere(QUESTION)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 namespace {
 
 using pc::terminal::Duration;
+using pc::terminal::EightBitMeta;
 using pc::terminal::InputEvent;
 using pc::terminal::KeyDecoder;
 
@@ -74,15 +75,24 @@ std::string Take(KeyDecoder& decoder) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<Read> reads = Reads(input);
-  // Settled and emptied at the end of each input, so the next one finds them as new.
-  static KeyDecoder timed(kEscapeDelay), pieces(kEscapeDelay), whole(kEscapeDelay);
+  // Settled and emptied at the end of each input, so the next one finds them as new; one
+  // set without a Meta key and one with.
+  const bool meta = size % 2 == 1;
+  static KeyDecoder plain[3] = {KeyDecoder(kEscapeDelay), KeyDecoder(kEscapeDelay),
+                                KeyDecoder(kEscapeDelay)};
+  static KeyDecoder withMeta[3] = {
+      KeyDecoder(kEscapeDelay, pc::terminal::KeyTable(), EightBitMeta::kStrayBytes),
+      KeyDecoder(kEscapeDelay, pc::terminal::KeyTable(), EightBitMeta::kStrayBytes),
+      KeyDecoder(kEscapeDelay, pc::terminal::KeyTable(), EightBitMeta::kStrayBytes)};
+  KeyDecoder* set = meta ? withMeta : plain;
+  KeyDecoder &timed = set[0], &pieces = set[1], &whole = set[2];
 
   // With the pauses as given, and a settling quiet spell at the end.
   for (const Read& r : reads) {
     timed.Feed(r.bytes, r.after);
     Take(timed);
   }
-  timed.Quiet(kEscapeDelay);
+  timed.Quiet(timed.SettleDelay());
   Take(timed);
   Check(!timed.Waiting());
 
@@ -94,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.Feed(r.bytes, Duration(1));
     piecewise += Take(pieces);
   }
-  pieces.Quiet(kEscapeDelay);
+  pieces.Quiet(pieces.SettleDelay());
   piecewise += Take(pieces);
   whole.Feed(all, Duration(0));
-  whole.Quiet(kEscapeDelay);
+  whole.Quiet(whole.SettleDelay());
   Check(Take(whole) == piecewise);
   Check(!pieces.Waiting() && !whole.Waiting());
   return 0;

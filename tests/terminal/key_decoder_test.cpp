@@ -2,168 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "tests/terminal/key_event_names.h"
 
 namespace pc::terminal {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One read of the terminal: bytes and the time since the read before. A read without bytes
-// is a stretch of quiet that long.
-struct Read {
-  std::string bytes;
-  Duration after{0};
-};
-Read Quiet(Duration d) {
-  return Read{"", d};
-}
-
-// Second codes of the special keys, by name, as the PC BIOS gives them: for reading a
-// failure, not for deciding one (every expectation carries the numbers too).
-std::string SpecialKeyName(std::uint8_t scan) {
-  static const std::map<int, std::string> names = [] {
-    std::map<int, std::string> n = {
-        {1, "Alt+Esc"},      {3, "Ctrl+Space"},  {14, "Alt+Backspace"}, {15, "Shift+Tab"},
-        {28, "Alt+Enter"},   {165, "Alt+Tab"},   {26, "Alt+["},         {27, "Alt+]"},
-        {39, "Alt+;"},       {40, "Alt+'"},      {41, "Alt+`"},         {43, "Alt+\\"},
-        {51, "Alt+,"},       {52, "Alt+."},      {53, "Alt+/"},         {57, "Alt+Space"},
-        {130, "Alt+-"},      {131, "Alt+="},     {133, "F11"},          {134, "F12"},
-        {135, "Shift+F11"},  {136, "Shift+F12"}, {137, "Ctrl+F11"},     {138, "Ctrl+F12"},
-        {139, "Alt+F11"},    {140, "Alt+F12"},   {71, "Home"},          {72, "Up"},
-        {73, "PgUp"},        {75, "Left"},       {77, "Right"},         {79, "End"},
-        {80, "Down"},        {81, "PgDn"},       {82, "Ins"},           {83, "Del"},
-        {119, "Ctrl+Home"},  {141, "Ctrl+Up"},   {132, "Ctrl+PgUp"},    {115, "Ctrl+Left"},
-        {116, "Ctrl+Right"}, {117, "Ctrl+End"},  {145, "Ctrl+Down"},    {118, "Ctrl+PgDn"},
-        {146, "Ctrl+Ins"},   {147, "Ctrl+Del"},  {151, "Alt+Home"},     {152, "Alt+Up"},
-        {153, "Alt+PgUp"},   {155, "Alt+Left"},  {157, "Alt+Right"},    {159, "Alt+End"},
-        {160, "Alt+Down"},   {161, "Alt+PgDn"},  {162, "Alt+Ins"},      {163, "Alt+Del"},
-    };
-    const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const int first[] = {16, 30, 44};
-    for (int r = 0; r < 3; ++r) {
-      for (int i = 0; rows[r][i] != '\0'; ++i) n[first[r] + i] = std::string("Alt+") + rows[r][i];
-    }
-    for (int i = 0; i < 10; ++i) {
-      n[120 + i] = "Alt+" + std::to_string((i + 1) % 10);
-      n[59 + i] = "F" + std::to_string(i + 1);
-      n[84 + i] = "Shift+F" + std::to_string(i + 1);
-      n[94 + i] = "Ctrl+F" + std::to_string(i + 1);
-      n[104 + i] = "Alt+F" + std::to_string(i + 1);
-    }
-    return n;
-  }();
-  auto it = names.find(scan);
-  return it == names.end() ? "scan " + std::to_string(scan) : it->second;
-}
-
-std::string KeyName(KeyStroke k) {
-  std::string name;
-  if (k.character == 0) {
-    name = SpecialKeyName(k.scan);
-  } else if (k.character == 8) {
-    name = "Backspace";
-  } else if (k.character == 9) {
-    name = "Tab";
-  } else if (k.character == 13) {
-    name = "Enter";
-  } else if (k.character == 27) {
-    name = "Esc";
-  } else if (k.character < 27) {
-    name = std::string("Ctrl+") + static_cast<char>('A' + k.character - 1);
-  } else if (k.character < 0x20) {
-    name = std::string("Ctrl+") + "\\]^_"[k.character - 28];
-  } else if (k.character < 0x7F) {
-    name = std::string("'") + static_cast<char>(k.character) + "'";
-  } else {
-    name = "character " + std::to_string(k.character);
-  }
-  return name + " (" + std::to_string(k.character) + "," + std::to_string(k.scan) + ")";
-}
-
-std::string ButtonNames(std::uint16_t buttons) {
-  std::string names;
-  const char* kNames[] = {"left", "right", "middle"};
-  for (int b = 0; b < 3; ++b) {
-    if (buttons & (1 << b)) names += std::string(names.empty() ? "" : "+") + kNames[b];
-  }
-  return names;
-}
-
-std::string EventName(const InputEvent& e) {
-  if (e.kind == InputEvent::Kind::kKey) return KeyName(e.key);
-  std::string at = " at " + std::to_string(e.column) + "," + std::to_string(e.row);
-  if (e.pressed != 0) return "press " + ButtonNames(e.pressed) + at;
-  if (e.released != 0) return "release " + ButtonNames(e.released) + at;
-  return "move" + at;
-}
-
-// The events that the reads give, by name, separated by "; ".
-std::string Feed(KeyDecoder& decoder, const std::vector<Read>& reads) {
-  for (const Read& r : reads) {
-    if (r.bytes.empty()) {
-      decoder.Quiet(r.after);
-    } else {
-      decoder.Feed(r.bytes, r.after);
-    }
-  }
-  std::string out;
-  while (decoder.HasEvent()) {
-    if (!out.empty()) out += "; ";
-    out += EventName(decoder.TakeEvent());
-  }
-  return out;
-}
-
-std::string Decode(const std::vector<Read>& reads, KeyTable table = KeyTable()) {
-  KeyDecoder decoder(25ms, std::move(table));
-  return Feed(decoder, reads);
-}
-
-// The bytes as a C string literal, so that a failing row names its input.
-std::string Shown(const std::vector<Read>& reads) {
-  std::string out;
-  for (const Read& r : reads) {
-    if (!out.empty()) out += ", ";
-    if (r.bytes.empty()) {
-      out += "quiet " + std::to_string(r.after.count() / 1000) + " ms";
-      continue;
-    }
-    if (r.after.count() != 0) out += std::to_string(r.after.count() / 1000) + " ms later ";
-    out += '"';
-    std::string_view b = r.bytes;
-    if (b.size() > 40) b = b.substr(0, 40);
-    for (char c : b) {
-      auto u = static_cast<unsigned char>(c);
-      if (u == 0x1B) {
-        out += "\\x1b";
-      } else if (u < 0x20 || u >= 0x7F) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", u);
-        out += hex;
-      } else {
-        out += c;
-      }
-    }
-    if (r.bytes.size() > 40) out += "...(" + std::to_string(r.bytes.size()) + " bytes)";
-    out += '"';
-  }
-  return out;
-}
-
-struct Case {
-  std::vector<Read> reads;
-  std::string expected;
-};
-
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.reads), c.expected) << Shown(c.reads) << " -> " << c.expected;
-  }
-}
+using namespace key_names;
 
 TEST(KeyDecoder, OrdinaryKeysGiveTheirCharacterAndScanCode) {
   ExpectCases({
@@ -289,8 +137,9 @@ TEST(KeyDecoder, WhatIsNoKeyIsDroppedWhole) {
       // An old mouse report that never comes does not take the keys typed later.
       {{{"\x1b[M"}, Quiet(25ms), {"abc", 30ms}}, "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
       {{{"\x1b[M "}, Quiet(25ms), {"abc", 30ms}}, "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
-      // Finished but unknown: answers to questions never asked, focus, pasting marks.
-      {{{"\x1b[?1;2c\x1b[I\x1b[O\x1b[200~q"}}, "'q' (113,16)"},
+      // Finished but unknown: answers to questions never asked, focus, a paste's end mark
+      // without its start.
+      {{{"\x1b[?1;2c\x1b[I\x1b[O\x1b[201~q"}}, "'q' (113,16)"},
       {{{"\x1b[1;5X\x1b[99~\x1bOz\x1b[[Zq"}}, "'q' (113,16)"},
       // Strings, to their terminator, whatever they hold.
       {{{"\x1b]0;yes\x07q"}}, "'q' (113,16)"},
@@ -353,6 +202,154 @@ TEST(KeyDecoder, TypedCharactersBecomeCodePage437) {
   // clang-format on
 }
 
+// Only the shortest form of a code point that is no surrogate and lies within U+10FFFF is
+// a character; any other sequence goes whole, and the byte after it counts on its own.
+TEST(KeyDecoder, OnlyWellFormedUtf8BecomesACharacter) {
+  // clang-format off
+  const std::vector<Case> cases = {
+      // Overlong forms of '/' and 'M', of U+00A0 and of U+FFFD.
+      {{{"\xc0\xafq"}},               "'q' (113,16)"},
+      {{{"\xe0\x80\xafq"}},           "'q' (113,16)"},
+      {{{"\xf0\x80\x80\xafq"}},       "'q' (113,16)"},
+      {{{"\xc1\x8dq"}},               "'q' (113,16)"},
+      {{{"\xe0\x82\xa0q"}},           "'q' (113,16)"},
+      {{{"\xf0\x8f\xbf\xbdq"}},       "'q' (113,16)"},
+      // Surrogates, alone and as a pair.
+      {{{"\xed\xa0\x80q"}},           "'q' (113,16)"},
+      {{{"\xed\xbf\xbfq"}},           "'q' (113,16)"},
+      {{{"\xed\xa0\xbd\xed\xb8\x80q"}}, "'q' (113,16)"},
+      // Past U+10FFFF, and lead bytes that begin nothing.
+      {{{"\xf4\x90\x80\x80q"}},       "'q' (113,16)"},
+      {{{"\xf5\x80\x80\x80q"}},       "'q' (113,16)"},
+      {{{"\xf8\x88\x80\x80\x80q"}},   "'q' (113,16)"},
+      // Split across reads, still dropped whole.
+      {{{"\xe0"}, {"\x80", 1ms}, {"\xaf", 1ms}, {"/", 1ms}}, "'/' (47,53)"},
+      // The edges of what is allowed stay characters.
+      {{{"\xc2\xa0"}},                "character 255 (255,0)"},
+      {{{"\xe2\x95\x90"}},            "character 205 (205,0)"},
+      {{{"\xed\x9f\xbfq"}},           "'q' (113,16)"},  // U+D7FF: no code page 437 glyph
+      {{{"\xf4\x8f\xbf\xbfq"}},       "'q' (113,16)"},  // U+10FFFF
+  };
+  // clang-format on
+  ExpectCases(cases);
+  ExpectCases(cases, EightBitMeta::kStrayBytes);
+  // Bytes that are never UTF-8 are nothing, unless they are Meta (below).
+  ExpectCases({{{{"\xfe\xffq"}}, "'q' (113,16)"}});
+}
+
+// Where the terminal has a Meta key, Alt may come as a byte with the eighth bit set (xterm
+// in the C locale sends Alt+S as F3): such a byte is Alt where it begins no character, in
+// any locale, as terminals send UTF-8 whatever the program's locale says.
+TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
+  // clang-format off
+  ExpectCases({
+      {{{"\xf3"}, Quiet(25ms)},   "Alt+S (0,31)"},
+      {{{"\xf3q"}},               "Alt+S (0,31); 'q' (113,16)"},
+      {{{"\xf3\xf3"}, Quiet(25ms)}, "Alt+S (0,31); Alt+S (0,31)"},
+      {{{"\xb1"}},                "Alt+1 (0,120)"},
+      {{{"\xe1\x1b[A"}},          "Alt+A (0,30); Up (0,72)"},
+      {{{"\xc3\xb3"}},            "character 162 (162,0)"},  // U+00F3, typed
+      {{{"\xc0\xafq"}},           "'q' (113,16)"},           // ill-formed, not Meta
+      {{{"\xfe\xffq"}},           "Alt+` (0,41); Alt+Backspace (0,14); 'q' (113,16)"},
+  }, EightBitMeta::kStrayBytes);
+  // Without a Meta key a high byte is UTF-8 and nothing else.
+  ExpectCases({
+      {{{"\xf3"}, Quiet(25ms), {"q", 30ms}}, "'q' (113,16)"},
+      {{{"\xb1q"}},               "'q' (113,16)"},
+  });
+  // clang-format on
+}
+
+// A framed paste is text: its characters typed, its control characters no keys at all.
+TEST(KeyDecoder, APasteIsTextOnly) {
+  const std::string start = "\x1b[200~", end = "\x1b[201~";
+  // clang-format off
+  ExpectCases({
+      {{{start + "ab\r\ncd" + end}},         "'a' (97,30); 'b' (98,48); 'c' (99,46); 'd' (100,32)"},
+      {{{start + "x\ty\x1b" + end + "q"}},   "'x' (120,45); 'y' (121,21); 'q' (113,16)"},
+      // Esc and a letter, Alt+S's bytes, a key's sequence: the Esc goes, the rest is text.
+      {{{start + "\x1by\x1bs" + end}},       "'y' (121,21); 's' (115,31)"},
+      {{{start + "\x1b[A" + end}},           "'[' (91,26); 'A' (65,30)"},
+      {{{start + "\x7f\b\x03\x1a" + end}},   ""},
+      {{{start + "\xc3\xa9\xc0\xaf/" + end}}, "character 130 (130,0); '/' (47,53)"},
+      // Keys after the end are keys again.
+      {{{start + "a" + end + "\r"}},          "'a' (97,30); Enter (13,28)"},
+      // Its marks split across reads.
+      {{{"\x1b[20"}, {"0~a\x1b[2", 1ms}, {"01", 1ms}, {"~\r", 1ms}}, "'a' (97,30); Enter (13,28)"},
+      {{{start + "a\x1b"}, {"[201~\t", 1ms}}, "'a' (97,30); Tab (9,15)"},
+      // Something that begins like its end and is none is text.
+      {{{start + "a\x1b[20x" + end}},        "'a' (97,30); '[' (91,26); '2' (50,3); '0' (48,11); 'x' (120,45)"},
+      {{{start + "a\x1b\x1b[201~q"}},        "'a' (97,30); 'q' (113,16)"},
+      // A paste whose end never comes ends after its quiet spell; keys after that act.
+      {{{start + "ab"}, Quiet(499ms), {"\r", 1ms}, {"c", 1ms}},  "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
+      {{{start + "ab"}, Quiet(500ms), {"\r", 501ms}},            "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+      {{{start + "ab"}, {"\r", 500ms}},                          "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+  });
+  // clang-format on
+}
+
+TEST(KeyDecoder, APasteWithoutItsEndEndsAtItsLengthBound) {
+  KeyDecoder decoder(25ms);
+  decoder.Feed("\x1b[200~" + std::string(kLongestPaste, 'x') + "\r", 0ms);
+  EXPECT_FALSE(decoder.Pasting());
+  std::size_t typed = 0;
+  InputEvent last;
+  while (decoder.HasEvent()) {
+    last = decoder.TakeEvent();
+    if (last.key.character == 'x') ++typed;
+  }
+  EXPECT_EQ(typed, kLongestPaste);
+  EXPECT_EQ(KeyName(last.key), "Enter (13,28)");
+}
+
+// The answers to the start's questions are noted and give no key.
+TEST(KeyDecoder, AnswersAreNotedNotTyped) {
+  KeyDecoder decoder(25ms);
+  EXPECT_EQ(Feed(decoder, {{"\x1b[?1036;2$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22cq"}}), "'q' (113,16)");
+  EXPECT_TRUE(decoder.Answers().deviceAttributes);
+  EXPECT_TRUE(decoder.Answers().keyboardProtocol);
+  EXPECT_EQ(decoder.Answers().ModeState(1036), 2);
+  EXPECT_EQ(decoder.Answers().ModeState(1039), 0);
+  EXPECT_EQ(decoder.Answers().ModeState(2004), -1);
+
+  KeyDecoder plain(25ms);
+  EXPECT_EQ(Feed(plain, {{"\x1b[?64;1;2;6c"}}), "");
+  EXPECT_TRUE(plain.Answers().deviceAttributes);
+  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+}
+
+// The progressive keyboard protocol's keys, as a terminal sends them once asked to
+// disambiguate: the same PC keystrokes as the older forms, Esc at once.
+TEST(KeyDecoder, KeyboardProtocolKeysGiveThePcKeystrokes) {
+  // clang-format off
+  ExpectCases({
+      {{{"\x1b[27u"}},         "Esc (27,1)"},
+      {{{"\x1b[27;3u"}},       "Alt+Esc (0,1)"},
+      {{{"\x1b[115;3u"}},      "Alt+S (0,31)"},
+      {{{"\x1b[115;4u"}},      "Alt+S (0,31)"},  // with Shift
+      {{{"\x1b[115;7u"}},      "Alt+S (0,31)"},  // with Ctrl
+      {{{"\x1b[49;3u"}},       "Alt+1 (0,120)"},
+      {{{"\x1b[97;5u"}},       "Ctrl+A (1,30)"},
+      {{{"\x1b[99;5u\x1b[122;6u"}}, "Ctrl+C (3,46); Ctrl+Z (26,44)"},
+      {{{"\x1b[32;5u"}},       "Ctrl+Space (0,3)"},
+      {{{"\x1b[97;2u\x1b[97;65u"}}, "'A' (65,30); 'a' (97,30)"},  // Shift; Caps Lock
+      {{{"\x1b[9;2u"}},        "Shift+Tab (0,15)"},
+      {{{"\x1b[9;3u"}},        "Alt+Tab (0,165)"},
+      {{{"\x1b[13;3u\x1b[13u"}}, "Alt+Enter (0,28); Enter (13,28)"},
+      {{{"\x1b[127;3u"}},      "Alt+Backspace (0,14)"},
+      {{{"\x1b[233u"}},        "character 130 (130,0)"},
+      {{{"\x1b[57414u\x1b[57399u\x1b[57413u"}}, "Enter (13,28); '0' (48,11); '+' (43,13)"},
+      {{{"\x1b[57419;5u\x1b[57422u"}}, "Ctrl+Up (0,141); PgDn (0,81)"},
+      {{{"\x1b[115:83;3u"}},   "Alt+S (0,31)"},  // with its shifted key
+      {{{"\x1b[115;3:1u"}},    "Alt+S (0,31)"},  // a press
+      // Releases, Super and Hyper, and forms that are none: nothing.
+      {{{"\x1b[115;3:3u\x1b[115;9u\x1b[115;17u\x1b[u\x1b[;3uq"}}, "'q' (113,16)"},
+      // Its legacy forms stay as they were: F1, F3, Ctrl+F1, Alt+Up.
+      {{{"\x1b[P\x1b[13~\x1b[1;5P\x1b[1;3A"}}, "F1 (0,59); F3 (0,61); Ctrl+F1 (0,94); Alt+Up (0,152)"},
+  });
+  // clang-format on
+}
+
 // Each built-in sequence is one key, whole or a byte at a time; its form is one that the
 // matcher finishes exactly at its last byte.
 TEST(KeyDecoder, EveryBuiltInSequenceIsOneKeyWholeOrByteByByte) {
@@ -367,59 +364,6 @@ TEST(KeyDecoder, EveryBuiltInSequenceIsOneKeyWholeOrByteByByte) {
     EXPECT_EQ(Decode(bytewise), whole) << Shown({{bytes}}) << " a byte at a time";
     // Followed at once by a key, it is still whole and the key comes after it.
     EXPECT_EQ(Decode({{bytes + "q"}}), whole + "; 'q' (113,16)") << Shown({{bytes}});
-  }
-}
-
-// What a terminal's own terminfo entry says is added where the built-in forms are silent;
-// where they speak, they keep their meaning, because TERM often names another terminal.
-TEST(KeyDecoder, TheTerminalsOwnSequencesAddToTheBuiltInOnes) {
-  KeyTable table;
-  table.Add("\x1b[99~", SequenceKey::Grey(GreyKey::kF5));
-  table.Add("\x1b\t", SequenceKey::ShiftTab());            // the console's back tab
-  table.Add("\x1b[A", SequenceKey::Grey(GreyKey::kDown));  // not over the built-in
-  table.Add("\x7f", SequenceKey::Grey(GreyKey::kDelete));  // no Esc sequence
-  table.Add("\x1b", SequenceKey::Grey(GreyKey::kDelete));  // nor Esc alone
-  EXPECT_EQ(Decode({{"\x1b[99~\x1b\t\x1b[A\x7f"}}, table),
-            "F5 (0,63); Shift+Tab (0,15); Up (0,72); Backspace (8,14)");
-  EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}, table), "Esc (27,1)");
-}
-
-TEST(KeyDecoder, TerminfoKeyCapabilitiesMeanTheirKeys) {
-  std::map<std::string, SequenceKey> byName;
-  for (const KeyCapability& c : KeyCapabilities()) {
-    EXPECT_TRUE(byName.emplace(c.name, c.key).second) << "twice: " << c.name;
-  }
-  // clang-format off
-  const std::pair<const char*, const char*> cases[] = {
-      {"kcuu1", "Up (0,72)"},
-      {"knp",   "PgDn (0,81)"},
-      {"kcbt",  "Shift+Tab (0,15)"},
-      {"kent",  "Enter (13,28)"},
-      {"kfnd",  "Home (0,71)"},
-      {"kslt",  "End (0,79)"},
-      {"kf1",   "F1 (0,59)"},
-      {"kf12",  "F12 (0,134)"},
-      {"kf13",  "Shift+F1 (0,84)"},
-      {"kf25",  "Ctrl+F1 (0,94)"},
-      {"kf36",  "Ctrl+F12 (0,138)"},
-      {"kf49",  "Alt+F1 (0,104)"},
-      {"kf60",  "Alt+F12 (0,140)"},
-      {"kri",   "Up (0,72)"},
-      {"kUP5",  "Ctrl+Up (0,141)"},
-      {"kDN3",  "Alt+Down (0,160)"},
-      {"kLFT2", "Left (0,75)"},
-      {"kDC5",  "Ctrl+Del (0,147)"},
-      {"kNXT3", "Alt+PgDn (0,161)"},
-      {"kHOM5", "Ctrl+Home (0,119)"},
-  };
-  // clang-format on
-  for (const auto& [name, expected] : cases) {
-    auto it = byName.find(name);
-    ASSERT_NE(it, byName.end()) << name;
-    // Given to a table as a two-byte sequence of no other meaning, it reads as its key.
-    KeyTable table;
-    table.Add("\x1b#", it->second);
-    EXPECT_EQ(Decode({{"\x1b#"}}, table), expected) << name;
   }
 }
 

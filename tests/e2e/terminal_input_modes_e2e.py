@@ -1,0 +1,181 @@
+"""End-to-end tests of the input modes that the terminal machine asks of the terminal: our
+probe program (terminal_probe.cpp) runs on a pseudo-terminal whose other end is this test,
+which plays the terminal: it answers the start's questions as a terminal with or without the
+progressive keyboard protocol would, and reads every byte the program writes, to see which
+modes are switched on and that each is switched off again on every way out (the end, a
+stop, a crash). The probe is named by TERMINAL_PROBE, as for terminal_e2e.py.
+
+Run one: TERMINAL_PROBE=build/tests/e2e/terminal_probe \\
+    python3 tests/e2e/terminal_input_modes_e2e.py InputModesTest.test_a_stop_pops_the_flag
+"""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tmux_screen import TestCase, run_tests  # noqa: E402
+
+PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
+SANITIZED = os.environ.get("MOX_E2E_SANITIZERS") == "1"
+
+QUERY = b"\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
+PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
+PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
+# A terminal with the keyboard protocol that knows neither Alt mode (as kitty answers), and
+# an xterm without the protocol.
+WITH_PROTOCOL = b"\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22c"
+XTERM = b"\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?64;1;2c"
+
+
+class Terminal:
+    """The probe on a pseudo-terminal of 80 x 25; everything it writes is kept in out."""
+
+    def __init__(self, test, env=None):
+        self.master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="")
+        environment.update(env or {})
+        self.process = subprocess.Popen([PROBE], stdin=slave, stdout=slave, stderr=slave,
+                                        env=environment, start_new_session=True)
+        os.close(slave)
+        self.out = b""
+        test.addCleanup(self.close)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+
+    def read(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:  # the program has ended and its side is closed
+            return False
+        self.out += data
+        return bool(data)
+
+    def wait_for(self, data, after=0, timeout=10.0):
+        """Waits until data has been written after offset `after`; gives where it ends."""
+        end = time.monotonic() + timeout
+        while self.out.find(data, after) < 0:
+            left = end - time.monotonic()
+            if left <= 0 or (not self.read(left) and self.process.poll() is not None):
+                break
+        at = self.out.find(data, after)
+        if at < 0:
+            raise AssertionError("%r not written; the last bytes: %r" % (data, self.out[-300:]))
+        return at + len(data)
+
+    def text_after(self, after):
+        """What was written after offset `after` with its control sequences as blanks."""
+        return re.sub(rb"\x1b(\[[0-9;?<>]*[ -/]*[@-~]|\([0B]|[=>])", b" ", self.out[after:])
+
+    def wait_for_keys(self, log, after, timeout=3.0):
+        """Waits until the probe's key log shows `log` (its codes, blank-separated)."""
+        pattern = re.compile(rb"\s+".join(re.escape(word) for word in log.split()))
+        end = time.monotonic() + timeout
+        while not pattern.search(self.text_after(after)) and time.monotonic() < end:
+            self.read(0.05)
+        if not pattern.search(self.text_after(after)):
+            raise AssertionError("the key log does not show %r: %r" % (log, self.text_after(after)[-300:]))
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait_for_exit(self, timeout=15.0):
+        end = time.monotonic() + timeout
+        while self.process.poll() is None and time.monotonic() < end:
+            self.read(0.05)
+        while self.read(0.05):
+            pass
+        return self.process.wait(timeout=1)
+
+
+class InputModesTest(TestCase):
+    def start(self, answers, env=None):
+        t = Terminal(self, env)
+        asked = t.wait_for(QUERY)
+        if answers:
+            t.send(answers)
+        # The pattern stands (its title row) once the start is over.
+        t.wait_for(b"\x1b[?1000h", asked)
+        return t, asked
+
+    def test_the_flag_is_pushed_only_where_the_terminal_has_the_protocol(self):
+        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": "5000"})
+        start = t.wait_for(PUSH, asked)
+        self.assertIn(PASTE_ON, t.out[asked:start])
+        # Neither Alt mode is known to it: neither is touched.
+        self.assertNotIn(b"\x1b[?1036", t.out[asked:])
+        # Esc comes at once in the protocol's form, even with an escape delay of 5 s, and
+        # Alt+S in its form too.
+        t.send(b"\x1b[27u\x1b[115;3u")
+        t.wait_for_keys(b"27 0,31", start)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        end = t.out.rfind(POP)
+        self.assertGreater(end, start, "the flag is popped at the end")
+        self.assertGreater(t.out.rfind(PASTE_OFF), start)
+
+        x, asked = self.start(XTERM)
+        x.send(b"!")
+        self.assertEqual(x.wait_for_exit(), 3)
+        self.assertNotIn(PUSH, x.out)
+        self.assertNotIn(POP, x.out)
+        # Both Alt modes set, and reset at the end, as it said they were.
+        self.assertIn(b"\x1b[?1036h\x1b[?1039h", x.out[asked:])
+        self.assertIn(b"\x1b[?1039l\x1b[?1036l", x.out[asked:])
+
+    def test_a_terminal_that_answers_nothing_waits_only_briefly(self):
+        began = time.monotonic()
+        t, asked = self.start(None)
+        self.assertLess(time.monotonic() - began, 5.0)
+        # The Alt modes are saved, set, and restored.
+        self.assertIn(b"\x1b[?1036s\x1b[?1036h", t.out[asked:])
+        self.assertNotIn(PUSH, t.out)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        self.assertIn(b"\x1b[?1036r", t.out[asked:])
+
+    def test_a_stop_pops_the_flag_and_a_continue_pushes_it_again(self):
+        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": "5000"})
+        start = t.wait_for(PUSH, asked)
+        t.process.send_signal(signal.SIGTSTP)
+        stopped = t.wait_for(POP, start)
+        t.wait_for(PASTE_OFF, start)
+        t.process.send_signal(signal.SIGCONT)
+        again = t.wait_for(PUSH, stopped)
+        t.wait_for(PASTE_ON, stopped)
+        t.send(b"\x1b[27u")
+        t.wait_for_keys(b"27", again)
+        t.process.send_signal(signal.SIGTERM)
+        self.assertEqual(t.wait_for_exit(), -signal.SIGTERM)
+        self.assertGreater(t.out.rfind(POP), again)
+
+    def test_a_crash_pops_the_flag(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers take a stack overflow for themselves")
+        t, asked = self.start(WITH_PROTOCOL)
+        start = t.wait_for(PUSH, asked)
+        t.send(b"~")
+        self.assertEqual(t.wait_for_exit(), -signal.SIGSEGV)
+        self.assertGreater(t.out.rfind(POP), start)
+        self.assertGreater(t.out.rfind(PASTE_OFF), start)
+
+
+if __name__ == "__main__":
+    run_tests()

@@ -1,0 +1,224 @@
+"""End-to-end tests of the real moxsetup in a real terminal emulator: xterm under Xvfb, typed
+into and clicked by xdotool, so that every key comes through xterm's own key encoding and the
+paste through its selection, as a user's would. The screen is read back by xterm's own
+print-screen action (bound to a key no test types, its output to a file). The saved
+MOXEL.CFG is compared byte for byte. Skipped, with a message, only when Xvfb cannot start.
+
+Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/xterm_e2e.py \\
+    XtermTest.test_keys_clicks_and_a_paste_through_xterm
+"""
+
+import os
+import select
+import shlex
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  # noqa: E402
+from tmux_screen import TestCase, poll, run_tests  # noqa: E402
+
+TOOLS = ("xterm", "xdotool", "xclip")
+# The key that makes xterm print its screen; a keysym that no keyboard test sends.
+PRINT_KEY = "F24"
+
+
+def start_xvfb(test):
+    """A display of our own (Xvfb picks a free number); skips the test when it cannot
+    start."""
+    if shutil.which("Xvfb") is None:
+        test.skipTest("Xvfb cannot start: it is not installed (scripts/bootstrap test)")
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                               "-screen", "0", "1280x1024x24"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + 15
+    while not number.endswith(b"\n") and time.monotonic() < end:
+        ready, _, _ = select.select([read_end], [], [], 0.2)
+        if ready:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        elif server.poll() is not None:
+            break
+    os.close(read_end)
+    if not number.strip().isdigit():
+        server.kill()
+        why = server.communicate()[1].decode(errors="replace").strip().splitlines()[-3:]
+        test.skipTest("Xvfb cannot start: %s" % " / ".join(why))
+
+    def stop():
+        server.terminate()
+        server.wait()
+    test.addCleanup(stop)
+    return ":" + number.decode().strip()
+
+
+class Xterm:
+    """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
+    its own; the shell records the exit status in the state folder."""
+
+    def __init__(self, test, folder, env):
+        missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+        if missing:
+            raise AssertionError("missing %s: scripts/bootstrap test installs them"
+                                 % ", ".join(missing))
+        self.test = test
+        self.display = start_xvfb(test)
+        self.state = test.temp_folder("mox-e2e-xterm-")
+        self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
+        self.env.pop("TERM", None)
+        screen_file = os.path.join(self.state, "screen")
+        exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
+        script = "cd %s && %s %s; echo $? > %s; exec sleep 600" % (
+            shlex.quote(folder), exports, shlex.quote(PROGRAM),
+            shlex.quote(os.path.join(self.state, "status")))
+        self.screen_file = screen_file
+        self.process = subprocess.Popen(
+            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", "xterm-256color",
+             "-xrm", "XTerm*printAttributes: 0",
+             "-xrm", "XTerm*printerAutoClose: true",
+             "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
+                     % (screen_file, screen_file, screen_file),
+             "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
+             "-e", "sh", "-c", script],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.close)
+        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid",
+                                   str(self.process.pid)).split()[0]
+        geometry = dict(line.split("=") for line in
+                        self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.cell = (int(geometry["WIDTH"]) / 80, int(geometry["HEIGHT"]) / 25)
+        # Without a window manager the keyboard follows the pointer: it stays in the window.
+        self.xdotool("mousemove", "--window", self.window, "10", "10")
+        self.xdotool("windowfocus", self.window)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+    def xdotool(self, *args):
+        run = subprocess.run(["xdotool"] + list(args), env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, encoding="utf-8", errors="replace")
+        if run.returncode != 0:
+            raise AssertionError("xdotool %s failed: %s" % (" ".join(args), run.stderr))
+        return run.stdout
+
+    def keys(self, *names):
+        """X key names (Next, Prior, shift+Tab, alt+s, ...), typed through xterm."""
+        for name in names:
+            self.xdotool("key", "--clearmodifiers", name)
+
+    def click(self, column, row):
+        """A left click on the middle of a 1-based cell."""
+        x = int((column - 0.5) * self.cell[0])
+        y = int((row - 0.5) * self.cell[1])
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
+
+    def paste_selection(self, text):
+        """text as the X primary selection, pasted by xterm (Shift+Insert)."""
+        owner = subprocess.Popen(["xclip", "-selection", "primary", "-quiet"],
+                                 stdin=subprocess.PIPE, env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+
+        def stop():
+            owner.kill()
+            owner.wait()
+        self.test.addCleanup(stop)
+
+        def served():
+            run = subprocess.run(["xclip", "-o", "-selection", "primary"], env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            return run.returncode == 0 and run.stdout == text.encode()
+        if not poll(served, bool, 10):
+            raise AssertionError("xclip did not take the selection")
+        self.keys("shift+Insert")
+
+    def lines(self):
+        """The screen as xterm prints it: 25 lines of text."""
+        try:
+            os.unlink(self.screen_file)
+        except FileNotFoundError:
+            pass
+        self.xdotool("key", PRINT_KEY)
+        if not poll(lambda: os.path.exists(self.screen_file), bool, 5):
+            return [""] * 25
+        with open(self.screen_file, encoding="utf-8", errors="replace") as f:
+            lines = f.read().replace("\f", "").split("\n")
+        return (lines + [""] * 25)[:25]
+
+    def text(self, lines, row, column, length):
+        return lines[row - 1][column - 1:column - 1 + length]
+
+    def wait_for_text(self, row, column, text, timeout=15.0):
+        lines = poll(self.lines, lambda ls: self.text(ls, row, column, len(text)) == text,
+                     timeout)
+        if self.text(lines, row, column, len(text)) != text:
+            raise AssertionError("timed out waiting for %r at column %d of row %d; xterm "
+                                 "shows:\n%s" % (text, column, row, "\n".join(lines)))
+        return lines
+
+    def wait_for_exit(self, timeout=20.0):
+        status = os.path.join(self.state, "status")
+        if not poll(lambda: os.path.exists(status), bool, timeout):
+            raise AssertionError("moxsetup did not end; xterm shows:\n%s"
+                                 % "\n".join(self.lines()))
+        with open(status) as f:
+            return int(f.read().strip())
+
+
+class XtermTest(TestCase):
+    def test_keys_clicks_and_a_paste_through_xterm(self):
+        root = self.temp_folder()
+        work = os.path.join(root, "work")
+        drive_c = os.path.join(root, "drive_c")
+        os.makedirs(work)
+        os.makedirs(os.path.join(drive_c, "bbs"))
+        for name in PROGRAMS:
+            with open(os.path.join(drive_c, "bbs", name), "wb") as f:
+                f.write(b"MZ")
+        x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c, "ESCDELAY": "25"})
+        x.wait_for_text(20, 35, indicator(1))
+        # PgDn and PgUp through the pages.
+        x.keys("Next")
+        x.wait_for_text(9, 30, "Archive Configuration")
+        x.keys("Next")
+        x.wait_for_text(9, 30, "GIF Test Configuration")
+        x.keys("Prior", "Prior")
+        x.wait_for_text(9, 30, "General Configuration")
+        # Shift+Tab from the first field to the last, DOOR.SYS's path; there Home, Delete,
+        # Insert, End and Backspace edit it.
+        x.keys("shift+Tab", "Home", "Delete")
+        x.wait_for_text(18, 43, ":\\BBS\\DOOR.SYS_")
+        x.keys("Insert", "e", "End", "BackSpace", "BackSpace", "BackSpace", "d", "a", "t")
+        x.wait_for_text(18, 43, "E:\\BBS\\DOOR.DAT_")
+        # A click on the banner file's label makes it current; the X selection pasted there
+        # is text in it: its line end and Tab are no keys (xterm itself sends the Esc as a
+        # blank, which the field takes).
+        x.click(10, 13)
+        x.paste_selection(".bak\r\nx\t\x1by")
+        x.wait_for_text(13, 43, "C:\\BBS\\BANNER.TXT.BAKX Y_")
+        lines = x.lines()
+        self.assertNotIn("Would you like to save config?", "\n".join(lines))
+        # Alt+S saves: the path check finds everything and the program ends.
+        x.keys("alt+s")
+        self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
+        expected = list(DEFAULT_LINES)
+        expected[2] = "C:\\BBS\\BANNER.TXT.BAKX Y"
+        expected[7] = "E:\\BBS\\DOOR.DAT"
+        with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
+            self.assertEqual(f.read(), file_of(expected))
+
+
+if __name__ == "__main__":
+    run_tests()

@@ -1,0 +1,59 @@
+#include "pc/terminal_core/input_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pc::terminal {
+namespace {
+
+// The answers as a terminal sends them, through the decoder that notes them.
+TerminalAnswers AnswersTo(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes, Duration(0));
+  EXPECT_FALSE(decoder.HasEvent()) << "answers are no keys";
+  return decoder.Answers();
+}
+
+TEST(InputModes, WhatIsSwitchedFollowsWhatTheTerminalAnswered) {
+  struct Case {
+    const char* terminal;
+    std::string answers, enable, disable;
+  };
+  // clang-format off
+  const Case cases[] = {
+      // Knows both Alt modes, both reset (xterm).
+      {"xterm", "\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?64;1c",
+       "\x1b[?1036h\x1b[?1039h\x1b[?2004h", "\x1b[?2004l\x1b[?1039l\x1b[?1036l"},
+      // Knows 1036 only (mlterm): 1039 is left alone.
+      {"mlterm", "\x1b[?1036;2$y\x1b[?1039;0$y\x1b[?63;1c",
+       "\x1b[?1036h\x1b[?2004h", "\x1b[?2004l\x1b[?1036l"},
+      // Already set, or set for good: nothing to do or undo.
+      {"set", "\x1b[?1036;1$y\x1b[?1039;3$y\x1b[?1c", "\x1b[?2004h", "\x1b[?2004l"},
+      // Answers no mode question (tmux, st): saved, set, restored.
+      {"tmux", "\x1b[?1;2c",
+       "\x1b[?1036s\x1b[?1036h\x1b[?1039s\x1b[?1039h\x1b[?2004h",
+       "\x1b[?2004l\x1b[?1039r\x1b[?1036r"},
+      // Has the keyboard protocol: its flag is pushed last and popped first.
+      {"kitty", "\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?0u\x1b[?62c",
+       "\x1b[?2004h\x1b[>1u", "\x1b[<u\x1b[?2004l"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const InputModes modes(AnswersTo(c.answers));
+    EXPECT_EQ(modes.Enable(), c.enable) << c.terminal;
+    EXPECT_EQ(modes.Disable(), c.disable) << c.terminal;
+  }
+  EXPECT_TRUE(InputModes(AnswersTo("\x1b[?1u\x1b[?62c")).KeyboardProtocol());
+  EXPECT_FALSE(InputModes(AnswersTo("\x1b[?62c")).KeyboardProtocol());
+  // Before anything is known nothing is switched, so nothing is undone.
+  EXPECT_EQ(InputModes().Enable(), "");
+  EXPECT_EQ(InputModes().Disable(), "");
+}
+
+TEST(InputModes, TheQueryEndsWithTheQuestionEveryTerminalAnswers) {
+  EXPECT_EQ(InputModesQuery(), "\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c");
+}
+
+}  // namespace
+}  // namespace pc::terminal

@@ -97,6 +97,13 @@ void ConfigReader::Feed(std::string_view bytes) {
       state_ = State::kAfterCr;
       continue;
     }
+    // An LF alone ends a line too: a file passed through a Unix editor would otherwise be
+    // read as one value, and the next save would lose every setting. What is written is CR
+    // LF as ever.
+    if (byte == kLf) {
+      EndLine();
+      continue;
+    }
     if (state_ == State::kValue) {
       forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
       if (value.Full()) {

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
   }
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
-  host::FolderLock folder;
-  if (!setup::ClaimConfigFolder(folder)) return 1;
+  host::FolderLock folder, fileFolder;
+  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
   machine->HandBack(outcome);

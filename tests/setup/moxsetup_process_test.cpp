@@ -135,17 +135,15 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   root.MakeFolder("empty");
   ProgramRun run = Run({"--print", "../empty"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err,
-            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; these are the built-in defaults\n" +
-                kNoDriveC);
+  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + root / "empty" +
+                         "; these are the built-in defaults\n" + kNoDriveC);
   EXPECT_EQ(Lines(run.out).size(), 36u);
   EXPECT_EQ(Lines(run.out).at(1), "2 Work Drive\\Path\tC:\\WORK");
 
   run = Run({"--check", "../empty"});
   EXPECT_EQ(run.exitCode, 1) << "no drive C: nothing found";
-  EXPECT_EQ(run.err,
-            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; checking the built-in defaults\n" +
-                kNoDriveC);
+  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + root / "empty" +
+                         "; checking the built-in defaults\n" + kNoDriveC);
   EXPECT_TRUE(root.List("empty").empty());
 
   // A file that is there but cannot be opened: the note gives the reason.

@@ -6,6 +6,10 @@ FUZZ    ?= build-fuzz
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+# Workers each fuzzer runs side by side (libFuzzer's -jobs and -workers); with more than one,
+# each worker's output goes to a log under $(FUZZ)/logs/.
+FUZZ_JOBS ?= 1
+FUZZERS := config_fuzz key_decoder_fuzz emulator_config_fuzz command_line_fuzz
 # WERROR=ON makes every compiler warning an error, as CI builds (.ci/run); an ordinary build
 # only shows them. A build folder set up the other way is configured again.
 WERROR  ?= OFF
@@ -98,9 +102,20 @@ fuzz:
 	    -DCMAKE_BUILD_TYPE=Debug && touch $(FUZZ)/$(STAMP); \
 	fi
 	cmake --build $(FUZZ) -j $(JOBS)
-	@for f in config_fuzz key_decoder_fuzz; do \
-	  mkdir -p $(FUZZ)/corpus/$$f && \
-	  $(FUZZ)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ)/corpus/$$f || exit 1; \
+	@for f in $(FUZZERS); do \
+	  corpus=$(abspath $(FUZZ))/corpus/$$f; logs=$(abspath $(FUZZ))/logs/$$f; \
+	  mkdir -p $$corpus $$logs || exit 1; \
+	  echo "== $$f: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) worker(s)"; \
+	  if [ "$(FUZZ_JOBS)" -gt 1 ]; then \
+	    ( cd $$logs && $(abspath $(FUZZ))/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) \
+	        -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 $$corpus \
+	        > $$logs/run.log 2>&1 ); status=$$?; \
+	    grep -h -E 'DONE|stat::(number_of_executed_units|average_exec_per_sec)' $$logs/fuzz-*.log; \
+	    if [ $$status -ne 0 ]; then tail -n 40 $$logs/fuzz-*.log; exit 1; fi; \
+	  else \
+	    $(abspath $(FUZZ))/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	      $$corpus || exit 1; \
+	  fi; \
 	done
 
 # Every benchmark runs, also after one that missed its figures; the run fails if any did.

@@ -121,10 +121,24 @@ EditRequest RequestOf(std::string_view key, std::uint16_t characterCode, bool in
   return characterCode == 0 || key.empty() ? kIgnore : kType;
 }
 
+// What the screen shows of a value longer than its field, in the field that the last call
+// of EditField returned from. Every return but the form's end is followed by a fresh entry,
+// which takes the view up where it was instead of jumping.
+struct ShownView {
+  const FormRecord* form = nullptr;
+  std::uint16_t field = 0;
+  int first = 0;
+};
+ShownView shownView;
+
 class FieldEdit {
  public:
   FieldEdit(PageValues& values, FormRecord& form)
-      : values_(values), form_(form), field_(form.CurrentField) {}
+      : values_(values), form_(form), field_(form.CurrentField) {
+    if (shownView.form == &form && shownView.field == field_) first_ = shownView.first;
+  }
+  // The view to take up at the next entry.
+  ShownView View() const { return {&form_, field_, first_}; }
 
   void Enter();
   // The waiting loop: true when a click on another field has made it current.
@@ -157,13 +171,19 @@ class FieldEdit {
     cursor_ = column;
     pc::MoveCursor(cursor_, ValueRow());
   }
-  // The field is entered again where the cursor stands.
-  void RememberCursorColumn() { form_.CursorColumn[field_] = static_cast<std::uint16_t>(cursor_); }
-  // Text fields keep the cursor on the cell of the offset.
+  // The field is entered again where the cursor stands: in a scrolled view, at the same
+  // character (the column it would have with the value's first character in the first cell),
+  // as the remembered column of a value that fits is.
+  void RememberCursorColumn() {
+    form_.CursorColumn[field_] = static_cast<std::uint16_t>(cursor_ + first_);
+  }
+  // Text fields keep the cursor on the cell of the offset, the view following it.
   void SetOffset(int offset) {
     offset_ = offset;
-    MoveTo(ValueColumn() + offset_);
+    FollowCursor();
+    MoveTo(ValueColumn() + offset_ - first_);
   }
+  void FollowCursor();
   void SetCursorShapeForMode() const { screen::SetCursorShape(form_.InsertMode ? 0 : 10, 11); }
 
   void WriteExplanation(bool blank) const;
@@ -176,6 +196,7 @@ class FieldEdit {
   // Value cells: the characters from offset `from` on, as far as the field's cells reach,
   // and the fill character in the cell after the end when that cell is in the field.
   void DrawValueFrom(int from);
+  // The fill character in the cell of the value's character `offset`, when it is shown.
   void DrawFill(int offset) const;
   void Echo(char ch) const;
 
@@ -189,8 +210,11 @@ class FieldEdit {
   PageValues& values_;
   FormRecord& form_;
   std::uint16_t field_;  // the number of the field being edited
-  int offset_ = 0;       // value cells left of the cursor; in a switch, which word is chosen
+  int offset_ = 0;       // value characters left of the cursor; in a switch, which word is chosen
   int cursor_ = 0;       // console cursor column
+  // The value's character shown in the first cell: 0 but for a value longer than its field,
+  // whose view follows the cursor.
+  int first_ = 0;
 };
 
 void FieldEdit::WriteExplanation(bool blank) const {
@@ -209,6 +233,11 @@ void FieldEdit::LeaveField(bool keepCursorColumn) {
   screen::WriteAt(form_.LabelColumn[field_], form_.LabelRow[field_], form_.LabelColour[field_],
                   form_.Label[field_]);
   if (!keepCursorColumn) RememberCursorColumn();
+  // A field that is not being edited shows its value from the start, as the form drew it.
+  if (first_ != 0 && !IsYesNoField()) {
+    first_ = 0;
+    DrawValueFrom(0);
+  }
 }
 
 void FieldEdit::Enter() {
@@ -250,10 +279,21 @@ void FieldEdit::Enter() {
     offset_ = ValueLength();
   }
   if (!form_.Touched[field_] && !EditedValue().Empty()) offset_ = ValueLength();
-  // The cursor stays on the text and on the field's cells: a remembered column can lie past
-  // a value that has since been shortened, and a value from a hand-edited file can be
-  // longer than the field.
-  SetOffset(std::clamp(offset_, 0, std::min(ValueLength(), Width())));
+  // The cursor stays on the text: a remembered column can lie past a value that has since
+  // been shortened. A value from a hand-edited file can be longer than the field: the view
+  // follows the cursor.
+  SetOffset(std::clamp(offset_, 0, ValueLength()));
+}
+
+void FieldEdit::FollowCursor() {
+  const int before = first_;
+  // No cells left empty while the value has characters past the view's end, and the cursor
+  // on a cell of the field or the one after it, as after a full field's text. A value that
+  // fits always shows from its first character.
+  first_ = std::min(first_, std::max(0, ValueLength() - Width()));
+  first_ = std::max(first_, offset_ - Width());
+  first_ = std::clamp(first_, 0, offset_);
+  if (first_ != before) DrawValueFrom(first_);
 }
 
 std::uint16_t FieldEdit::FieldUnderMouse() const {
@@ -287,19 +327,21 @@ bool FieldEdit::WaitForKey() {
 }
 
 void FieldEdit::DrawValueFrom(int from) {
-  int end = std::min(ValueLength(), Width());
+  from = std::max(from, first_);
+  const int end = std::min(ValueLength(), first_ + Width());
   if (from < end) {
     std::string_view rest = EditedValue().View().substr(static_cast<std::size_t>(from),
                                                         static_cast<std::size_t>(end - from));
-    screen::WriteAt(ValueColumn() + from, ValueRow(), form_.ValueColour[field_],
+    screen::WriteAt(ValueColumn() + from - first_, ValueRow(), form_.ValueColour[field_],
                     MaskedText(form_, field_, rest));
   }
-  if (ValueLength() < Width()) DrawFill(ValueLength());
+  DrawFill(ValueLength());
 }
 
 void FieldEdit::DrawFill(int offset) const {
+  if (offset < first_ || offset >= first_ + Width()) return;
   char fill = FillCharacter(form_, field_);
-  screen::WriteAt(ValueColumn() + offset, ValueRow(), form_.FillColour[field_],
+  screen::WriteAt(ValueColumn() + offset - first_, ValueRow(), form_.FillColour[field_],
                   std::string_view(&fill, 1));
 }
 
@@ -338,7 +380,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
       form_.Touched[field_] = true;
       return Next::kReturn;
     case EditRequest::kToEnd:
-      SetOffset(std::min(ValueLength(), Width()));
+      SetOffset(ValueLength());
       RememberCursorColumn();
       form_.Touched[field_] = true;
       return Next::kReturn;
@@ -353,6 +395,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
         form_.Touched[field_] = true;
         EditedValue().Erase(CursorIndex());
         DrawValueFrom(offset_);
+        SetOffset(offset_);  // a shorter value may leave the view's last cells empty
       }
       RememberCursorColumn();
       return Next::kReturn;
@@ -375,7 +418,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
       form_.CurrentField = FieldAfter();
       return Next::kReturn;
     case EditRequest::kCursorRight:
-      if (offset_ < Width() && offset_ < ValueLength()) SetOffset(offset_ + 1);
+      if (offset_ < ValueLength()) SetOffset(offset_ + 1);
       return Next::kStay;
     case EditRequest::kCursorLeft:
       if (offset_ > 0) SetOffset(offset_ - 1);
@@ -411,8 +454,8 @@ Next FieldEdit::HandleBackspace() {
     form_.Touched[field_] = true;
     if (form_.ClickOnKey[field_]) Click();
     DrawFill(offset_ - 1);
+    EditedValue().Erase(CursorIndex() - 1);
     SetOffset(offset_ - 1);
-    EditedValue().Erase(CursorIndex());
     if (offset_ < ValueLength()) DrawValueFrom(offset_);
     return Next::kStay;
   }
@@ -473,9 +516,8 @@ Next FieldEdit::TypeCharacter(char ch) {
     }
     return Next::kStay;
   }
-  // Overwriting needs a cell under the cursor: past the last cell of a field whose value is
-  // longer than the field, the character would land beyond the field on the screen.
-  if (offset_ < ValueLength() && offset_ < Width() && !form_.InsertMode) {
+  // Overwriting a value longer than its field: the view follows the cursor.
+  if (offset_ < ValueLength() && !form_.InsertMode) {
     if (!IsAllowed(ch)) return Reject();
     ch = Accept(ch);
     EditedValue()[CursorIndex()] = ch;
@@ -545,11 +587,15 @@ void EditField(PageValues& values, FormRecord& form) {
   FieldEdit edit(values, form);
   edit.Enter();
   while (true) {
-    if (edit.WaitForKey()) return;
-    std::uint16_t characterCode = 0;
-    std::uint16_t scanCode = 0;
-    host::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
-    if (edit.Handle(key, characterCode, scanCode) == Next::kReturn) return;
+    if (!edit.WaitForKey()) {
+      std::uint16_t characterCode = 0;
+      std::uint16_t scanCode = 0;
+      host::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
+      if (edit.Handle(key, characterCode, scanCode) == Next::kStay) continue;
+    }
+    // The form's next run draws its fields afresh.
+    shownView = form.Done ? ShownView{} : edit.View();
+    return;
   }
 }
 

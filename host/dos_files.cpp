@@ -233,7 +233,8 @@ int OpenForReading(DosFile& file, std::string_view dosPath) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.View());
+    NoteFileFailure(kDosAccessDenied, false, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile,
+                    path.View());
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -315,7 +316,7 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
     // The rename would put a file in place of a folder or a device, or replace a file the
     // user may not write because the folder happens to allow it: all refused up front.
     if (!S_ISREG(st.st_mode)) {
-      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
     } else if ((st.st_mode & 0222) == 0) {
       // No write bit at all is the DOS read-only attribute, which holds for every user;
       // the access check below would let the superuser through.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,33 +98,80 @@ bool AppendEntryName(HostPath& path, std::string_view name) {
   return found;
 }
 
+std::string_view DriveFolder(char letter) {
+  if (!IsLetter(letter)) return {};
+  char variable[] = "MOXSETUP_DRIVE_?";
+  variable[sizeof variable - 2] = UpperAscii(letter);
+  // The variable wins over the emulator's configuration; an empty one counts as unset.
+  const char* variableFolder = std::getenv(variable);
+  std::string_view folder = variableFolder != nullptr ? variableFolder : "";
+  if (folder.empty()) folder = EmulatorDriveFolder(letter);
+  return folder;
+}
+
 int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   hostPath.Clear();
   if (dosPath.empty()) return kDosPathNotFound;
-  if (dosPath.front() == '/') {
-    hostPath.Assign(dosPath);
-    return hostPath.Usable() ? kDosOk : kDosPathNotFound;
-  }
 
   std::string_view rest = dosPath;
+  // The current folder's place on its drive, as host components below the drive's folder.
+  std::string_view below;
+  char here[PATH_MAX];
   const bool drive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
   if (drive) {
-    char variable[] = "MOXSETUP_DRIVE_?";
-    variable[sizeof variable - 2] = UpperAscii(dosPath[0]);
-    // The variable wins over the emulator's configuration; an empty one counts as unset.
-    const char* variableFolder = std::getenv(variable);
-    std::string_view folder = variableFolder != nullptr ? variableFolder : "";
-    if (folder.empty()) folder = EmulatorDriveFolder(dosPath[0]);
+    const std::string_view folder = DriveFolder(dosPath[0]);
     if (folder.empty()) return kDosPathNotFound;
     hostPath.Assign(folder);
     rest.remove_prefix(2);
+  } else {
+    // On the drive that holds the current folder (the innermost, when one drive's folder
+    // lies inside another's). Outside every drive the current folder is the drive, and the
+    // path begins there with nothing below it.
+    if (getcwd(here, sizeof here) != nullptr) {
+      std::size_t best = 0;
+      bool found = false;
+      char real[PATH_MAX];
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string_view folder = DriveFolder(letter);
+        if (folder.empty() || folder.size() >= sizeof real) continue;
+        char given[PATH_MAX];
+        std::memcpy(given, folder.data(), folder.size());
+        given[folder.size()] = '\0';
+        if (realpath(given, real) == nullptr) continue;
+        std::string_view root(real);
+        if (root == "/") root = "";
+        const std::string_view cwd(here);
+        const bool holds = cwd.substr(0, root.size()) == root &&
+                           (cwd.size() == root.size() || cwd[root.size()] == '/');
+        if (holds && (!found || root.size() > best)) {
+          found = true;
+          best = root.size();
+          hostPath.Assign(folder);
+          below = cwd.substr(root.size());
+        }
+      }
+    }
   }
+  // A path that begins with a separator begins at the drive's root.
+  if (IsSeparator(rest.empty() ? '\0' : rest.front())) below = {};
   const std::size_t rootLength = hostPath.length;
 
   // Components below the drive's root, and how many of the first of them exist: names are
   // matched on the disk only while every component before them does.
   int depth = 0;
   int existing = 0;
+  // The components of the current folder exist, spelt as the host spells them.
+  while (!below.empty()) {
+    while (!below.empty() && below.front() == '/') below.remove_prefix(1);
+    std::size_t end = below.find('/');
+    if (end == std::string_view::npos) end = below.size();
+    if (end == 0) break;
+    AppendSeparator(hostPath);
+    hostPath.Append(below.substr(0, end));
+    below.remove_prefix(end);
+    ++depth;
+    ++existing;
+  }
   while (!rest.empty()) {
     while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
     std::size_t end = 0;
@@ -131,10 +179,10 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
     if (end == 0) break;
     std::string_view component = rest.substr(0, end);
     rest.remove_prefix(end);
-    // On a drive "." and ".." work on the DOS path itself, as DOS resolves them, so that no
-    // ".." can lead out of the drive's folder: at the root it stays at the root.
-    if (drive && component == ".") continue;
-    if (drive && component == "..") {
+    // "." and ".." work on the DOS path itself, as DOS resolves them, so that no ".." can
+    // lead out of the drive's folder: at the root it stays at the root.
+    if (component == ".") continue;
+    if (component == "..") {
       if (depth > 0) {
         DropLastComponent(hostPath, rootLength);
         existing = std::min(existing, --depth);

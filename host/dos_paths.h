@@ -8,10 +8,17 @@
 // matched without regard to letter case, as DOS matches names, preferring an entry of
 // exactly that spelling; the first component that does not exist, and everything after
 // it, is kept as written, so that a file can be created under its DOS name. "C:" alone is
-// the drive's folder, and on a drive "." and ".." are resolved in the DOS path as DOS does,
-// a ".." at the drive's root staying there, so that no path on a drive names anything
-// outside its folder. A path without a drive letter is relative to the current folder; a
-// path that begins with '/' is a host path as it stands.
+// the drive's folder, and "." and ".." are resolved in the DOS path as DOS does, a ".." at
+// the drive's root staying there.
+//
+// A path without a drive letter is on the drive that holds the current folder (the
+// configuration's; the innermost drive when one drive's folder lies inside another's):
+// relative to the current folder, or, when it begins with '\' or '/', to the drive's root.
+// Outside every drive the current folder itself is that drive. So no path, an absolute host
+// path such as /srv/elsewhere included, names anything outside the mapped drives and the
+// configuration's folder: the configuration may have been written by another user than the
+// one whose save creates its folders. Symbolic links inside a drive are followed, as the
+// drive's owner placed them there.
 #pragma once
 
 #include <string_view>
@@ -24,6 +31,10 @@ namespace host {
 // nothing on the host: an empty path, a drive letter without a mapping, a path too long
 // for the host.
 int MapDosPath(std::string_view dosPath, HostPath& hostPath);
+
+// The host folder of drive `letter` (either case): MOXSETUP_DRIVE_X, or else the emulator's
+// mount; empty when the drive has none.
+std::string_view DriveFolder(char letter);
 
 // Appends to the folder path `path` (empty: the current folder) a separator and the entry
 // called `name`: an entry of exactly that name when there is one, otherwise one whose name

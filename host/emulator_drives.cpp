@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "host/file_failure.h"
 
 namespace host {
 
@@ -155,22 +158,30 @@ EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view
 
 int LoadEmulatorDrives(std::string_view configPath) {
   const std::string path(configPath);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (path.empty()) return ENOENT;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+    close(fd);
+    return error;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The size is only a first answer: the file may grow while it is read.
   std::string text;
   char buffer[4096];
-  for (;;) {
+  int failure = 0;
+  while (failure == 0) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      return error;
-    }
-    if (n == 0) break;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kLargestEmulatorConfig) failure = kFileTooLarge;
   }
   close(fd);
+  if (failure != 0) return failure;
 
   std::string folder;
   const std::size_t slash = path.rfind('/');

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,14 @@ struct EmulatorDrives {
 // path is taken from.
 EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view configFolder);
 
-// Reads the configuration file and uses its drives from now on. Returns 0, or the host's
-// error number when the file cannot be read (the drives in use stay as they were).
+// The largest configuration file that is read; the emulator's own are a few kilobytes.
+inline constexpr std::size_t kLargestEmulatorConfig = std::size_t{1} << 20;
+
+// Reads the configuration file and uses its drives from now on. Returns 0, or why the file
+// cannot be read (the drives in use stay as they were): the host's error number, or
+// kNotARegularFile or kFileTooLarge (host/file_failure.h). The file is named from outside,
+// so it is opened without waiting (a FIFO would block the open), must be a regular file,
+// and is read up to kLargestEmulatorConfig bytes.
 int LoadEmulatorDrives(std::string_view configPath);
 
 void SetEmulatorDrives(const EmulatorDrives& drives);

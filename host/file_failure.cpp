@@ -34,11 +34,17 @@ void ForgetFileFailure() {
   last = FileFailure{};
 }
 
+std::string HostReason(int hostError) {
+  if (hostError == kNotARegularFile) return "not a regular file";
+  if (hostError == kFileTooLarge) return "larger than 1 MiB";
+  return std::strerror(hostError);
+}
+
 std::string DescribeFileFailure(const FileFailure& failure) {
   std::string text = failure.saving ? "could not save " : "could not read ";
   text += VisibleText(failure.path.View());
   text += ": ";
-  text += std::strerror(failure.hostError);
+  text += HostReason(failure.hostError);
   return text;
 }
 

@@ -10,10 +10,19 @@
 
 namespace host {
 
+// Reasons of our own beside the errno values, for files named from outside: a FIFO or a
+// device is no file to read settings from, and would hang the program or feed it without
+// end.
+inline constexpr int kNotARegularFile = -1;
+inline constexpr int kFileTooLarge = -2;  // past the bound of the file being read
+
+// The reason as the user reads it: strerror's text, or one of the two above.
+std::string HostReason(int hostError);
+
 struct FileFailure {
   int dosCode = 0;      // the code the service returned; 0 when nothing has failed
   bool saving = false;  // creating, writing or putting in place a file; otherwise reading one
-  int hostError = 0;    // the errno value behind it
+  int hostError = 0;    // the errno value behind it, or one of the reasons above
   HostPath path;        // the host file, absolute
 };
 

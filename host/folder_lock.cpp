@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace host {
 
@@ -68,6 +69,21 @@ FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
   if (busy && fstat(fd, &st) == 0) lock.holder = FindFlockHolder(st);
   close(fd);
   return busy ? FolderLockResult::kBusy : FolderLockResult::kUnavailable;
+}
+
+FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const FolderLock& held,
+                                  HostPath& resolved) {
+  UnlockFolder(lock);
+  lock.holder = 0;
+  resolved.Clear();
+  char path[PATH_MAX];
+  if (realpath(file, path) == nullptr) return FolderLockResult::kUnavailable;
+  resolved.Assign(path);
+  const std::string_view whole = resolved.View();
+  const std::size_t slash = whole.rfind('/');
+  const HostPath folder(whole.substr(0, slash == 0 ? 1 : slash));
+  if (folder.View() == held.folder.View()) return FolderLockResult::kUnavailable;
+  return LockFolder(lock, folder.CString());
 }
 
 void UnlockFolder(FolderLock& lock) {

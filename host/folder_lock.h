@@ -34,6 +34,14 @@ enum class FolderLockResult {
 // Takes the lock on the host folder without waiting.
 FolderLockResult LockFolder(FolderLock& lock, const char* folder);
 
+// Takes the lock on the folder of the file that `file` leads to through symbolic links
+// (whose name goes into `resolved`), without waiting, unless that is the folder that `held`
+// locks or tried to: a save replaces the file the link leads to, so two folders whose files
+// lead to one are one file's editors. kUnavailable when there is nothing more to lock: the
+// file does not exist, or lies in held's folder.
+FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const FolderLock& held,
+                                  HostPath& resolved);
+
 // Gives the lock up; harmless when none is held.
 void UnlockFolder(FolderLock& lock);
 

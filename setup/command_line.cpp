@@ -75,6 +75,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         check = true;
         break;
       case kEmulatorConfigOption:
+        // An empty name would pass for the option not given: the drives would silently be
+        // the variable's, or none.
+        if (*optarg == '\0') return Wrong("option '--dosbox-conf' requires a file name");
         line.emulatorConfig = optarg;
         break;
       case ':':

@@ -1,5 +1,7 @@
 #include "setup/config_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "forms/window_box.h"
@@ -19,6 +21,13 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCtrlZ = 26;
+
+// The bytes that end a run of a value's characters: the line ends and Ctrl-Z.
+constexpr std::array<bool, 256> kEndsARun = [] {
+  std::array<bool, 256> ends{};
+  ends[kCr] = ends[kLf] = ends[kCtrlZ] = true;
+  return ends;
+}();
 
 // The page-4 switches that the file keeps as one character.
 constexpr int kFirstShortSwitch = kTestAgainstAge;
@@ -79,32 +88,39 @@ void ConfigReader::EndLine() {
 }
 
 void ConfigReader::Feed(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size() && state_ != State::kEnded; ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+  std::size_t i = 0;
+  while (i < bytes.size() && state_ != State::kEnded) {
     if (state_ == State::kAfterCr) {
       // One LF directly after the CR belongs to the line end; anything else starts the
       // next value.
       EndLine();
-      if (byte == kLf || state_ == State::kEnded) continue;
+      if (static_cast<std::uint8_t>(bytes[i]) == kLf) ++i;
+      continue;
     }
+    // The run of ordinary characters up to the next line end or Ctrl-Z goes in at once.
+    std::size_t end = i;
+    while (end < bytes.size() && !kEndsARun[static_cast<std::uint8_t>(bytes[end])]) ++end;
+    if (state_ == State::kValue && end > i) {
+      forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
+      const std::size_t room = forms::Value::kCapacity - value.Length();
+      value += bytes.substr(i, std::min(room, end - i));
+      // The overflow of a long line is skipped, not carried into the next value.
+      if (end - i > room) state_ = State::kSkipping;
+    }
+    if (end == bytes.size()) break;
+    i = end + 1;
+    const auto byte = static_cast<std::uint8_t>(bytes[end]);
     // Ctrl-Z ends the content wherever it stands, even in the part of a line that is being
     // skipped: every value after it stays empty.
     if (byte == kCtrlZ) {
       state_ = State::kEnded;
-      break;
-    }
-    if (byte == kCr) {
+    } else if (byte == kCr) {
       state_ = State::kAfterCr;
-      continue;
-    }
-    if (state_ == State::kValue) {
-      forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
-      if (value.Full()) {
-        // The overflow of a long line is skipped, not carried into the next value.
-        state_ = State::kSkipping;
-      } else {
-        value += static_cast<char>(byte);
-      }
+    } else {
+      // An LF alone ends a line too: a file passed through a Unix editor would otherwise be
+      // read as one value, and the next save would lose every setting. What is written is
+      // CR LF as ever.
+      EndLine();
     }
   }
 }

@@ -5,8 +5,8 @@
 // the same bytes, so the format is kept to the byte: every line ends in CR LF, the last one
 // too; line i is value i in page order; the six switches of page 4 (lines 24-29) are written
 // as their first character only, every other value exactly as stored. The reader takes at
-// most 80 characters a line, stops the line at CR, treats Ctrl-Z as the end of the content,
-// and validates nothing.
+// most 80 characters a line, ends the line at CR LF, CR alone or LF alone, treats Ctrl-Z as
+// the end of the content, and validates nothing.
 #pragma once
 
 #include <array>

@@ -1,30 +1,56 @@
 #include "setup/config_folder.h"
 
 #include <string>
+#include <string_view>
 
 #include "host/dos_files.h"
 #include "setup/config_file.h"
 
 namespace setup {
 
-bool ClaimConfigFolder(host::FolderLock& lock, std::FILE* report) {
+namespace {
+
+bool Refuse(const host::FolderLock& busy, std::string_view where, std::FILE* report) {
+  std::string line = "moxsetup: " + std::string(ConfigFileName);
+  if (!where.empty()) line += " in " + std::string(where);
+  line += " is being edited by another moxsetup";
+  if (busy.holder > 0) line += " (process " + std::to_string(busy.holder) + ")";
+  line += "\n";
+  std::fputs(line.c_str(), report);
+  std::fflush(report);
+  return false;
+}
+
+}  // namespace
+
+bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, std::FILE* report) {
   switch (host::LockFolder(lock, ".")) {
     case host::FolderLockResult::kLocked:
       host::RemoveStaleTemporaryFiles(lock, ConfigFileName);
+      break;
+    case host::FolderLockResult::kUnavailable:
+      break;
+    case host::FolderLockResult::kBusy:
+      return Refuse(lock, lock.folder.View(), report);
+  }
+  host::HostPath resolved;
+  switch (host::LockFolderOfFile(fileFolder, std::string(ConfigFileName).c_str(), lock, resolved)) {
+    case host::FolderLockResult::kLocked: {
+      const std::string_view whole = resolved.View();
+      host::RemoveStaleTemporaryFiles(fileFolder, whole.substr(whole.rfind('/') + 1));
       return true;
+    }
     case host::FolderLockResult::kUnavailable:
       return true;
     case host::FolderLockResult::kBusy:
       break;
   }
-  std::string line = "moxsetup: " + std::string(ConfigFileName);
-  if (!lock.folder.Empty()) line += " in " + std::string(lock.folder.View());
-  line += " is being edited by another moxsetup";
-  if (lock.holder > 0) line += " (process " + std::to_string(lock.holder) + ")";
-  line += "\n";
-  std::fputs(line.c_str(), report);
-  std::fflush(report);
-  return false;
+  // Nothing of this run is to hold the first folder either.
+  host::UnlockFolder(lock);
+  std::string where(lock.folder.View());
+  if (!fileFolder.folder.Empty())
+    where += " (the file in " + std::string(fileFolder.folder.View()) + ")";
+  return Refuse(fileFolder, where, report);
 }
 
 }  // namespace setup

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   if (!emulatorConfig.empty()) {
     if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
       Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
-          std::strerror(error));
+          host::HostReason(error));
       return 1;
     }
   }
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
   }
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
-  host::FolderLock folder;
-  if (!setup::ClaimConfigFolder(folder)) return 1;
+  host::FolderLock folder, fileFolder;
+  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
   machine->HandBack(outcome);
@@ -138,6 +138,11 @@ int main(int argc, char** argv) {
     if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
       Say(host::DescribeFileFailure(failure));
     }
+  }
+  // Every path on a drive without a folder read "Not Found!" in the box: the one line that
+  // tells why, once the terminal is the user's again.
+  if (const std::string note = setup::DrivesWithoutFolderNote(setup::ConfigPages); !note.empty()) {
+    Say(note);
   }
   return machine->ExitStatus(outcome);
 }

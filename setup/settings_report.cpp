@@ -1,11 +1,13 @@
 #include "setup/settings_report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "host/dos_errors.h"
+#include "host/dos_paths.h"
 #include "host/file_failure.h"
 #include "host/visible_text.h"
 #include "host/working_folder.h"
@@ -94,6 +96,32 @@ int Written(const std::string& text) {
 
 }  // namespace
 
+std::string DrivesWithoutFolderNote(const ConfigPageTable& pages) {
+  std::string letters;
+  for (int line = 1; line <= kConfigLines; ++line) {
+    const std::string_view value = SlotValue(pages, SlotOnLine(line)).View();
+    if (value.size() < 2 || value[1] != ':') continue;
+    char letter = value[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z' || letters.find(letter) != std::string::npos) continue;
+    if (host::DriveFolder(letter).empty()) letters += letter;
+  }
+  if (letters.empty()) return {};
+  std::sort(letters.begin(), letters.end());
+  const std::string first = std::string(1, letters[0]);
+  if (letters.size() == 1) {
+    return "drive " + first + " has no folder: give it one with MOXSETUP_DRIVE_" + first +
+           "=FOLDER or with --dosbox-conf FILE";
+  }
+  std::string list;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) list += i + 1 == letters.size() ? " and " : ", ";
+    list += letters[i];
+  }
+  return "drives " + list + " have no folder: give each one with MOXSETUP_DRIVE_" + first +
+         "=FOLDER and so on, or with --dosbox-conf FILE";
+}
+
 std::string LabelOfLine(int line) {
   while (line > 1 && !HasLetterOrDigit(OwnLabel(line))) --line;
   return std::string(OwnLabel(line));
@@ -129,12 +157,14 @@ PathCheckReport CheckReport(const ConfigPageTable& pages) {
 int PrintStoredSettings() {
   ConfigPageTable pages;
   if (!ReadStoredSettings(pages, "these are the built-in defaults")) return 1;
+  if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Note(note);
   return Written(SettingsListing(pages));
 }
 
 int CheckStoredSettings() {
   ConfigPageTable pages;
   if (!ReadStoredSettings(pages, "checking the built-in defaults")) return 1;
+  if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Note(note);
   const PathCheckReport report = CheckReport(pages);
   if (Written(report.text) != 0) return 1;
   return report.problems == 0 ? 0 : 1;

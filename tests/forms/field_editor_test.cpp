@@ -78,16 +78,28 @@ const EditCase kEditCases[] = {
     {"echo mask", Any(5, "").Masked("*"), false, {"ab"}, "ab", 17, "[**___]", 0},
     {"echo mask kept by the insert redraw", Any(5, "ab").Masked("*"), true, {kHome, "x"}, "xab", 16, "[***__]", 0},
     {"echo mask kept by the Delete redraw", Any(5, "abc").Masked("*"), false, {kHome, kDelete}, "bc", 15, "[**___]", 0},
-    // A value longer than its field (from a hand-edited file): drawn in the field's cells,
-    // the cursor kept on them, the value whole until edited.
-    {"overlong value untouched", Any(3, "ABCDEF"), false, {}, "ABCDEF", 18, "[ABC]", 0},
-    {"overlong value, End", Any(3, "ABCDEF"), false, {kHome, kEnd}, "ABCDEF", 18, "[ABC]", 0},
-    {"overlong value, Right to the end", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 18, "[ABC]", 0},
+    // A value longer than its field (from a hand-edited file; the file allows 80 characters):
+    // the field's cells show the part of the value around the cursor, which scrolls within
+    // them, and the value is whole until edited. Entered untouched, the cursor is after the
+    // text, as for a value that fits, so that Backspace removes the value's last character.
+    {"overlong value untouched", Any(3, "ABCDEF"), false, {}, "ABCDEF", 18, "[DEF]", 0},
+    {"overlong value, Home", Any(3, "ABCDEF"), false, {kHome}, "ABCDEF", 15, "[ABC]", 0},
+    {"overlong value, End", Any(3, "ABCDEF"), false, {kHome, kEnd}, "ABCDEF", 18, "[DEF]", 0},
+    {"overlong value, Right scrolls", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 18, "[CDE]", 0},
+    {"overlong value, Left scrolls back", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft}, "ABCDEF", 15, "[CDE]", 0},
     {"overlong value, overwrite the first", Any(3, "ABCDEF"), false, {kHome, "x"}, "xBCDEF", 16, "[xBC]", 0},
-    {"overlong value, typing after the last cell", Any(3, "ABCDEF"), false, {"x"}, "ABCDEF", 18, "[ABC]", 1},
+    {"overlong value, overwrite scrolled", Any(3, "ABCDEF"), false, {kLeft, "y"}, "ABCDEy", 18, "[DEy]", 0},
+    {"overlong value, typing after the end", Any(3, "ABCDEF"), false, {"x"}, "ABCDEF", 18, "[DEF]", 1},
     {"overlong value, Delete the first", Any(3, "ABCDEF"), false, {kHome, kDelete}, "BCDEF", 15, "[BCD]", 0},
-    {"overlong value, Backspace at the last cell", Any(3, "ABCDEF"), false, {kBackspace}, "ABDEF", 17, "[ABD]", 0},
+    {"overlong value, Backspace at the end", Any(3, "ABCDEF"), false, {kBackspace}, "ABCDE", 18, "[CDE]", 0},
+    {"overlong value, Backspace until it fits", Any(3, "ABCDEF"), false, {kBackspace, kBackspace, kBackspace, kBackspace, "x"}, "ABx", 18, "[ABx]", 0},
+    {"overlong value, Backspace inside", Any(3, "ABCDEF"), false, {kLeft, kLeft, kBackspace}, "ABCEF", 16, "[CEF]", 0},
     {"overlong value, insert", Any(3, "ABCDEF"), true, {kHome, "x"}, "ABCDEF", 15, "[ABC]", 1},
+    // Keys that enter the field afresh keep the view where it was.
+    {"overlong value, Insert keeps the view", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kInsert}, "ABCDEF", 15, "[CDE]", 0},
+    {"overlong value, Delete keeps the view", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kDelete}, "ABDEF", 15, "[DEF]", 0},
+    {"overlong value, Delete, then End", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kDelete, kEnd}, "ABDEF", 18, "[DEF]", 0},
+    {"43 characters in 30 cells, Backspace", Any(30, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq"), false, {kBackspace}, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 45, "[MNOPQRSTUVWXYZabcdefghijklmnop]", 0},
 };
 // clang-format on
 
@@ -117,6 +129,20 @@ TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
     EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
     EXPECT_TRUE(b.sim.ScriptDone()) << context;
   }
+}
+
+// A field that is left shows its value from the start again, as the form drew it; entered
+// again, untouched, it shows the end once more.
+TEST(EditField, AScrolledFieldShowsItsStartOnceLeft) {
+  FormBench b;
+  b.AddPageHotKeys();
+  b.Add(Any(3, "ABCDEF"));
+  b.Add(Any(3, "xy").At(10, 6));
+  Play(b.sim, {kTab});
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[ABC]") << Dump(b.sim, 5, 6);
+  EXPECT_EQ(pc::WhereRow(), 6);
 }
 
 // A field may be declared wider than a value holds (80 characters); no page does. The value

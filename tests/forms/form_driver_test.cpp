@@ -119,7 +119,8 @@ TEST_F(FormDriverTest, AValueLongerThanItsFieldStaysInTheFieldsCells) {
   sim.Key(kEsc.character);
   forms::RunForm(values, form);
   const std::string dump = Dump(sim, 4, 7);
-  EXPECT_EQ(sim.RowText(5), ".........Name:[ABCDE]" + std::string(59, '.')) << dump;
+  // The current field shows the part of its value around the cursor, after the text.
+  EXPECT_EQ(sim.RowText(5), ".........Name:[FGHIJ]" + std::string(59, '.')) << dump;
   EXPECT_EQ(sim.RowText(6), ".........Next:[*****]" + std::string(59, '.')) << dump;
   EXPECT_EQ(Attrs(sim, 5, 15, 22), "0F 0F 0F 0F 0F 0F 0F 17") << dump;
   // The cursor stops where a full field puts it, and the value is kept whole.

@@ -20,6 +20,7 @@ namespace {
 
 using pc::terminal::Duration;
 using pc::terminal::EightBitMeta;
+using pc::terminal::EightBitMeta;
 using pc::terminal::InputEvent;
 using pc::terminal::KeyDecoder;
 
@@ -34,8 +35,13 @@ struct Read {
   Duration after;
 };
 
-std::vector<Read> Reads(std::string_view data) {
-  std::vector<Read> reads;
+// Buffers kept from one input to the next: the fuzzer runs millions of inputs, and building
+// them afresh (strings of the events, a vector of reads) took most of its time.
+std::vector<Read> reads;
+std::string all;
+
+void CutIntoReads(std::string_view data) {
+  reads.clear();
   std::size_t at = 0;
   while (at < data.size()) {
     const auto header = static_cast<unsigned char>(data[at++]);
@@ -44,12 +50,16 @@ std::vector<Read> Reads(std::string_view data) {
     reads.push_back({data.substr(at, length), after});
     at += length;
   }
-  return reads;
 }
 
-// Events as comparable text, checked on the way.
-std::string Take(KeyDecoder& decoder) {
-  std::string out;
+// One event as a comparable record.
+struct Event {
+  int kind, a, b, c, d;
+  bool operator==(const Event&) const = default;
+};
+
+// The decoder's events appended to out, checked on the way.
+void Take(KeyDecoder& decoder, std::vector<Event>& out) {
   bool anyKey = false;
   for (const InputEvent& e : decoder.Events()) anyKey = anyKey || e.kind == InputEvent::Kind::kKey;
   Check(anyKey == decoder.HasKeyEvent());
@@ -60,21 +70,21 @@ std::string Take(KeyDecoder& decoder) {
       Check(e.row >= 0 && e.row < pc::terminal::kLargestParameter);
       Check((e.pressed & ~7) == 0 && (e.released & ~7) == 0);
       Check((e.pressed & e.released) == 0);
-      out += "M" + std::to_string(e.column) + "," + std::to_string(e.row) + "," +
-             std::to_string(e.pressed) + "," + std::to_string(e.released) + ";";
+      out.push_back({1, e.column, e.row, e.pressed, e.released});
     } else {
-      out += "K" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) + ";";
+      out.push_back({0, e.key.character, e.key.scan, 0, 0});
     }
   }
   Check(!decoder.HasKeyEvent());
-  return out;
 }
+
+std::vector<Event> timedEvents, piecewise, wholeEvents;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<Read> reads = Reads(input);
+  CutIntoReads(input);
   // Settled and emptied at the end of each input, so the next one finds them as new; one
   // set without a Meta key and one with.
   const bool meta = size % 2 == 1;
@@ -86,29 +96,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       KeyDecoder(kEscapeDelay, pc::terminal::KeyTable(), EightBitMeta::kStrayBytes)};
   KeyDecoder* set = meta ? withMeta : plain;
   KeyDecoder &timed = set[0], &pieces = set[1], &whole = set[2];
+  timedEvents.clear();
+  piecewise.clear();
+  wholeEvents.clear();
 
   // With the pauses as given, and a settling quiet spell at the end.
   for (const Read& r : reads) {
     timed.Feed(r.bytes, r.after);
-    Take(timed);
+    Take(timed, timedEvents);
   }
   timed.Quiet(timed.SettleDelay());
-  Take(timed);
+  Take(timed, timedEvents);
   Check(!timed.Waiting());
 
   // The same bytes with no pause worth the name: in the reads given, and all at once.
-  std::string all;
-  std::string piecewise;
+  all.clear();
   for (const Read& r : reads) {
     all += r.bytes;
     pieces.Feed(r.bytes, Duration(1));
-    piecewise += Take(pieces);
+    Take(pieces, piecewise);
   }
   pieces.Quiet(pieces.SettleDelay());
-  piecewise += Take(pieces);
+  Take(pieces, piecewise);
   whole.Feed(all, Duration(0));
   whole.Quiet(whole.SettleDelay());
-  Check(Take(whole) == piecewise);
+  Take(whole, wholeEvents);
+  Check(wholeEvents == piecewise);
   Check(!pieces.Waiting() && !whole.Waiting());
   return 0;
 }

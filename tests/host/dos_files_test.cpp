@@ -23,6 +23,7 @@ namespace {
 
 using mox_test::RunAsOrdinaryUser;
 using mox_test::RunInChild;
+using mox_test::ScopedCurrentFolder;
 using mox_test::ScopedEnv;
 using mox_test::TempFolder;
 
@@ -518,6 +519,26 @@ TEST_F(DosFilesTest, AFolderNamedAboveTheDriveRootIsMadeAtTheRoot) {
   EXPECT_FALSE(std::filesystem::exists(above));
   std::filesystem::remove(above);
   EXPECT_TRUE(host::EntryExists("C:\\BBS\\..\\..\\" + name));
+}
+
+// A MOXEL.CFG that another user may write names the folders that the path check makes,
+// often as root: outside every drive no value, an absolute host path or one ".." too many,
+// makes, finds or reports anything beside the configuration's folder.
+TEST_F(DosFilesTest, NoPathLeadsOutOfTheConfigurationFolder) {
+  TempFolder other;  // held by no drive
+  other.MakeFolder("cfg");
+  other.MakeFolder("taken");
+  ScopedCurrentFolder here(other / "cfg");
+
+  EXPECT_EQ(host::MakeDirectory(other / "elsewhere"), host::kDosPathNotFound);
+  EXPECT_EQ(host::CheckMakeDirectory(other / "elsewhere"), host::kDosPathNotFound);
+  EXPECT_EQ(host::MakeDirectory("..\\..\\..\\X"), 0);
+  EXPECT_EQ(host::MakeDirectory("/SRV"), 0);
+  EXPECT_FALSE(host::EntryExists("..\\TAKEN"));
+  EXPECT_FALSE(host::EntryExists(other / "taken"));
+  EXPECT_TRUE(host::EntryExists("..\\X"));
+  EXPECT_EQ(other.List(), (std::vector<std::string>{"cfg", "taken"}));
+  EXPECT_EQ(other.List("cfg"), (std::vector<std::string>{"SRV", "X"}));
 }
 
 // Told without making anything, as MakeDirectory would answer.

@@ -58,8 +58,6 @@ TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
       // Only ASCII letters fold; other bytes compare as they are.
       {"C:\\BBS\\\xc3\xa9T\xc3\xa9\\FILE.TXT", c + "/bbs/\xc3\xa9t\xc3\xa9/file.txt"},
       {"C:\\BBS\\\xc3\x89T\xc3\x89\\FILE.TXT", c + "/bbs/\xc3\x89T\xc3\x89/FILE.TXT"},
-      // A host path is taken as it stands.
-      {"/etc/Hosts\\X", "/etc/Hosts\\X"},
       // Drives without a mapping name nothing.
       {"D:\\BBS", ""},
       {"E:\\BBS", ""},
@@ -119,19 +117,27 @@ TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
   }
 }
 
-TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
+// Outside every drive the current folder (the configuration's) is the drive: "\\" and "/"
+// are its root and ".." stops there, so that a path in the file, which another user may
+// have written, names nothing beside it; a host path is a path below it like any other.
+TEST_F(DosPathsTest, PathsWithoutDriveStayInTheCurrentFolder) {
   ScopedCurrentFolder here(root / "cwd");
   struct Case {
     std::string dos, host;
   };
   // clang-format off
   const Case cases[] = {
-      {"WORK",       "Work"},
-      {"work\\NEW",  "Work/NEW"},
-      {"MOXEL.CFG",  "MOXEL.CFG"},
-      {"\\WORK",     "Work"},
-      {"\\",         "."},
-      {"..\\C\\BBS", "../c/bbs"},
+      {"WORK",                    "Work"},
+      {"work\\NEW",               "Work/NEW"},
+      {"MOXEL.CFG",               "MOXEL.CFG"},
+      {"\\WORK",                  "Work"},
+      {"\\",                      "."},
+      {"..",                      "."},
+      {"..\\C\\BBS",              "C/BBS"},
+      {"..\\..\\..\\X",           "X"},
+      {"WORK\\..\\..\\X",         "X"},
+      {"/srv/elsewhere",          "srv/elsewhere"},
+      {"/etc/Hosts\\X",           "etc/Hosts/X"},
   };
   // clang-format on
   for (const auto& k : cases) {
@@ -139,6 +145,38 @@ TEST_F(DosPathsTest, PathsWithoutDriveAreRelativeToTheCurrentFolder) {
     EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
     EXPECT_EQ(host.View(), k.host) << k.dos;
   }
+}
+
+// Inside a drive a path without a drive letter is on that drive: relative to the current
+// folder, "\\" its root, and ".." stops at the root, not at the current folder.
+TEST_F(DosPathsTest, PathsWithoutDriveInsideADriveStayOnThatDrive) {
+  ScopedCurrentFolder here(root / "c/bbs");
+  const std::string c = root / "c";
+  struct Case {
+    std::string dos, host;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"SCAN.EXE",                c + "/bbs/scan.exe"},
+      {"MOXEL.CFG",               c + "/bbs/MOXEL.CFG"},
+      {"..\\DATA",                c + "/DATA"},
+      {"\\DATA",                  c + "/DATA"},
+      {"/bbs/SCAN.EXE",           c + "/bbs/scan.exe"},
+      {"..\\..\\..\\X",           c + "/X"},
+      {"/srv/elsewhere",          c + "/srv/elsewhere"},
+      {"\\",                      c + "/"},
+  };
+  // clang-format on
+  for (const auto& k : cases) {
+    host::HostPath host;
+    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
+    EXPECT_EQ(host.View(), k.host) << k.dos;
+  }
+  // The innermost drive that holds the folder is the one.
+  ScopedEnv inner{"MOXSETUP_DRIVE_D", (root / "c/bbs").c_str()};
+  host::HostPath host;
+  EXPECT_EQ(host::MapDosPath("..\\X", host), host::kDosOk);
+  EXPECT_EQ(host.View(), root / "c/bbs/X");
 }
 
 TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {

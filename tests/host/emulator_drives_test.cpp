@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -9,6 +11,8 @@
 
 #include "host/dos_errors.h"
 #include "host/dos_paths.h"
+#include "host/file_failure.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -96,6 +100,35 @@ TEST_F(EmulatorDrivesTest, TheFileIsReadAndItsFolderIsTheBaseOfRelativePaths) {
   EXPECT_EQ(host::LoadEmulatorDrives(root / "none.conf"), ENOENT);
   EXPECT_EQ(host::LoadEmulatorDrives(root / "emu"), EISDIR);
   EXPECT_EQ(host::EmulatorDriveFolder('C'), root / "emu/bbs");
+}
+
+// The file is named from outside: a FIFO must not hang the program in open() or read(), a
+// device must not be read without end, and a file that large is no configuration.
+TEST_F(EmulatorDrivesTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  TempFolder root;
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
+  const int fifo = mox_test::RunInChild([&] {
+    alarm(5);  // a hang ends the child with SIGALRM
+    return host::LoadEmulatorDrives(root / "fifo") == host::kNotARegularFile ? 0 : 1;
+  });
+  EXPECT_EQ(fifo, 0);
+  const int zero = mox_test::RunInChild([&] {
+    alarm(5);
+    return host::LoadEmulatorDrives("/dev/zero") == host::kNotARegularFile ? 0 : 1;
+  });
+  EXPECT_EQ(zero, 0);
+
+  const std::string mount = "[autoexec]\nmount c /srv/bbs\n";
+  root.WriteFile("fits.conf", mount + std::string((1 << 20) - mount.size(), '#'));
+  EXPECT_EQ(host::LoadEmulatorDrives(root / "fits.conf"), 0);
+  EXPECT_EQ(host::EmulatorDriveFolder('C'), "/srv/bbs");
+  root.WriteFile("large.conf", "[autoexec]\nmount d /srv/d\n" + std::string(1 << 20, '#'));
+  EXPECT_EQ(host::LoadEmulatorDrives(root / "large.conf"), host::kFileTooLarge);
+  EXPECT_EQ(host::EmulatorDriveFolder('D'), "");
+
+  EXPECT_EQ(host::HostReason(host::kNotARegularFile), "not a regular file");
+  EXPECT_EQ(host::HostReason(host::kFileTooLarge), "larger than 1 MiB");
+  EXPECT_EQ(host::HostReason(ENOENT), "No such file or directory");
 }
 
 TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {

@@ -44,6 +44,8 @@ int Read(const char* dosPath) {
 TEST_F(FileFailureTest, EachFailureNamesTheHostFileAndTheReason) {
   root.WriteFile("readonly.cfg", "OLD", 0444);
   root.MakeFolder("Folder");
+  ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", (root / "null").c_str()), 0);
   struct Case {
     int (*call)(const char*);
     const char* dosPath;
@@ -58,6 +60,9 @@ TEST_F(FileFailureTest, EachFailureNamesTheHostFileAndTheReason) {
       {Save, "C:\\NOPE\\MOXEL.CFG", host::kDosPathNotFound, "could not save " + root / "NOPE/MOXEL.CFG" + ": No such file or directory"},
       {Read, "C:\\NONE.CFG",        host::kDosFileNotFound, "could not read " + root / "NONE.CFG" + ": No such file or directory"},
       {Read, "C:\\FOLDER",          host::kDosAccessDenied, "could not read " + root / "Folder" + ": Is a directory"},
+      {Read, "C:\\PIPE",            host::kDosAccessDenied, "could not read " + root / "pipe" + ": not a regular file"},
+      {Read, "C:\\NULL",            host::kDosAccessDenied, "could not read " + root / "null" + ": not a regular file"},
+      {Save, "C:\\PIPE",            host::kDosAccessDenied, "could not save " + root / "pipe" + ": not a regular file"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -85,6 +85,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"bbs", "-p"}, "invalid option -- 'p'"},
       {{"--dosbox-conf"}, "option '--dosbox-conf' requires an argument"},
       {{"--dos"}, "option '--dosbox-conf' requires an argument"},
+      {{"--dosbox-conf", ""}, "option '--dosbox-conf' requires a file name"},
+      {{"--dosbox-conf=", "--print"}, "option '--dosbox-conf' requires a file name"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--print=1"}, "option '--print' doesn't allow an argument"},
       {{"a", "b"}, "extra operand 'b'"},

@@ -194,16 +194,22 @@ std::vector<ParseCase> ParseCases() {
   {
     std::string bytes;
     for (int i = 1; i <= 36; ++i) bytes += "line" + std::to_string(i) + "\n";
-    std::vector<std::string> v = NumberedValues(0);
-    v[0] = bytes.substr(0, 80);
+    // A file passed through a Unix editor: read as one value, the next save lost every
+    // setting.
+    std::vector<std::string> v;
+    for (int i = 1; i <= 36; ++i) v.push_back("line" + std::to_string(i));
     cases.push_back({"LF-only line ends", bytes, v});
   }
   {
     std::vector<std::string> v = NumberedValues(0);
     v[0] = "A";
     v[1] = "B";
-    v[2] = "\nC";
-    cases.push_back({"CR alone ends a line; only one LF belongs to it", "A\rB\r\n\nC\r\n", v});
+    v[2] = "";
+    v[3] = "C";
+    v[4] = std::string(80, 'z');
+    v[5] = "D";
+    cases.push_back({"CR alone, CR LF and LF alone each end a line",
+                     "A\rB\r\n\nC\n" + std::string(85, 'z') + "\nD", v});
   }
   {
     std::vector<std::string> v = NumberedValues(0);

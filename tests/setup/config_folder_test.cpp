@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -24,8 +25,9 @@ struct Claim {
 };
 
 Claim ClaimHere(host::FolderLock& lock) {
+  static host::FolderLock fileFolder;
   std::FILE* report = std::tmpfile();
-  Claim claim{setup::ClaimConfigFolder(lock, report), ""};
+  Claim claim{setup::ClaimConfigFolder(lock, fileFolder, report), ""};
   std::rewind(report);
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, report) != nullptr) claim.report += buffer;
@@ -40,8 +42,8 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   ScopedCurrentFolder here(root.path());
 
   StandingChild first([] {
-    static host::FolderLock lock;
-    return setup::ClaimConfigFolder(lock) ? 0 : 1;
+    static host::FolderLock lock, fileFolder;
+    return setup::ClaimConfigFolder(lock, fileFolder) ? 0 : 1;
   });
   ASSERT_EQ(first.Result(), 0);
   // The first one found the stale file: it holds the folder.
@@ -62,6 +64,44 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   EXPECT_EQ(claim.report, "");
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
   EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
+}
+
+// A save replaces the file that MOXEL.CFG leads to: two folders whose MOXEL.CFG are links
+// to one file are one file's editors, and the later save would silently undo the earlier.
+TEST(ClaimConfigFolder, FoldersWhoseFileLeadsToOneFileHaveOneEditor) {
+  TempFolder root;
+  root.WriteFile("shared/MOXEL.CFG", "OLD");
+  root.WriteFile("shared/.~MOXEL.CFG.0badcafe", "a killed save");
+  root.MakeFolder("a");
+  root.MakeFolder("b");
+  ASSERT_EQ(symlink("../shared/MOXEL.CFG", (root / "a/MOXEL.CFG").c_str()), 0);
+  ASSERT_EQ(symlink((root / "shared/MOXEL.CFG").c_str(), (root / "b/MOXEL.CFG").c_str()), 0);
+  const std::string a = root / "a";
+  StandingChild first([&] {
+    ScopedCurrentFolder here(a);
+    static host::FolderLock lock, fileFolder;
+    return setup::ClaimConfigFolder(lock, fileFolder) ? 0 : 1;
+  });
+  ASSERT_EQ(first.Result(), 0);
+  EXPECT_EQ(root.List("shared"), std::vector<std::string>{"MOXEL.CFG"});
+
+  for (const char* folder : {"b", "shared"}) {
+    ScopedCurrentFolder here(root / folder);
+    host::FolderLock lock;
+    const Claim claim = ClaimHere(lock);
+    EXPECT_FALSE(claim.granted) << folder;
+    const std::string which = std::string(folder) == "b"
+                                  ? root / "b" + " (the file in " + root / "shared" + ")"
+                                  : root / "shared";
+    EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + which +
+                                " is being edited by another moxsetup (process " +
+                                std::to_string(first.Pid()) + ")\n");
+  }
+  first.Kill();
+  ScopedCurrentFolder here(root / "b");
+  host::FolderLock lock;
+  EXPECT_TRUE(ClaimHere(lock).granted);
+  EXPECT_EQ(root.ReadFile("shared/MOXEL.CFG"), "OLD");
 }
 
 TEST(ClaimConfigFolder, AReadOnlyFolderIsClaimedAndAnUnreadableOneEditedWithoutAClaim) {

@@ -1,6 +1,7 @@
 // The real moxsetup program run as a script or cron would run it: no terminal, the
 // command line, --print and --check, the folder to work in and the emulator's drives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ using mox_test::ProgramRun;
 using mox_test::TempFolder;
 
 const char kHint[] = "Try 'moxsetup --help' for more information.\n";
+const char kNoDriveC[] =
+    "moxsetup: drive C has no folder: give it one with MOXSETUP_DRIVE_C=FOLDER or with "
+    "--dosbox-conf FILE\n";
 
 // A BBS tree: drive C with the programs of the defaults (lower-case names), the folder bbs
 // with its MOXEL.CFG, and a folder elsewhere that the program is started in.
@@ -64,6 +68,7 @@ TEST_F(MoxsetupProcess, AWrongCommandLineIsRefusedWithAHint) {
       {{"--foo"}, "moxsetup: unrecognized option '--foo'\n"},
       {{"-x", "../bbs"}, "moxsetup: invalid option -- 'x'\n"},
       {{"--print", "--dosbox-conf"}, "moxsetup: option '--dosbox-conf' requires an argument\n"},
+      {{"--print", "--dosbox-conf", ""}, "moxsetup: option '--dosbox-conf' requires a file name\n"},
       {{"--check=yes"}, "moxsetup: option '--check' doesn't allow an argument\n"},
       {{"../bbs", "../c"}, "moxsetup: extra operand '../c'\n"},
       {{"--print", "--check"}, "moxsetup: --print and --check cannot be used together\n"},
@@ -108,7 +113,8 @@ TEST_F(MoxsetupProcess, PrintListsTheFolderFileInTheLocalesEncoding) {
   root.WriteFile("bbs/MOXEL.CFG", setup_test::CrLfLines(lines));
   const std::string before = root.ReadFile("bbs/MOXEL.CFG");
 
-  ProgramRun run = Run({"--print", "../bbs"});
+  const std::string driveC = root / "c";
+  ProgramRun run = Run({"--print", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   std::vector<std::string> printed = Lines(run.out);
@@ -129,15 +135,15 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   root.MakeFolder("empty");
   ProgramRun run = Run({"--print", "../empty"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err,
-            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; these are the built-in defaults\n");
+  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + root / "empty" +
+                         "; these are the built-in defaults\n" + kNoDriveC);
   EXPECT_EQ(Lines(run.out).size(), 36u);
   EXPECT_EQ(Lines(run.out).at(1), "2 Work Drive\\Path\tC:\\WORK");
 
   run = Run({"--check", "../empty"});
   EXPECT_EQ(run.exitCode, 1) << "no drive C: nothing found";
-  EXPECT_EQ(run.err,
-            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; checking the built-in defaults\n");
+  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + root / "empty" +
+                         "; checking the built-in defaults\n" + kNoDriveC);
   EXPECT_TRUE(root.List("empty").empty());
 
   // A file that is there but cannot be opened: the note gives the reason.
@@ -145,15 +151,23 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   run = Run({"--print", "../odd"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "moxsetup: could not read " + root / "odd/MOXEL.CFG" +
-                         ": Is a directory; these are the built-in defaults\n");
+                         ": Is a directory; these are the built-in defaults\n" + kNoDriveC);
+
+  // A FIFO or a device is no file of settings, whatever its permissions say.
+  root.MakeFolder("fifo");
+  ASSERT_EQ(mkfifo((root / "fifo/MOXEL.CFG").c_str(), 0666), 0);
+  run = Run({"--print", "../fifo"});
+  EXPECT_EQ(run.err, "moxsetup: could not read " + root / "fifo/MOXEL.CFG" +
+                         ": not a regular file; these are the built-in defaults\n" + kNoDriveC);
 }
 
 TEST_F(MoxsetupProcess, AReportThatCannotBeWrittenFails) {
+  const std::string driveC = root / "c";
   for (const char* option : {"--print", "--check"}) {
     const ProgramRun run = mox_test::RunProgramFile(
         "/bin/sh",
         {"-c", std::string("exec \"$0\" ") + option + " ../bbs > /dev/full", MOXSETUP_BINARY},
-        root / "elsewhere", {{"MOXSETUP_DRIVE_C", nullptr}});
+        root / "elsewhere", {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
     EXPECT_EQ(run.exitCode, 1) << option;
     EXPECT_EQ(run.err, "moxsetup: could not write the report: No space left on device\n");
   }
@@ -233,6 +247,58 @@ TEST_F(MoxsetupProcess, DrivesComeFromTheEmulatorConfigurationUnlessAVariableNam
             "moxsetup: cannot read the emulator configuration missing.conf: No such file or "
             "directory\n");
   EXPECT_EQ(run.out, "");
+}
+
+// Named from outside, the emulator's configuration may be anything: a FIFO that nobody
+// writes (which blocked the open for ever), a device without end, a file too large.
+TEST_F(MoxsetupProcess, TheEmulatorConfigurationMustBeARegularFileOfAtMostOneMebibyte) {
+  ASSERT_EQ(mkfifo((root / "elsewhere/fifo").c_str(), 0644), 0);
+  root.WriteFile("elsewhere/large.conf", std::string((1 << 20) + 1, '#'));
+  struct Case {
+    std::string file, said;
+  };
+  const Case cases[] = {
+      {"fifo", "moxsetup: cannot read the emulator configuration fifo: not a regular file\n"},
+      {"/dev/zero",
+       "moxsetup: cannot read the emulator configuration /dev/zero: not a regular file\n"},
+      {"large.conf",
+       "moxsetup: cannot read the emulator configuration large.conf: larger than 1 MiB\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool variable : {false, true}) {
+      const ProgramRun run =
+          variable ? Run({"--print", "../bbs"}, {{"MOXSETUP_DOSBOX_CONF", c.file.c_str()}})
+                   : Run({"--dosbox-conf", c.file, "--print", "../bbs"});
+      EXPECT_EQ(run.exitCode, 1) << c.file;
+      EXPECT_EQ(run.err, c.said);
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+// Without a folder for a drive every path on it reads "Not Found!": a note says which
+// drives the settings use that have none, and how to give them one.
+TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamed) {
+  std::vector<std::string> lines = Lines(setup_test::DefaultFileBytes());
+  for (std::string& line : lines) line.pop_back();  // the CR
+  setup_test::LineOf(lines, setup::kArj) = "e:\\ARJ.EXE";
+  setup_test::LineOf(lines, setup::kLha) = "D:\\LHA.EXE";
+  root.WriteFile("bbs/MOXEL.CFG", setup_test::CrLfLines(lines));
+  const std::string driveC = root / "c";
+  const std::string three =
+      "moxsetup: drives C, D and E have no folder: give each one with MOXSETUP_DRIVE_C=FOLDER "
+      "and so on, or with --dosbox-conf FILE\n";
+  const std::string two =
+      "moxsetup: drives D and E have no folder: give each one with MOXSETUP_DRIVE_D=FOLDER "
+      "and so on, or with --dosbox-conf FILE\n";
+  EXPECT_EQ(Run({"--check", "../bbs"}).err, three);
+  EXPECT_EQ(Run({"--print", "../bbs"}).err, three);
+  EXPECT_EQ(Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}}).err, two);
+  root.WriteFile("elsewhere/dosbox.conf", "[autoexec]\nmount d /srv\nmount e /srv\n");
+  EXPECT_EQ(Run({"--check", "--dosbox-conf", "dosbox.conf", "../bbs"},
+                {{"MOXSETUP_DRIVE_C", driveC.c_str()}})
+                .err,
+            "");
 }
 
 }  // namespace

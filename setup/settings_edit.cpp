@@ -69,8 +69,7 @@ std::string LocaleToCp437(std::string_view text, std::string& out) {
     char c = 0;
     if (!Cp437OfLocaleCharacter(wide, c)) {
       const std::string_view character = text.substr(at, used);
-      if (used == 1 && (static_cast<unsigned char>(character[0]) < 0x20 ||
-                        character[0] == 0x7F)) {
+      if (used == 1 && (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F)) {
         return "holds a control character, which no field takes";
       }
       return "holds " + Quoted(character) + ", which the DOS character set lacks";
@@ -146,7 +145,8 @@ SettingEditResult ReadSettingEdit(std::string_view argument) {
   const bool digits = !number.empty() && number.size() <= 3 &&
                       number.find_first_not_of("0123456789") == std::string_view::npos;
   if (equals == std::string_view::npos || !digits) {
-    result.error = "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to 36";
+    result.error =
+        "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to 36";
     return result;
   }
   const int line = std::stoi(std::string(number));

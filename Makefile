@@ -26,7 +26,7 @@ all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@scripts/bootstrap test bench
+	@scripts/bootstrap test bench package
 	@if [ ! -f $(BUILD)/$(STAMP) ] || ! grep -qx 'MOX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt \
 	    || ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
 	  rm -f $(BUILD)/$(STAMP); \

@@ -35,7 +35,6 @@ if(NOT MOX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
                   "make package needs it (cmake -DMOX_MAINTAINER=\"Jane Doe <jane@example.org>\")")
 endif()
 
-set(MOX_DEBIAN_RELEASE 1)
 set(mox_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/moxel-tools)
 set(mox_package_dir ${CMAKE_CURRENT_BINARY_DIR}/package)
 
@@ -53,46 +52,46 @@ foreach(page ${mox_manual_pages})
   list(APPEND mox_compressed ${mox_package_dir}/${name}.gz)
 endforeach()
 file(MAKE_DIRECTORY ${mox_package_dir})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${mox_package_dir}/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${mox_package_dir}/changelog.Debian.gz
-                   COMMAND gzip -9 -n -c ${mox_package_dir}/changelog.Debian >
-                           ${mox_package_dir}/changelog.Debian.gz
-                   DEPENDS ${mox_package_dir}/changelog.Debian)
-add_custom_target(manual_pages ALL DEPENDS ${mox_compressed} ${mox_package_dir}/changelog.Debian.gz)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${mox_package_dir}/changelog @ONLY)
+add_custom_command(OUTPUT ${mox_package_dir}/changelog.gz
+                   COMMAND gzip -9 -n -c ${mox_package_dir}/changelog > ${mox_package_dir}/changelog.gz
+                   DEPENDS ${mox_package_dir}/changelog)
+add_custom_target(manual_pages ALL DEPENDS ${mox_compressed} ${mox_package_dir}/changelog.gz)
 
 install(FILES ${mox_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/moxsetup ${CMAKE_CURRENT_LIST_DIR}/completion/doorlink
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # Only the package has a copyright file and a changelog: make install takes the programs,
 # their pages and their completion alone.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${mox_package_dir}/changelog.Debian.gz
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${mox_package_dir}/changelog.gz
         DESTINATION ${mox_doc_dir} COMPONENT debian)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moxel-tools)
 set(CPACK_PACKAGE_VENDOR "moxel_tools")
 set(CPACK_PACKAGE_VERSION ${MOX_DEBIAN_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${MOX_DEBIAN_RELEASE})
+# A native package, this tree being its own upstream: no Debian revision, and the
+# changelog is changelog.gz.
 set(CPACK_PACKAGE_CONTACT "${MOX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MOX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "setup editor and BBS door launcher for the MOXEL archive processor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "MOXEL is an upload archive processor for MS-DOS bulletin-board systems: it tests and
-re-packs the archives that callers upload. This package holds its two companion
-programs for Linux terminals.
+    "MOXEL is an upload archive processor for MS-DOS bulletin-board systems:
+it tests and re-packs the archives that callers upload. This package
+holds its two companion programs for Linux terminals.
 .
-moxsetup is a full-screen colour editor of MOXEL.CFG, the processor's 36-line
-configuration, over five pages of fields, with keyboard and mouse. Before saving
-it checks the configured DOS paths, with the DOS drives taken from environment
-variables or from a DOSBox configuration. For scripts it prints the settings
-(--print), checks their paths (--check) and changes them (--set) without a
-terminal.
+moxsetup is a full-screen colour editor of MOXEL.CFG, the processor's
+36-line configuration, over five pages of fields, with keyboard and
+mouse. Before saving it checks the configured DOS paths, with the DOS
+drives taken from environment variables or from a DOSBox configuration.
+For scripts it prints the settings (--print), checks their paths
+(--check) and changes them (--set) without a terminal.
 .
-doorlink is the launcher that the BBS runs: it rebuilds the BBS's parameters into
-the processor's command line, starts MOXEL.EXE from its own folder (a native
-build or a wrapper around a DOS emulator), waits, and reports a failed start.")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+doorlink is the launcher that the BBS runs: it rebuilds the BBS's
+parameters into the processor's command line, starts MOXEL.EXE from its
+own folder (a native build or a wrapper around a DOS emulator), waits,
+and reports a failed start.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

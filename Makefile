@@ -30,7 +30,7 @@ all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@scripts/bootstrap test bench
+	@scripts/bootstrap test bench package
 	@if [ ! -f $(BUILD)/$(STAMP) ] || ! grep -qx 'MOX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt \
 	    || ! grep -qx 'MOX_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
 	  rm -f $(BUILD)/$(STAMP); \
@@ -41,7 +41,7 @@ configure:
 # The two programs alone: no GoogleTest, no tmux. A build/ that is already set up for the
 # tests keeps its settings.
 programs: configure-programs
-	cmake --build $(BUILD) -j $(JOBS) --target moxsetup doorlink
+	cmake --build $(BUILD) -j $(JOBS) --target moxsetup doorlink manual_pages
 
 configure-programs:
 	@scripts/bootstrap build
@@ -67,22 +67,14 @@ sanitize:
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# cmake --install records every file it puts in place in install_manifest.txt, which is
-# what uninstall takes away again (give it the DESTDIR of the install). The manifest ends
-# without a newline, hence the test of the last line.
+# The install keeps its own record of the files and the folders it made (scripts/install-tree),
+# which make package and any other install into the tree leave alone; make uninstall takes
+# them away again (give it the DESTDIR of the install).
 install: programs
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@scripts/install-tree install $(BUILD) $(PREFIX)
 
 uninstall:
-	@if [ ! -f $(BUILD)/install_manifest.txt ]; then \
-	  echo "nothing to uninstall: no $(BUILD)/install_manifest.txt"; \
-	else \
-	  while IFS= read -r file || [ -n "$$file" ]; do \
-	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then \
-	      echo "-- Removing: $(DESTDIR)$$file"; rm -f "$(DESTDIR)$$file" || exit 1; \
-	    fi; \
-	  done < $(BUILD)/install_manifest.txt && rm -f $(BUILD)/install_manifest.txt; \
-	fi
+	@scripts/install-tree uninstall $(BUILD)
 
 package: programs
 	@scripts/bootstrap package

@@ -9,7 +9,7 @@ namespace setup {
 
 namespace {
 
-enum LongOnly { kPrintOption = 256, kCheckOption, kEmulatorConfigOption };
+enum LongOnly { kPrintOption = 256, kCheckOption, kEmulatorConfigOption, kSetOption };
 
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -17,6 +17,7 @@ const option kOptions[] = {
     {"print", no_argument, nullptr, kPrintOption},
     {"check", no_argument, nullptr, kCheckOption},
     {"dosbox-conf", required_argument, nullptr, kEmulatorConfigOption},
+    {"set", required_argument, nullptr, kSetOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -80,6 +81,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (*optarg == '\0') return Wrong("option '--dosbox-conf' requires a file name");
         line.emulatorConfig = optarg;
         break;
+      case kSetOption:
+        line.settings.emplace_back(optarg);
+        break;
       case ':':
         return Wrong("option " + Quoted(NameOf(optopt)) + " requires an argument");
       default:
@@ -93,11 +97,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
+  if (print && !line.settings.empty()) {
+    return Wrong("--print and --set cannot be used together");
+  }
   if (optind < argc) line.folder = args[static_cast<std::size_t>(optind++)];
   if (optind < argc)
     return Wrong("extra operand " + Quoted(args[static_cast<std::size_t>(optind)]));
   if (print) line.mode = CommandLine::Mode::kPrint;
   if (check) line.mode = CommandLine::Mode::kCheck;
+  if (!line.settings.empty()) {
+    line.checkFirst = check;
+    line.mode = CommandLine::Mode::kSet;
+  }
   return line;
 }
 

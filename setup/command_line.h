@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -13,6 +14,8 @@ struct CommandLine {
     kEdit,     // the full-screen editor
     kPrint,    // --print: the stored settings on standard output
     kCheck,    // --check: the path check of the stored settings, as a report
+    kSet,      // --set LINE=VALUE...: scripted edits of the stored settings (with --check:
+               // saved only when the path check finds no problem)
     kHelp,     // -h, --help
     kVersion,  // -V, --version
     kWrong,    // a usage error: see `error`
@@ -20,6 +23,8 @@ struct CommandLine {
   Mode mode = Mode::kEdit;
   std::optional<std::string> folder;  // the folder to work in; none for the current one
   std::string emulatorConfig;         // --dosbox-conf FILE; empty when not given
+  std::vector<std::string> settings;  // the arguments of --set, in order
+  bool checkFirst = false;            // for kSet: --check was given too
   std::string error;                  // for kWrong: what is wrong, without the program's name
 };
 

@@ -21,6 +21,7 @@
 #include "setup/command_line.h"
 #include "setup/config_folder.h"
 #include "setup/main_flow.h"
+#include "setup/settings_edit.h"
 #include "setup/settings_report.h"
 #include "setup/version.h"
 
@@ -41,16 +42,24 @@ constexpr const char* kUsage =
     "  --check             check the stored settings' paths as a save would,\n"
     "                      creating nothing; exit status 0 when no problem is\n"
     "                      found, 1 when some are\n"
+    "  --set LINE=VALUE    store VALUE on line LINE (the numbers --print shows),\n"
+    "                      as its field on the page would take it: its width and\n"
+    "                      characters, upper case where the page makes it, Y, N,\n"
+    "                      YES or NO for a switch; may be repeated; all the values\n"
+    "                      are saved or none; with --check, only when the path\n"
+    "                      check finds no problem\n"
     "  --dosbox-conf FILE  take the DOS drives from the mount lines of the\n"
     "                      [autoexec] section of this DOS emulator configuration\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
-    "--print and --check need no terminal and write no file.\n"
+    "--print, --check and --set need no terminal; only --set writes MOXEL.CFG.\n"
+    "For example, from a configuration-management script:\n"
+    "  moxsetup --check --set 2='C:\\WORK' --set 27=yes /srv/bbs\n"
     "\n"
     "Keys:\n"
     "  PgDn / PgUp        next / previous page\n"
-    "  Alt+S              check the paths and save\n"
-    "  Esc                leave (asks whether to save)\n"
+    "  Alt+S              check the paths, save and end the program\n"
+    "  Esc                leave (asks whether to save: Y or N)\n"
     "  Tab, Enter, Up, Down, Shift+Tab, a mouse click\n"
     "                     move between fields\n"
     "  Left, Right, Home, End, Ins, Del, Backspace\n"
@@ -63,10 +72,15 @@ constexpr const char* kUsage =
     "mounts as X; names are matched without regard to case. A drive without\n"
     "either holds nothing.\n"
     "\n"
+    "An existing work folder (line 2) is reported as a problem on purpose: the\n"
+    "archive processor does its work in it, so a folder that is there already\n"
+    "may hold files of something else.\n"
+    "\n"
     "Exit status: 0 done (--check: no problem found); 1 problems found by\n"
-    "--check, a folder or file that cannot be used, or no usable terminal;\n"
-    "2 a wrong command line; other values a fatal file error, its DOS error\n"
-    "number.\n"
+    "--check, a folder or file that cannot be used, another moxsetup editing\n"
+    "the folder, or no usable terminal; 2 a wrong command line or a --set\n"
+    "value refused (nothing changed); other values a fatal file error, its DOS\n"
+    "error number.\n"
     "\n"
     "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
@@ -124,6 +138,10 @@ int main(int argc, char** argv) {
   if (line.mode == Mode::kPrint || line.mode == Mode::kCheck) {
     std::setlocale(LC_CTYPE, "");
     return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
+  }
+  if (line.mode == Mode::kSet) {
+    std::setlocale(LC_CTYPE, "");
+    return setup::EditStoredSettings(line.settings, line.checkFirst);
   }
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
   host::FolderLock folder, fileFolder;

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#ifndef MOX_VERSION
-#error "MOX_VERSION is defined by the build of the setup library"
+#if !defined(MOX_VERSION) || !defined(MOX_VERSION_TEXT)
+#error "MOX_VERSION and MOX_VERSION_TEXT are defined by the build of the setup library"
 #endif
 
 namespace setup {
@@ -16,7 +16,8 @@ inline constexpr std::string_view kVersionText = "Version " MOX_VERSION
                                                  " \xE1"
                                                  "eta";
 
-// What --version writes, in plain ASCII for scripts.
-inline constexpr std::string_view kVersionLine = "moxsetup " MOX_VERSION " beta\n";
+// What --version writes, in plain ASCII for scripts: "moxsetup 1.8 beta", as the manual
+// page's footer and doorlink --version spell it.
+inline constexpr std::string_view kVersionLine = "moxsetup " MOX_VERSION_TEXT "\n";
 
 }  // namespace setup

@@ -61,14 +61,18 @@ class DoorlinkInDosboxTest(TestCase):
             os.makedirs(self.path(folder))
         self.write("c/MOXEL/MOXEL.EXE", TAIL_WRITER)
         self.write("c/MOXEL/MOXEL.CFG", b"1\r\n")
+        self.put_wrapper(self.path("c"))
+        # Installed as doorlink(1) says: a link beside MOXEL.EXE to the program elsewhere.
+        os.symlink(PROGRAM, self.path("door/doorlink"))
+
+    def put_wrapper(self, drive_c):
+        """The wrapper of the manual as door/MOXEL.EXE, its drive C: set to drive_c."""
         wrapper = self.wrapper_from_manual()
         documented = "drive_c=/srv/bbs/c "
         self.assertIn(documented, wrapper)
-        wrapper = wrapper.replace(documented, "drive_c=%s " % self.path("c"), 1)
+        wrapper = wrapper.replace(documented, "drive_c=%s " % drive_c, 1)
         self.write("door/MOXEL.EXE", wrapper.encode())
         os.chmod(self.path("door/MOXEL.EXE"), 0o755)
-        # Installed as doorlink(1) says: a link beside MOXEL.EXE to the program elsewhere.
-        os.symlink(PROGRAM, self.path("door/doorlink"))
 
     def path(self, relative):
         return os.path.join(self.root, relative)
@@ -171,6 +175,25 @@ class DoorlinkInDosboxTest(TestCase):
                 self.assertEqual(self.read("c/MOXEL/MOXEL.CFG"), b"1\r\n")
                 self.assertEqual(sorted(os.listdir(self.path("c/MOXEL"))),
                                  ["MOXEL.CFG", "MOXEL.EXE"])
+
+    def test_a_dos_program_not_where_the_wrapper_says_is_named(self):
+        # A drive folder that is not the emulator's, and one where the folder lacks the
+        # program: DOSBox would start, find nothing and say so where nobody reads it.
+        os.makedirs(self.path("other/MOXEL"))
+        for drive_c in (self.path("nowhere"), self.path("other")):
+            with self.subTest(drive_c=drive_c):
+                self.put_wrapper(drive_c)
+                missing = drive_c + "/MOXEL/MOXEL.EXE"
+                output = self.run_door(["a", "b"], "bbs")
+                self.assertIn(announced("/F:a /B:b SKIP"), output)
+                self.assertIn("MOXEL.EXE: no DOS archive processor at %s\n" % missing, output)
+                self.assertEqual(self.take_tail(), "(TAIL.BIN holds 0 bytes)")
+                wrapper = subprocess.run([self.path("door/MOXEL.EXE"), "/F:a"],
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(wrapper.returncode, 1)
+                self.assertEqual(wrapper.stderr.decode(),
+                                 "MOXEL.EXE: no DOS archive processor at %s\n" % missing)
 
 
 if __name__ == "__main__":

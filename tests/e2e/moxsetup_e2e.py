@@ -420,8 +420,9 @@ class MoxsetupTest(TestCase):
     def test_help_and_version_touch_neither_terminal_nor_files(self):
         for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
                                             "[FOLDER]", "--print", "--check", "--dosbox-conf",
-                                            "MOXSETUP_DOSBOX_CONF"]),
-                                ("--version", ["moxsetup 1.8"])):
+                                            "MOXSETUP_DOSBOX_CONF", "--set LINE=VALUE",
+                                            "configuration-management"]),
+                                ("--version", ["moxsetup 1.8 beta\n"])):
             run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  universal_newlines=True, timeout=10)

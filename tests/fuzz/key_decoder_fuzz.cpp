@@ -20,7 +20,6 @@ namespace {
 
 using pc::terminal::Duration;
 using pc::terminal::EightBitMeta;
-using pc::terminal::EightBitMeta;
 using pc::terminal::InputEvent;
 using pc::terminal::KeyDecoder;
 

@@ -98,4 +98,38 @@ TEST_F(DoorlinkProcess, StartedByNameAloneItsFolderIsThatOfTheExecutable) {
             "program=" + root / "bbs/MOXEL.EXE");
 }
 
+// Alone, --help and --version are answered and nothing is started, with no waits; beside
+// anything else they are the BBS's parameters.
+TEST_F(DoorlinkProcess, HelpAndVersionAloneStartNothing) {
+  PutRecorder("bbs/MOXEL.EXE");
+  Outcome run = Run(root / "bbs/doorlink", {"--version"}, root / "work");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "doorlink 1.8 beta\n");
+  run = Run(root / "bbs/doorlink", {"--help"}, root / "work");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.substr(0, 47), "Usage: doorlink [FIRST [SECOND [PARAMETER]...]]");
+  EXPECT_NE(run.output.find("See doorlink(1).\n"), std::string::npos) << run.output;
+  EXPECT_EQ(Record(), "");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string commandLine;
+    std::string record;
+  };
+  const Case cases[] = {
+      {{"--help", "x"}, "/F:--help /B:x SKIP", "[/F:--help]\n[/B:x]\n[SKIP]\n"},
+      {{"a", "--version"}, "/F:a /B:--version SKIP", "[/F:a]\n[/B:--version]\n[SKIP]\n"},
+      {{"--help="}, "/F:--help= /B: SKIP", "[/F:--help=]\n[/B:]\n[SKIP]\n"},
+      {{"-h"}, "/F:-h /B: SKIP", "[/F:-h]\n[/B:]\n[SKIP]\n"},
+  };
+  for (const Case& c : cases) {
+    run = Run(root / "bbs/doorlink", c.args, root / "work");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, Shows(c.commandLine));
+    EXPECT_EQ(Record(),
+              "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" + "\n" + c.record)
+        << c.commandLine;
+  }
+}
+
 }  // namespace

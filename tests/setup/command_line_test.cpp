@@ -34,6 +34,8 @@ const char* NameOf(Mode mode) {
       return "help";
     case Mode::kVersion:
       return "version";
+    case Mode::kSet:
+      return "set";
     case Mode::kWrong:
       return "wrong";
   }
@@ -73,6 +75,34 @@ TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
   }
 }
 
+// --set may be repeated; its values are kept in order, as typed, for the fields to judge.
+TEST(CommandLine, SetKeepsItsValuesInOrderAndTakesCheck) {
+  struct Case {
+    std::vector<std::string> words;
+    Mode mode;
+    std::vector<std::string> settings;
+    bool checkFirst;
+    std::optional<std::string> folder;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--set", "2=C:\\W", "bbs"},                 Mode::kSet, {"2=C:\\W"},       false, "bbs"},
+      {{"--set=16=no", "--set", "16=yes"},          Mode::kSet, {"16=no", "16=yes"}, false, std::nullopt},
+      {{"--check", "--set", "x", "bbs"},            Mode::kSet, {"x"},               true,  "bbs"},
+      {{"bbs", "--se", "1=", "--check"},            Mode::kSet, {"1="},              true,  "bbs"},
+      {{"--set", "--check"},                        Mode::kSet, {"--check"},         false, std::nullopt},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const setup::CommandLine line = Parse(c.words);
+    const std::string what = ::testing::PrintToString(c.words);
+    EXPECT_STREQ(NameOf(line.mode), NameOf(c.mode)) << what << ": " << line.error;
+    EXPECT_EQ(line.settings, c.settings) << what;
+    EXPECT_EQ(line.checkFirst, c.checkFirst) << what;
+    EXPECT_EQ(line.folder, c.folder) << what;
+  }
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> words;
@@ -92,6 +122,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"a", "b"}, "extra operand 'b'"},
       {{"--print", "a", "--", "b", "c"}, "extra operand 'b'"},
       {{"--print", "--check"}, "--print and --check cannot be used together"},
+      {{"--set", "1=2", "--print"}, "--print and --set cannot be used together"},
+      {{"--set"}, "option '--set' requires an argument"},
   };
   for (const Case& c : cases) {
     const setup::CommandLine line = Parse(c.words);

@@ -1,0 +1,105 @@
+# make install and make package: what goes beside the two programs (their manual pages,
+# compressed, and their bash completion), and the Debian package of it all, made by Debian's
+# rules so that lintian finds nothing to report.
+
+# The maintainer named in the package and its changelog. Set it when configuring,
+# -DMOX_MAINTAINER="Jane Doe <jane@example.org>"; by default it is the builder's own
+# DEBFULLNAME and DEBEMAIL, or else git's user.name and user.email here.
+if(NOT DEFINED CACHE{MOX_MAINTAINER})
+  set(mox_name "$ENV{DEBFULLNAME}")
+  set(mox_mail "$ENV{DEBEMAIL}")
+  find_program(MOX_GIT git)
+  mark_as_advanced(MOX_GIT)
+  foreach(part name mail)
+    if(mox_${part} STREQUAL "" AND MOX_GIT)
+      if(part STREQUAL "name")
+        set(key user.name)
+      else()
+        set(key user.email)
+      endif()
+      execute_process(COMMAND ${MOX_GIT} config ${key} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                      OUTPUT_VARIABLE mox_${part} OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_QUIET)
+    endif()
+  endforeach()
+  if(mox_name STREQUAL "" OR mox_mail STREQUAL "")
+    set(mox_maintainer "")
+  else()
+    set(mox_maintainer "${mox_name} <${mox_mail}>")
+  endif()
+  set(MOX_MAINTAINER "${mox_maintainer}" CACHE STRING
+      "Maintainer named in the Debian package and its changelog: Name <mail>")
+endif()
+if(NOT MOX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(WARNING "MOX_MAINTAINER is \"${MOX_MAINTAINER}\", not \"Name <mail>\": "
+                  "make package needs it (cmake -DMOX_MAINTAINER=\"Jane Doe <jane@example.org>\")")
+endif()
+
+set(mox_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/moxel-tools)
+set(mox_package_dir ${CMAKE_CURRENT_BINARY_DIR}/package)
+
+# The manual pages, compressed as Debian wants them, with no name or time in the gzip
+# header so that two builds give the same bytes. The build's own pages stay readable with
+# man -l build/setup/moxsetup.1 and man -l build/launcher/doorlink.1.
+set(mox_manual_pages ${CMAKE_BINARY_DIR}/setup/moxsetup.1 ${CMAKE_BINARY_DIR}/launcher/doorlink.1)
+set(mox_compressed)
+foreach(page ${mox_manual_pages})
+  get_filename_component(name ${page} NAME)
+  add_custom_command(OUTPUT ${mox_package_dir}/${name}.gz
+                     COMMAND gzip -9 -n -c ${page} > ${mox_package_dir}/${name}.gz
+                     DEPENDS ${page}
+                     COMMENT "Compressing the manual page ${name}")
+  list(APPEND mox_compressed ${mox_package_dir}/${name}.gz)
+endforeach()
+file(MAKE_DIRECTORY ${mox_package_dir})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${mox_package_dir}/changelog @ONLY)
+add_custom_command(OUTPUT ${mox_package_dir}/changelog.gz
+                   COMMAND gzip -9 -n -c ${mox_package_dir}/changelog > ${mox_package_dir}/changelog.gz
+                   DEPENDS ${mox_package_dir}/changelog)
+add_custom_target(manual_pages ALL DEPENDS ${mox_compressed} ${mox_package_dir}/changelog.gz)
+
+install(FILES ${mox_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/moxsetup ${CMAKE_CURRENT_LIST_DIR}/completion/doorlink
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# Only the package has a copyright file and a changelog: make install takes the programs,
+# their pages and their completion alone.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${mox_package_dir}/changelog.gz
+        DESTINATION ${mox_doc_dir} COMPONENT debian)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME moxel-tools)
+set(CPACK_PACKAGE_VENDOR "moxel_tools")
+set(CPACK_PACKAGE_VERSION ${MOX_DEBIAN_VERSION})
+# A native package, this tree being its own upstream: no Debian revision, and the
+# changelog is changelog.gz.
+set(CPACK_PACKAGE_CONTACT "${MOX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MOX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "setup editor and BBS door launcher for the MOXEL archive processor")
+set(CPACK_PACKAGE_DESCRIPTION
+    "MOXEL is an upload archive processor for MS-DOS bulletin-board systems:
+it tests and re-packs the archives that callers upload. This package
+holds its two companion programs for Linux terminals.
+.
+moxsetup is a full-screen colour editor of MOXEL.CFG, the processor's
+36-line configuration, over five pages of fields, with keyboard and
+mouse. Before saving it checks the configured DOS paths, with the DOS
+drives taken from environment variables or from a DOSBox configuration.
+For scripts it prints the settings (--print), checks their paths
+(--check) and changes them (--set) without a terminal.
+.
+doorlink is the launcher that the BBS runs: it rebuilds the BBS's
+parameters into the processor's command line, starts MOXEL.EXE from its
+own folder (a native build or a wrapper around a DOS emulator), waits,
+and reports a failed start.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The library dependencies (C++ run-time, ncursesw) are read off the programs themselves.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# After the install into the package's tree and before the package is made: the sections
+# that Debian's own stripping removes as well.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake)
+include(CPack)

@@ -1,0 +1,242 @@
+#include "setup/settings_edit.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "host/dos_errors.h"
+#include "host/dos_files.h"
+#include "host/file_failure.h"
+#include "host/visible_text.h"
+#include "host/working_folder.h"
+#include "pc/code_page.h"
+#include "screen/error_report.h"
+#include "setup/config_folder.h"
+#include "setup/config_pages.h"
+#include "setup/settings_report.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kEndOfFileMark = 26;  // Ctrl-Z ends a file's content: no field takes it
+
+std::string Quoted(std::string_view text) {
+  return "'" + host::VisibleText(text) + "'";
+}
+
+// The field of line 1-36 on its page.
+const PageField& FieldOfLine(int line) {
+  const ConfigLinePlace place = PlaceOfLine(line);
+  return LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)];
+}
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The code page 437 character that a character of the locale's encoding stands for, as a
+// character typed on the terminal would be taken: printable characters only.
+bool Cp437OfLocaleCharacter(wchar_t wide, char& out) {
+  const auto typed = static_cast<char32_t>(wide);
+  if (typed >= 0x20 && typed < 0x7F) {
+    out = static_cast<char>(typed);
+    return true;
+  }
+  if (typed < 0xA0) return false;  // controls, DEL and the C1 controls
+  for (int c = 0x80; c < 0x100; ++c) {
+    if (pc::UnicodeOfCp437(static_cast<std::uint8_t>(c)) == typed) {
+      out = static_cast<char>(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+// VALUE as code page 437, or the reason it cannot be typed at all.
+std::string LocaleToCp437(std::string_view text, std::string& out) {
+  std::mbstate_t state{};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    wchar_t wide = 0;
+    const std::size_t n = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      return "is not text in this locale's encoding";
+    }
+    const std::size_t used = n == 0 ? 1 : n;
+    char c = 0;
+    if (!Cp437OfLocaleCharacter(wide, c)) {
+      const std::string_view character = text.substr(at, used);
+      if (used == 1 && (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F)) {
+        return "holds a control character, which no field takes";
+      }
+      return "holds " + Quoted(character) + ", which the DOS character set lacks";
+    }
+    out += c;
+    at += used;
+  }
+  return "";
+}
+
+std::string DescribeAllowed(std::string_view allowed) {
+  if (allowed == "0123456789") return "the digits 0-9";
+  return "the characters " + Quoted(allowed);
+}
+
+// "line 17 (Minimum Horizontal (X) Resolution)"
+std::string NameOfLine(int line) {
+  return "line " + std::to_string(line) + " (" + pc::Cp437ToLocale(LabelOfLine(line)) + ")";
+}
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
+}
+
+}  // namespace
+
+FieldValueResult FieldValueFor(int line, std::string_view typed) {
+  const PageField& field = FieldOfLine(line);
+  FieldValueResult result;
+  if (field.kind == forms::kYesNoField) {
+    // The page stores a switch changed on screen as the word; the file keeps the first
+    // letter only where the page's lines do (page 4).
+    std::string word;
+    for (char c : typed) word += UpperLetter(c);
+    if (word == "Y" || word == "YES") {
+      result.value = "YES";
+    } else if (word == "N" || word == "NO") {
+      result.value = "NO";
+    } else {
+      result.error = "is a yes/no switch: Y, N, YES or NO, not " + Quoted(pc::Cp437ToLocale(typed));
+    }
+    return result;
+  }
+  if (typed.size() > field.width) {
+    result.error = "takes at most " + std::to_string(field.width) +
+                   (field.width == 1 ? " character, not " : " characters, not ") +
+                   std::to_string(typed.size()) + ": " + Quoted(pc::Cp437ToLocale(typed));
+    return result;
+  }
+  std::string stored;
+  for (char c : typed) {
+    if (c == kEndOfFileMark || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      result.error = "takes no control characters";
+      return result;
+    }
+    if (!field.allowed.empty() && field.allowed.find(c) == std::string_view::npos) {
+      result.error = "takes only " + DescribeAllowed(field.allowed) + ", not " +
+                     Quoted(pc::Cp437ToLocale(typed));
+      return result;
+    }
+    stored += field.upperCase ? UpperLetter(c) : c;
+  }
+  result.value = stored;
+  // What page 1 does to these two values whenever it is left.
+  if (line == kWorkPath || line == kVirusScannerParameters) StripTrailingBackslash(result.value);
+  return result;
+}
+
+SettingEditResult ReadSettingEdit(std::string_view argument) {
+  SettingEditResult result;
+  const std::size_t equals = argument.find('=');
+  const std::string_view number = argument.substr(0, equals);
+  const bool digits = !number.empty() && number.size() <= 3 &&
+                      number.find_first_not_of("0123456789") == std::string_view::npos;
+  if (equals == std::string_view::npos || !digits) {
+    result.error =
+        "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to 36";
+    return result;
+  }
+  const int line = std::stoi(std::string(number));
+  if (line < 1 || line > kConfigLines) {
+    result.error = "--set " + Quoted(argument) + ": there is no line " + std::to_string(line) +
+                   "; MOXEL.CFG has the lines 1 to 36";
+    return result;
+  }
+  std::string typed;
+  std::string why = LocaleToCp437(argument.substr(equals + 1), typed);
+  if (why.empty()) {
+    FieldValueResult value = FieldValueFor(line, typed);
+    if (value.error.empty()) {
+      result.edit = {line, value.value};
+      return result;
+    }
+    why = std::move(value.error);
+  } else {
+    why = "the value " + why;
+  }
+  result.error = "--set " + NameOfLine(line) + ": " + why;
+  return result;
+}
+
+void ApplySettingEdits(const std::vector<SettingEdit>& edits, ConfigPageTable& pages) {
+  for (const SettingEdit& edit : edits) SlotValue(pages, SlotOnLine(edit.line)) = edit.value;
+}
+
+int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirst) {
+  std::vector<SettingEdit> edits;
+  for (const std::string& argument : arguments) {
+    SettingEditResult read = ReadSettingEdit(argument);
+    if (!read.error.empty()) {
+      Say(read.error + "; nothing changed");
+      return 2;
+    }
+    edits.push_back(read.edit);
+  }
+
+  host::FolderLock folder;
+  if (!ClaimConfigFolder(folder)) return 1;
+
+  ConfigPageTable pages;
+  host::ForgetFileFailure();
+  bool usedDefaults = false;
+  if (const int code = ReadConfigFile(pages, usedDefaults); code != host::kDosOk) {
+    const host::FileFailure& failure = host::LastFileFailure();
+    Say(failure.dosCode == code ? host::DescribeFileFailure(failure)
+                                : "could not read " + std::string(ConfigFileName) + ": " +
+                                      std::string(screen::RunTimeErrorMessage(code)));
+    return 1;
+  }
+  if (usedDefaults && host::LastFileFailure().hostError != ENOENT) {
+    // A file that is there but cannot be read would be replaced by the defaults.
+    Say(host::DescribeFileFailure(host::LastFileFailure()) + "; nothing changed");
+    return 1;
+  }
+  const ConfigFileImage before = FormatConfig(pages);
+  ApplySettingEdits(edits, pages);
+  const ConfigFileImage after = FormatConfig(pages);
+
+  if (checkFirst) {
+    const PathCheckReport report = CheckReport(pages);
+    std::fwrite(report.text.data(), 1, report.text.size(), stdout);
+    if (std::fflush(stdout) != 0) {
+      Say(std::string("could not write the report: ") + std::strerror(errno));
+      return 1;
+    }
+    if (report.problems != 0) {
+      Say("the path check found problems; " + std::string(ConfigFileName) + " not saved");
+      return 1;
+    }
+  }
+  // A configuration-management run that finds everything in place touches nothing.
+  if (!usedDefaults && before.View() == after.View()) return 0;
+
+  host::DosFile file;
+  int code = host::CreateForWriting(file, ConfigFileName);
+  if (code == host::kDosOk) code = host::WriteBytes(file, after.bytes.data(), after.length);
+  if (code == host::kDosOk) code = host::CloseFile(file);
+  if (code != host::kDosOk) {
+    Say(host::DescribeFileFailure(host::LastFileFailure()) + "; " + std::string(ConfigFileName) +
+        " is as it was");
+    return 1;
+  }
+  if (usedDefaults) {
+    Say("no " + std::string(ConfigFileName) + " in " + host::VisibleText(host::WorkingFolder()) +
+        " before: the other settings are the built-in defaults");
+  }
+  return 0;
+}
+
+}  // namespace setup

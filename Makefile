@@ -19,7 +19,7 @@ MAKEFLAGS += --no-print-directory
 STAMP := mox-configured.stamp
 
 .PHONY: all configure programs configure-programs test sanitize install uninstall package \
-        run fuzz bench format clean
+        run fuzz bench format format-check clean
 
 # Everything, the tests and benchmarks included.
 all: configure
@@ -106,8 +106,17 @@ fuzz:
 bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
+# Our C++ sources, the files that format and format-check work on.
+FORMAT_FILES = find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h'
+
 format:
-	find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@scripts/bootstrap format
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Changes nothing; fails, naming each place, where a file is not as format would leave it.
+format-check:
+	@scripts/bootstrap format
+	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

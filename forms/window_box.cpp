@@ -97,21 +97,10 @@ void ShadeCell(int column, int row) {
 }  // namespace
 
 void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
-  box.X1 = definition.x1;
-  box.Y1 = definition.y1;
-  box.X2 = definition.x2;
-  box.Y2 = definition.y2;
-  box.FrameColour = definition.frameColour;
-  box.Background = definition.background;
-  box.TextColour = definition.textColour;
-  box.BorderStyle = definition.borderStyle;
-  box.ShadowSide = definition.shadowSide;
-  box.ShadowBackground = definition.shadowBackground;
-  box.Title = definition.title;
-  box.TitlePosition = definition.titlePosition;
+  static_cast<BoxDefinition&>(box) = definition;
   // A style outside the table draws a blank frame, as style 0 does.
   box.BorderChars =
-      kBorderStyles[definition.borderStyle < kBorderStyles.size() ? definition.borderStyle : 0];
+      kBorderStyles[definition.BorderStyle < kBorderStyles.size() ? definition.BorderStyle : 0];
   EmptySaveArea(box);
 }
 
@@ -119,18 +108,8 @@ void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
                std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
                std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
                std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
-  DefineBox({.x1 = x1,
-             .y1 = y1,
-             .x2 = x2,
-             .y2 = y2,
-             .frameColour = frameColour,
-             .background = background,
-             .textColour = textColour,
-             .borderStyle = borderStyle,
-             .shadowSide = shadowSide,
-             .shadowBackground = shadowBackground,
-             .title = title,
-             .titlePosition = titlePosition},
+  DefineBox({x1, y1, x2, y2, frameColour, background, textColour, borderStyle, shadowSide,
+             shadowBackground, title, titlePosition},
             box);
 }
 

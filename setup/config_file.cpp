@@ -41,10 +41,10 @@ constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
 
 // Where the save tells that it is done.
 // clang-format off
-constexpr forms::BoxDefinition kSavedBox{.x1 = 20, .y1 = 13, .x2 = 60, .y2 = 15,
-                                         .frameColour = 1, .background = 3, .textColour = 15,
-                                         .borderStyle = forms::kDoubleSidesBorder,
-                                         .shadowSide = forms::kShadowRightBelow};
+constexpr forms::BoxDefinition kSavedBox{.X1 = 20, .Y1 = 13, .X2 = 60, .Y2 = 15,
+                                         .FrameColour = 1, .Background = 3, .TextColour = 15,
+                                         .BorderStyle = forms::kDoubleSidesBorder,
+                                         .ShadowSide = forms::kShadowRightBelow};
 // clang-format on
 
 // Large enough that a file of 36 full lines arrives in a few reads.

@@ -41,74 +41,74 @@ constexpr std::string_view kEchoAsTyped = "NUL";
 
 // clang-format off
 constexpr PageField kGeneralFields[] = {
-    {.label = "COM Port of your modem..........................................",
-     .row = 11, .width = 1, .allowed = kDigits, .upperCase = false},
-    {.label = "Work Drive\\Path....................", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to Banner File.......", .row = 13, .width = kPathWidth},
-    {.label = "Complete Path to Comment File......", .row = 14, .width = kPathWidth},
-    {.label = "Complete Path to Virus Scanner.....", .row = 15, .width = kPathWidth},
-    {.label = "Parameter String for Virus Scanner.", .row = 16, .width = kPathWidth},
-    {.label = "Path to send BAD files.............", .row = 17, .width = kPathWidth},
-    {.label = "Path to DOOR.SYS (optional)........", .row = 18, .width = kPathWidth},
+    {.Label = "COM Port of your modem..........................................",
+     .Row = 11, .Width = 1, .AllowedChars = kDigits, .UpperCase = false},
+    {.Label = "Work Drive\\Path....................", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to Banner File.......", .Row = 13, .Width = kPathWidth},
+    {.Label = "Complete Path to Comment File......", .Row = 14, .Width = kPathWidth},
+    {.Label = "Complete Path to Virus Scanner.....", .Row = 15, .Width = kPathWidth},
+    {.Label = "Parameter String for Virus Scanner.", .Row = 16, .Width = kPathWidth},
+    {.Label = "Path to send BAD files.............", .Row = 17, .Width = kPathWidth},
+    {.Label = "Path to DOOR.SYS (optional)........", .Row = 18, .Width = kPathWidth},
 };
 
 // Row 11 stays empty on this page. The archivers' parameters keep the case typed.
 constexpr PageField kArchiveFields[] = {
-    {.label = "Complete Path to PKZIP.EXE.........", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to PKUNZIP.EXE.......", .row = 13, .width = kPathWidth},
-    {.label = "Parameters for Zipping.............",
-     .row = 14, .width = kPathWidth, .upperCase = false},
-    {.label = "Complete Path to ARJ.EXE...........", .row = 15, .width = kPathWidth},
-    {.label = "Parameters for ARJ'ing.............",
-     .row = 16, .width = kPathWidth, .upperCase = false},
-    {.label = "Complete Path to LHA or LHARC......", .row = 17, .width = kPathWidth},
-    {.label = "Parameters for LZH'ing.............",
-     .row = 18, .width = kPathWidth, .upperCase = false},
+    {.Label = "Complete Path to PKZIP.EXE.........", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to PKUNZIP.EXE.......", .Row = 13, .Width = kPathWidth},
+    {.Label = "Parameters for Zipping.............",
+     .Row = 14, .Width = kPathWidth, .UpperCase = false},
+    {.Label = "Complete Path to ARJ.EXE...........", .Row = 15, .Width = kPathWidth},
+    {.Label = "Parameters for ARJ'ing.............",
+     .Row = 16, .Width = kPathWidth, .UpperCase = false},
+    {.Label = "Complete Path to LHA or LHARC......", .Row = 17, .Width = kPathWidth},
+    {.Label = "Parameters for LZH'ing.............",
+     .Row = 18, .Width = kPathWidth, .UpperCase = false},
 };
 
 constexpr PageField kGifTestFields[] = {
-    {.label = "Use GIF Resolution checking?...............................",
-     .kind = forms::kYesNoField, .row = 11, .width = kYesNoWidth},
-    {.label = "Minimum Horizontal (X) Resolution..........................",
-     .row = 12, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Minimum Vertical (Y) Resolution............................",
-     .row = 13, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Minimum Number of Colors in GIF............................",
-     .row = 14, .width = 3, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Allow GIF'lited Compressed GIFs?...........................",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
+    {.Label = "Use GIF Resolution checking?...............................",
+     .Kind = forms::kYesNoField, .Row = 11, .Width = kYesNoWidth},
+    {.Label = "Minimum Horizontal (X) Resolution..........................",
+     .Row = 12, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Minimum Vertical (Y) Resolution............................",
+     .Row = 13, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Minimum Number of Colors in GIF............................",
+     .Row = 14, .Width = 3, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Allow GIF'lited Compressed GIFs?...........................",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
 };
 
 // Fields 1 to 3 share row 11 and make up one date: month / day / year.
 constexpr PageField kOtherMiscFields[] = {
-    {.label = "Age Constraint (MM/DD/YY)..........................",
-     .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
-    {.label = "/", .column = 62, .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
-    {.label = "/", .column = 67, .row = 11, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Test Files against Age Constraint?.........................",
-     .kind = forms::kYesNoField, .row = 12, .width = kYesNoWidth},
-    {.label = "Reboot Computer if Virus Found?............................",
-     .kind = forms::kYesNoField, .row = 13, .width = kYesNoWidth},
-    {.label = "Make compressed file date, latest date in archive?.........",
-     .kind = forms::kYesNoField, .row = 14, .width = kYesNoWidth},
-    {.label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
-    {.label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
-     .kind = forms::kYesNoField, .row = 16, .width = kYesNoWidth},
-    {.label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
-     .kind = forms::kYesNoField, .row = 17, .width = kYesNoWidth},
-    {.label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
-     .row = 18, .width = 2, .allowed = kDigits},
+    {.Label = "Age Constraint (MM/DD/YY)..........................",
+     .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "/", .Column = 62, .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "/", .Column = 67, .Row = 11, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Test Files against Age Constraint?.........................",
+     .Kind = forms::kYesNoField, .Row = 12, .Width = kYesNoWidth},
+    {.Label = "Reboot Computer if Virus Found?............................",
+     .Kind = forms::kYesNoField, .Row = 13, .Width = kYesNoWidth},
+    {.Label = "Make compressed file date, latest date in archive?.........",
+     .Kind = forms::kYesNoField, .Row = 14, .Width = kYesNoWidth},
+    {.Label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
+    {.Label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
+     .Kind = forms::kYesNoField, .Row = 16, .Width = kYesNoWidth},
+    {.Label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
+     .Kind = forms::kYesNoField, .Row = 17, .Width = kYesNoWidth},
+    {.Label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
+     .Row = 18, .Width = 2, .AllowedChars = kDigits},
 };
 
 constexpr PageField kExtendedFields[] = {
-    {.label = "Complete Path to File Scanner #2...", .row = 11, .width = kPathWidth},
-    {.label = "Parameter String for File Scanner..", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to File Scanner #3...", .row = 13, .width = kPathWidth},
-    {.label = "Parameter String for File Scanner..", .row = 14, .width = kPathWidth},
-    {.label = "Use 'Personal' ANSI?...............",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
-    {.label = "Name of ANSI File to Use...........", .row = 16, .width = kPathWidth},
+    {.Label = "Complete Path to File Scanner #2...", .Row = 11, .Width = kPathWidth},
+    {.Label = "Parameter String for File Scanner..", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to File Scanner #3...", .Row = 13, .Width = kPathWidth},
+    {.Label = "Parameter String for File Scanner..", .Row = 14, .Width = kPathWidth},
+    {.Label = "Use 'Personal' ANSI?...............",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
+    {.Label = "Name of ANSI File to Use...........", .Row = 16, .Width = kPathWidth},
 };
 // clang-format on
 
@@ -158,7 +158,7 @@ void RunPageForm(int page) {
   const PageLayout& layout = LayoutOfPage(page);
   PageValues& values = ConfigPages[static_cast<std::size_t>(page)];
 
-  DrawPageTitle(layout.title);
+  DrawPageTitle(layout.Title);
   forms::ClearForm(PageForm);
   PageForm.TickerOn = true;
   for (const PageHotKey& key : kPageHotKeys) {
@@ -172,28 +172,28 @@ void RunPageForm(int page) {
     screen::TickerInterval = 500;
     screen::SetTicker(1, "1F", kTickerMessage);
   }
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const PageField& field = layout.fields[i];
-    const bool yesNo = field.kind == forms::kYesNoField;
-    forms::AddField({.kind = field.kind,
-                     .labelColumn = field.column,
-                     .labelRow = field.row,
-                     .width = field.width,
-                     .fillColour = kFillColour,
-                     .valueColour = yesNo ? kYesNoValueColour : kTextValueColour,
-                     .labelColour = kLabelColour,
-                     .activeLabelColour = kActiveLabelColour,
-                     .bracketColour = kBracketColour,
-                     .fillChars = field.fill,
-                     .echoMask = kEchoAsTyped,
-                     .allowedChars = field.allowed,
-                     .initialValue = values[i + 1].View(),
-                     .label = field.label,
-                     .beepOnReject = true,
-                     .clickOnKey = false,
-                     .upperCase = field.upperCase,
-                     .capitaliseWords = false,
-                     .wrapToNext = false},
+  for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
+    const PageField& field = layout.Fields[i];
+    const bool yesNo = field.Kind == forms::kYesNoField;
+    forms::AddField({.Kind = field.Kind,
+                     .LabelColumn = field.Column,
+                     .LabelRow = field.Row,
+                     .Width = field.Width,
+                     .FillColour = kFillColour,
+                     .ValueColour = yesNo ? kYesNoValueColour : kTextValueColour,
+                     .LabelColour = kLabelColour,
+                     .ActiveLabelColour = kActiveLabelColour,
+                     .BracketColour = kBracketColour,
+                     .FillChars = field.FillChars,
+                     .EchoMask = kEchoAsTyped,
+                     .AllowedChars = field.AllowedChars,
+                     .InitialValue = values[i + 1].View(),
+                     .Label = field.Label,
+                     .BeepOnReject = true,
+                     .ClickOnKey = false,
+                     .UpperCase = field.UpperCase,
+                     .CapitaliseWords = false,
+                     .WrapToNext = false},
                     PageForm);
   }
   forms::RunForm(values, PageForm);

@@ -22,19 +22,19 @@ extern forms::FormRecord PageForm;
 // pages' fields have: a text field whose label starts in column 7, any character allowed, an
 // underscore in each empty cell between blank bracket cells, and typed letters upper-cased.
 struct PageField {
-  std::string_view label = {};
-  std::uint16_t kind = forms::kTextField;
-  std::uint16_t column = 7;  // of the label; the value cells follow it
-  std::uint16_t row = 0;
-  std::uint16_t width = 0;        // a yes/no field is added with width 1 and drawn in six cells
-  std::string_view allowed = {};  // empty: any character
-  std::string_view fill = "_  ";  // fill character, left bracket, right bracket
-  bool upperCase = true;
+  std::string_view Label = {};
+  std::uint16_t Kind = forms::kTextField;
+  std::uint16_t Column = 7;  // of the label; the value cells follow it
+  std::uint16_t Row = 0;
+  std::uint16_t Width = 0;  // a yes/no field is added with width 1 and drawn in six cells
+  std::string_view AllowedChars = {};  // empty: any character
+  std::string_view FillChars = "_  ";  // fill character, left bracket, right bracket
+  bool UpperCase = true;
 };
 
 struct PageLayout {
-  std::string_view title;
-  std::span<const PageField> fields;
+  std::string_view Title;
+  std::span<const PageField> Fields;
 };
 
 // The layout of page 1-5.

@@ -34,24 +34,24 @@ constexpr int kLightGreen = 10;
 constexpr int kBlue = 1;
 
 // clang-format off
-constexpr forms::BoxDefinition kTitleBox{.x1 = 20, .y1 = 2, .x2 = 60, .y2 = 6,
-                                         .frameColour = 15, .background = 1, .textColour = 15,
-                                         .borderStyle = forms::kSingleBorder,
-                                         .shadowSide = forms::kShadowRightBelow};
+constexpr forms::BoxDefinition kTitleBox{.X1 = 20, .Y1 = 2, .X2 = 60, .Y2 = 6,
+                                         .FrameColour = 15, .Background = 1, .TextColour = 15,
+                                         .BorderStyle = forms::kSingleBorder,
+                                         .ShadowSide = forms::kShadowRightBelow};
 // The pages draw inside it.
-constexpr forms::BoxDefinition kPageFrame{.x1 = 5, .y1 = 8, .x2 = 75, .y2 = 20,
-                                          .frameColour = 14, .background = 1, .textColour = 15,
-                                          .borderStyle = forms::kDoubleBorder,
-                                          .shadowSide = forms::kShadowRightBelow};
+constexpr forms::BoxDefinition kPageFrame{.X1 = 5, .Y1 = 8, .X2 = 75, .Y2 = 20,
+                                          .FrameColour = 14, .Background = 1, .TextColour = 15,
+                                          .BorderStyle = forms::kDoubleBorder,
+                                          .ShadowSide = forms::kShadowRightBelow};
 // The help bar along the foot of the screen: no shadow, which would leave the screen.
-constexpr forms::BoxDefinition kHelpBar{.x1 = 5, .y1 = 23, .x2 = 75, .y2 = 25,
-                                        .frameColour = 3, .background = 1, .textColour = 15,
-                                        .borderStyle = forms::kSingleBorder,
-                                        .shadowSide = forms::kNoShadow};
-constexpr forms::BoxDefinition kSavePrompt{.x1 = 20, .y1 = 10, .x2 = 60, .y2 = 14,
-                                           .frameColour = 15, .background = 3, .textColour = 15,
-                                           .borderStyle = forms::kDoubleSidesBorder,
-                                           .shadowSide = forms::kShadowRightBelow};
+constexpr forms::BoxDefinition kHelpBar{.X1 = 5, .Y1 = 23, .X2 = 75, .Y2 = 25,
+                                        .FrameColour = 3, .Background = 1, .TextColour = 15,
+                                        .BorderStyle = forms::kSingleBorder,
+                                        .ShadowSide = forms::kNoShadow};
+constexpr forms::BoxDefinition kSavePrompt{.X1 = 20, .Y1 = 10, .X2 = 60, .Y2 = 14,
+                                           .FrameColour = 15, .Background = 3, .TextColour = 15,
+                                           .BorderStyle = forms::kDoubleSidesBorder,
+                                           .ShadowSide = forms::kShadowRightBelow};
 // clang-format on
 
 // SharedBox points into the owner only while the program runs; a fatal error unwinds

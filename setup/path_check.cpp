@@ -24,12 +24,12 @@ constexpr int kPageLoopBackground = 1;
 constexpr unsigned kLineWait = 500;
 
 // clang-format off
-constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
-                                         .frameColour = 15, .background = 3, .textColour = 15,
-                                         .borderStyle = forms::kSingleBorder,
-                                         .shadowSide = forms::kShadowRightBelow,
-                                         .title = "Checking Paths...",
-                                         .titlePosition = forms::kTitleTopInTees};
+constexpr forms::BoxDefinition kCheckBox{.X1 = 10, .Y1 = 9, .X2 = 70, .Y2 = 21,
+                                         .FrameColour = 15, .Background = 3, .TextColour = 15,
+                                         .BorderStyle = forms::kSingleBorder,
+                                         .ShadowSide = forms::kShadowRightBelow,
+                                         .Title = "Checking Paths...",
+                                         .TitlePosition = forms::kTitleTopInTees};
 // clang-format on
 
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {

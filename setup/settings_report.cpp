@@ -30,7 +30,7 @@ bool HasLetterOrDigit(std::string_view text) {
 std::string_view OwnLabel(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
   std::string_view label =
-      LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label;
+      LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label;
   while (!label.empty() && label.back() == '.') label.remove_suffix(1);
   return label;
 }

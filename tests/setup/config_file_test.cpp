@@ -80,8 +80,8 @@ TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.slot, c.line);
     setup::ConfigLinePlace place = setup::PlaceOfLine(c.line);
-    EXPECT_EQ(place.page, c.page) << "line " << c.line;
-    EXPECT_EQ(place.field, c.field) << "line " << c.line;
+    EXPECT_EQ(place.Page, c.page) << "line " << c.line;
+    EXPECT_EQ(place.Field, c.field) << "line " << c.line;
   }
 }
 
@@ -137,7 +137,7 @@ TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
     EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
     const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
     std::string label(
-        setup::LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label);
+        setup::LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label);
     label.erase(label.find_last_not_of('.') + 1);
     EXPECT_EQ(label, c.label) << "line " << c.slot;
   }

@@ -319,7 +319,7 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
     machine.SetMouseDriverInstalled(false);
     machine.stallLimit = 2000;
     setup::ClearPages(ConfigPages);
-    ToField(machine, setup::PlaceOfLine(c.slot).field);
+    ToField(machine, setup::PlaceOfLine(c.slot).Field);
     machine.Type(c.typed);
     if (c.endScan == 0) {
       machine.Key(kCharEsc);
@@ -353,10 +353,10 @@ TEST_F(ConfigPagesTest, SwitchesMovedOnScreenAreSavedAsWordsOrLetters) {
   LineOf(lines, setup::kRebootOnVirus) = "YES";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   sim.Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).field);
+  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).Field);
   sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).field);
+  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).Field);
   sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanAltS).Type("n");
   RunWholeProgram();

@@ -8,11 +8,9 @@
 #include "pc/clock.h"
 #include "pc/exit_chain.h"
 #include "screen/direct_video.h"
-#include "setup/main_flow.h"
+#include "setup/shared_box.h"
 
 namespace setup {
-
-ConfigPageTable ConfigPages;
 
 namespace {
 
@@ -38,14 +36,6 @@ constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
     "01", "01", "1993", "Y", "Y", "Y", "N", "Y", "Y", "10",
     // Page 5: extended features
     "", "", "", "", "N", ""};
-
-// Where the save tells that it is done.
-// clang-format off
-constexpr forms::BoxDefinition kSavedBox{.X1 = 20, .Y1 = 13, .X2 = 60, .Y2 = 15,
-                                         .FrameColour = 1, .Background = 3, .TextColour = 15,
-                                         .BorderStyle = forms::kDoubleSidesBorder,
-                                         .ShadowSide = forms::kShadowRightBelow};
-// clang-format on
 
 // Large enough that a file of 36 full lines arrives in a few reads.
 constexpr std::size_t kReadChunk = 1024;
@@ -149,19 +139,19 @@ int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
   return host::CloseFile(file);
 }
 
-void LoadConfig() {
+void LoadConfig(ConfigPageTable& pages) {
   bool usedDefaults = false;
-  int code = ReadConfigFile(ConfigPages, usedDefaults);
+  int code = ReadConfigFile(pages, usedDefaults);
   if (code != host::kDosOk) pc::RunTimeError(code);
 }
 
-void SaveConfig() {
-  forms::DefineBox(kSavedBox, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+void SaveConfig(const ConfigPageTable& pages, forms::BoxRecord& sharedBox) {
+  forms::DefineBox(kSavedBox, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
   pc::Pause(200);
 
-  const ConfigFileImage image = FormatConfig(ConfigPages);
+  const ConfigFileImage image = FormatConfig(pages);
   host::DosFile file;
   int code = host::CreateForWriting(file, ConfigFileName);
   if (code == host::kDosOk) code = host::WriteBytes(file, image.bytes.data(), image.length);

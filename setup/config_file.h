@@ -15,14 +15,12 @@
 #include <string_view>
 
 #include "forms/form_definition.h"
+#include "forms/window_box.h"
 #include "setup/config_slots.h"
 
 namespace setup {
 
 inline constexpr std::size_t kValueCapacity = forms::Value::kCapacity;
-
-// The configuration being edited; global for the whole run.
-extern ConfigPageTable ConfigPages;
 
 // Without a drive or folder: always the file in the current folder.
 inline constexpr std::string_view ConfigFileName = "MOXEL.CFG";
@@ -73,15 +71,15 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages);
 // the pages as far as they were read; the file services note the failure.
 int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults);
 
-// Fills ConfigPages from MOXEL.CFG, or with the defaults when the file cannot be opened (no
+// Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no
 // message, no file made). A read or close error ends the program with its run-time error.
-void LoadConfig();
+void LoadConfig(ConfigPageTable& pages);
 
-// Opens the confirmation box in SharedBox and writes MOXEL.CFG from ConfigPages; the box
+// Opens the confirmation box in the shared box and writes MOXEL.CFG from pages; the box
 // says "Configuration Saved" once the file is in place. The file is replaced in one step
 // once the new content is safely on the disk; any create, write or close error leaves the
 // old file as it was and ends the program with its run-time error. The box is left open:
 // the end of the program wipes the screen with it.
-void SaveConfig();
+void SaveConfig(const ConfigPageTable& pages, forms::BoxRecord& sharedBox);
 
 }  // namespace setup

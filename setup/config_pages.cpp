@@ -8,13 +8,9 @@
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "screen/ticker.h"
-#include "setup/config_file.h"
-#include "setup/main_flow.h"
 #include "setup/version.h"
 
 namespace setup {
-
-forms::FormRecord PageForm;
 
 namespace {
 
@@ -154,21 +150,21 @@ void DrawPageTitle(std::string_view title) {
   pc::SetWindow(1, 1, pc::kScreenColumns, pc::kScreenRows);
 }
 
-void RunPageForm(int page) {
+void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
   const PageLayout& layout = LayoutOfPage(page);
-  PageValues& values = ConfigPages[static_cast<std::size_t>(page)];
+  PageValues& values = pages[static_cast<std::size_t>(page)];
 
   DrawPageTitle(layout.Title);
-  forms::ClearForm(PageForm);
-  PageForm.TickerOn = true;
+  forms::ClearForm(form);
+  form.TickerOn = true;
   for (const PageHotKey& key : kPageHotKeys) {
-    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, PageForm);
+    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, form);
   }
   if (page == 1) {
     // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is
     // always the first shown. The ticker is set again each time, without a reset, so the
     // marquee goes on where it stood.
-    PageForm.MouseActive = true;
+    form.MouseActive = true;
     screen::TickerInterval = 500;
     screen::SetTicker(1, "1F", kTickerMessage);
   }
@@ -194,16 +190,16 @@ void RunPageForm(int page) {
                      .UpperCase = field.UpperCase,
                      .CapitaliseWords = false,
                      .WrapToNext = false},
-                    PageForm);
+                    form);
   }
-  forms::RunForm(values, PageForm);
+  forms::RunForm(values, form);
   if (page == 1) {
     // As the old program did: one backslash goes, whatever key ended the form, and only
     // from these two values; the BAD-files path keeps what was typed.
-    StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
-    StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
+    StripTrailingBackslash(SlotValue(pages, kWorkPath));
+    StripTrailingBackslash(SlotValue(pages, kVirusScannerParameters));
   }
-  ApplyPageEnd(PageForm.Result.View());
+  ApplyPageEnd(form.Result.View(), loop);
 }
 
 }  // namespace
@@ -216,45 +212,45 @@ void StripTrailingBackslash(forms::Value& value) {
   if (!value.Empty() && value.Last() == '\\') value.Truncate(value.Length() - 1);
 }
 
-void ApplyPageEnd(std::string_view command) {
-  PagesDone = command == "QUIT" || command == "SAVE";
-  SaveRequested = command == "SAVE";
-  if (command == "NEXT" && CurrentPage < kPageCount) ++CurrentPage;
-  if (command == "PREVIOUS" && CurrentPage > 1) --CurrentPage;
+void ApplyPageEnd(std::string_view command, PageLoopState& loop) {
+  loop.PagesDone = command == "QUIT" || command == "SAVE";
+  loop.SaveRequested = command == "SAVE";
+  if (command == "NEXT" && loop.CurrentPage < kPageCount) ++loop.CurrentPage;
+  if (command == "PREVIOUS" && loop.CurrentPage > 1) --loop.CurrentPage;
 }
 
-void EditGeneralPage() {
-  RunPageForm(1);
+void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(1, pages, form, loop);
 }
-void EditArchivePage() {
-  RunPageForm(2);
+void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(2, pages, form, loop);
 }
-void EditGifTestPage() {
-  RunPageForm(3);
+void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(3, pages, form, loop);
 }
-void EditOtherMiscPage() {
-  RunPageForm(4);
+void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(4, pages, form, loop);
 }
-void EditExtendedPage() {
-  RunPageForm(5);
+void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(5, pages, form, loop);
 }
 
-void EditPage(int page) {
-  switch (page) {
+void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  switch (loop.CurrentPage) {
     case 1:
-      EditGeneralPage();
+      EditGeneralPage(pages, form, loop);
       break;
     case 2:
-      EditArchivePage();
+      EditArchivePage(pages, form, loop);
       break;
     case 3:
-      EditGifTestPage();
+      EditGifTestPage(pages, form, loop);
       break;
     case 4:
-      EditOtherMiscPage();
+      EditOtherMiscPage(pages, form, loop);
       break;
     case 5:
-      EditExtendedPage();
+      EditExtendedPage(pages, form, loop);
       break;
     default:
       break;

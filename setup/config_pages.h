@@ -1,6 +1,7 @@
 // The five configuration pages. Each draws its title inside the page frame, declares the one
 // form afresh with the four hot keys and one field per value of its page, runs the form on
-// its page of ConfigPages and turns the hot key that ended it into the page loop's state.
+// its page of the configuration and turns the hot key that ended it into the page loop's
+// state.
 //
 // The pages expect the page area (columns 6-74, rows 9-19) cleared and the console colours
 // light green on blue, as the page loop leaves them.
@@ -11,11 +12,17 @@
 #include <string_view>
 
 #include "forms/form_definition.h"
+#include "setup/config_slots.h"
 
 namespace setup {
 
-// The one form that every page declares and runs.
-extern forms::FormRecord PageForm;
+// The page loop's state, which the page that ends changes by the page-end rules.
+struct PageLoopState {
+  std::int16_t CurrentPage = 1;  // the page shown, 1 to 5
+  bool PagesDone = false;        // a page has ended with "QUIT" or "SAVE"
+  // A page has ended with "SAVE", or the user answered yes to the save question.
+  bool SaveRequested = false;
+};
 
 // One field of a page, as its table gives it; the settings that every field of every page
 // shares are added when the page adds the field. What a row leaves out is what most of the
@@ -40,18 +47,20 @@ struct PageLayout {
 // The layout of page 1-5.
 const PageLayout& LayoutOfPage(int page);
 
-void EditGeneralPage();
-void EditArchivePage();
-void EditGifTestPage();
-void EditOtherMiscPage();
-void EditExtendedPage();
+// The page operations: each runs its page's form (the one form that every page declares
+// afresh) on its page of pages, then applies the page-end rules to loop.
+void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
 
-// The page operation of page 1-5.
-void EditPage(int page);
+// The page operation of loop.CurrentPage.
+void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
 
 // The page-end rules for the command word that ended a page's form: PagesDone for "QUIT"
 // and "SAVE", SaveRequested for "SAVE", "NEXT" and "PREVIOUS" move CurrentPage within 1-5.
-void ApplyPageEnd(std::string_view command);
+void ApplyPageEnd(std::string_view command, PageLoopState& loop);
 
 // Page 1's rule for a path value: one trailing backslash is removed.
 void StripTrailingBackslash(forms::Value& value);

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   host::FolderLock folder;
   if (!setup::ClaimConfigFolder(folder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
-  const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
+  setup::SetupState state;
+  const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
   machine->HandBack(outcome);
   if (outcome.runTimeError) {
     // The report can give only the DOS error; which file and the host's reason tell the

@@ -10,7 +10,6 @@
 
 namespace {
 
-using setup::ConfigPages;
 using setup::SlotValue;
 using setup_test::kCharEsc;
 using setup_test::kScanPgDn;
@@ -251,11 +250,12 @@ TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
   QuitWithoutSaving(sim);
   pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKX");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScannerParameters), "/A /NOMEM /NOEXPIRE /SUB/Q");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileScanner2Parameters), "/P");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScannerParameters),
+            "/A /NOMEM /NOEXPIRE /SUB/Q");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileScanner2Parameters), "/P");
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
 }
 
@@ -267,8 +267,8 @@ TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
   sim.Type("x1");  // page 3, horizontal resolution "640"
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kComPort), "3");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kMinimumXResolution), "6401");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kComPort), "3");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kMinimumXResolution), "6401");
   int beeps = 0;
   for (const pc::ToneRecord& tone : sim.Tones()) {
     if (tone.frequency == 1000 && tone.duration == pc::Milliseconds(100)) ++beeps;
@@ -286,10 +286,10 @@ TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
   sim.Key(kCharBackspace).Key(kCharBackspace).Type("99");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeMonth), "13");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeDay), "00");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeYear), "2024");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileIdLines), "99");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeMonth), "13");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeDay), "00");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeYear), "2024");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileIdLines), "99");
 }
 
 // Page 1 removes one trailing backslash from the work path and the scanner's parameters
@@ -318,7 +318,7 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
     pc::SimulatedMachine machine;
     machine.SetMouseDriverInstalled(false);
     machine.stallLimit = 2000;
-    setup::ClearPages(ConfigPages);
+    setup::ClearPages(state.ConfigPages);
     ToField(machine, setup::PlaceOfLine(c.slot).Field);
     machine.Type(c.typed);
     if (c.endScan == 0) {
@@ -328,7 +328,7 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
     }
     machine.Type("n");
     RunWholeProgram();
-    EXPECT_EQ(SlotValue(ConfigPages, c.slot), c.stored) << c.name;
+    EXPECT_EQ(SlotValue(state.ConfigPages, c.slot), c.stored) << c.name;
   }
 }
 
@@ -427,9 +427,9 @@ TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
   sim.Type("y");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kArjParameters), "m -ry");
-  EXPECT_TRUE(setup::PageForm.MouseActive);
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kArjParameters), "m -ry");
+  EXPECT_TRUE(state.PageForm.MouseActive);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/exit_chain.h"
+#include "setup/config_format.h"
 #include "setup/config_pages.h"
 #include "setup_test_support.h"
 #include "tests/support/child_process.h"

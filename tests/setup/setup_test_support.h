@@ -21,6 +21,7 @@
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "setup/config_file.h"
+#include "setup/config_format.h"
 #include "setup/main_flow.h"
 #include "tests/support/simulated_machine.h"
 #include "tests/support/temp_folder.h"

@@ -23,7 +23,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 5> kBorderStyles{{
 }};
 
 struct Region {
-  int left, top, right, bottom;
+  int Left, Top, Right, Bottom;
 };
 
 bool HasShadowSide(const BoxRecord& box) {
@@ -39,16 +39,16 @@ Region ShadowedRegion(const BoxRecord& box) {
   Region r{box.X1, box.Y1, box.X2, box.Y2};
   switch (box.ShadowSide) {
     case kShadowRightBelow:
-      r.bottom += 1, r.right += 2;
+      r.Bottom += 1, r.Right += 2;
       break;
     case kShadowLeftBelow:
-      r.bottom += 1, r.left -= 2;
+      r.Bottom += 1, r.Left -= 2;
       break;
     case kShadowRightAbove:
-      r.top -= 1, r.right += 2;
+      r.Top -= 1, r.Right += 2;
       break;
     case kShadowLeftAbove:
-      r.top -= 1, r.left -= 2;
+      r.Top -= 1, r.Left -= 2;
       break;
     default:
       break;
@@ -57,7 +57,7 @@ Region ShadowedRegion(const BoxRecord& box) {
 }
 
 bool OnScreen(const Region& r) {
-  return r.left >= 1 && r.top >= 1 && r.right <= kColumns && r.bottom <= kRows;
+  return r.Left >= 1 && r.Top >= 1 && r.Right <= kColumns && r.Bottom <= kRows;
 }
 
 bool ShadowFits(const BoxRecord& box) {
@@ -69,10 +69,10 @@ bool ShadowFits(const BoxRecord& box) {
 // area is never indexed outside its tables.
 Region SavedRegion(const BoxRecord& box) {
   Region r = ShadowFits(box) ? ShadowedRegion(box) : Region{box.X1, box.Y1, box.X2, box.Y2};
-  r.left = std::max(r.left, 1);
-  r.top = std::max(r.top, 1);
-  r.right = std::min(r.right, kColumns);
-  r.bottom = std::min(r.bottom, kRows);
+  r.Left = std::max(r.Left, 1);
+  r.Top = std::max(r.Top, 1);
+  r.Right = std::min(r.Right, kColumns);
+  r.Bottom = std::min(r.Bottom, kRows);
   return r;
 }
 
@@ -119,9 +119,9 @@ void OpenBox(BoxRecord& box) {
   pc::SetWindow(1, 1, kColumns, kRows);
 
   Region saved = SavedRegion(box);
-  for (int row = saved.top; row <= saved.bottom; ++row) {
+  for (int row = saved.Top; row <= saved.Bottom; ++row) {
     const auto savedRow = static_cast<std::size_t>(row);
-    for (int column = saved.left; column <= saved.right; ++column) {
+    for (int column = saved.Left; column <= saved.Right; ++column) {
       box.SavedRows[savedRow] += static_cast<char>(screen::CharAt(column, row));
       box.SavedAttributes[static_cast<std::size_t>(column)][savedRow] = screen::AttrAt(column, row);
     }
@@ -172,12 +172,12 @@ void CloseBox(BoxRecord& box) {
   // Put back straight into video memory: the console would scroll at the last cell of the
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
-  for (int row = saved.top; row <= saved.bottom; ++row) {
+  for (int row = saved.Top; row <= saved.Bottom; ++row) {
     const auto savedRow = static_cast<std::size_t>(row);
     const host::Text<255>& chars = box.SavedRows[savedRow];
     for (std::size_t k = 0; k < chars.Length(); ++k) {
-      int column = saved.left + static_cast<int>(k);
-      if (column > saved.right) break;
+      int column = saved.Left + static_cast<int>(k);
+      if (column > saved.Right) break;
       screen::WriteAttrAt(column, row,
                           box.SavedAttributes[static_cast<std::size_t>(column)][savedRow],
                           chars.View().substr(k, 1));

@@ -41,8 +41,8 @@ bool IsOption(int value) {
 
 CommandLine Wrong(std::string error) {
   CommandLine line;
-  line.mode = CommandLine::Mode::kWrong;
-  line.error = std::move(error);
+  line.RunMode = CommandLine::Mode::kWrong;
+  line.Error = std::move(error);
   return line;
 }
 
@@ -63,10 +63,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         optind > 0 && optind <= argc ? args[static_cast<std::size_t>(optind - 1)] : "";
     switch (c) {
       case 'h':
-        line.mode = CommandLine::Mode::kHelp;
+        line.RunMode = CommandLine::Mode::kHelp;
         return line;
       case 'V':
-        line.mode = CommandLine::Mode::kVersion;
+        line.RunMode = CommandLine::Mode::kVersion;
         return line;
       case kPrintOption:
         print = true;
@@ -75,7 +75,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         check = true;
         break;
       case kEmulatorConfigOption:
-        line.emulatorConfig = optarg;
+        line.EmulatorConfig = optarg;
         break;
       case ':':
         return Wrong("option " + Quoted(NameOf(optopt)) + " requires an argument");
@@ -90,11 +90,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
-  if (optind < argc) line.folder = args[static_cast<std::size_t>(optind++)];
+  if (optind < argc) line.Folder = args[static_cast<std::size_t>(optind++)];
   if (optind < argc)
     return Wrong("extra operand " + Quoted(args[static_cast<std::size_t>(optind)]));
-  if (print) line.mode = CommandLine::Mode::kPrint;
-  if (check) line.mode = CommandLine::Mode::kCheck;
+  if (print) line.RunMode = CommandLine::Mode::kPrint;
+  if (check) line.RunMode = CommandLine::Mode::kCheck;
   return line;
 }
 

@@ -129,9 +129,9 @@ const std::array<PageLayout, kPageCount + 1> kLayouts = {{
 
 // The hot keys of every page, in the order they are added.
 struct PageHotKey {
-  std::uint16_t characterCode;
-  std::uint16_t scanCode;
-  std::string_view command;
+  std::uint16_t CharacterCode;
+  std::uint16_t ScanCode;
+  std::string_view Command;
 };
 constexpr PageHotKey kPageHotKeys[] = {
     {screen::kCharEsc, 0, "QUIT"},
@@ -158,7 +158,7 @@ void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, Page
   forms::ClearForm(form);
   form.TickerOn = true;
   for (const PageHotKey& key : kPageHotKeys) {
-    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, form);
+    forms::AddHotKey(forms::HotKeyCode(key.CharacterCode, key.ScanCode), key.Command, form);
   }
   if (page == 1) {
     // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is

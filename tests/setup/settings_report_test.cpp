@@ -137,18 +137,18 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
     SlotValue(state.ConfigPages, setup::kLha) = c.lha;
     SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.badFiles;
     const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
-    EXPECT_EQ(report.problems, c.problems);
-    EXPECT_EQ(report.text, c.text);
+    EXPECT_EQ(report.Problems, c.problems);
+    EXPECT_EQ(report.Text, c.text);
   }
   SlotValue(state.ConfigPages, setup::kWorkPath) = "C:";
   SlotValue(state.ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
   const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
-  EXPECT_EQ(report.problems, 3);
-  EXPECT_EQ(report.text.substr(0, report.text.find('\n')),
+  EXPECT_EQ(report.Problems, 3);
+  EXPECT_EQ(report.Text.substr(0, report.Text.find('\n')),
             "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)");
-  EXPECT_NE(report.text.find("\nSearching for C:\\BBS\\\u00C4.EXE...Not Found!\n"),
+  EXPECT_NE(report.Text.find("\nSearching for C:\\BBS\\\u00C4.EXE...Not Found!\n"),
             std::string::npos);
-  EXPECT_EQ(report.text.substr(report.text.rfind('\n', report.text.size() - 2) + 1),
+  EXPECT_EQ(report.Text.substr(report.Text.rfind('\n', report.Text.size() - 2) + 1),
             "3 problems found.\n");
   EXPECT_EQ(folder_.List("c/bbs"),
             (std::vector<std::string>{"arj.exe", "old", "pkunzip.exe", "pkzip.exe", "scan.exe"}));

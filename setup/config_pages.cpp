@@ -236,24 +236,14 @@ void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopS
 }
 
 void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  switch (loop.CurrentPage) {
-    case 1:
-      EditGeneralPage(pages, form, loop);
-      break;
-    case 2:
-      EditArchivePage(pages, form, loop);
-      break;
-    case 3:
-      EditGifTestPage(pages, form, loop);
-      break;
-    case 4:
-      EditOtherMiscPage(pages, form, loop);
-      break;
-    case 5:
-      EditExtendedPage(pages, form, loop);
-      break;
-    default:
-      break;
+  using PageOperation = void (*)(ConfigPageTable&, forms::FormRecord&, PageLoopState&);
+  // Entry p is the operation of page p.
+  static constexpr std::array<PageOperation, kPageCount + 1> kOperations = {
+      nullptr,         EditGeneralPage,   EditArchivePage,
+      EditGifTestPage, EditOtherMiscPage, EditExtendedPage,
+  };
+  if (loop.CurrentPage >= 1 && loop.CurrentPage <= kPageCount) {
+    kOperations[static_cast<std::size_t>(loop.CurrentPage)](pages, form, loop);
   }
 }
 

@@ -94,30 +94,8 @@ void ShadeCell(int column, int row) {
   screen::WriteAttrAt(column, row, pc::TextAttribute(), std::string_view(&c, 1));
 }
 
-}  // namespace
-
-void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
-  static_cast<BoxDefinition&>(box) = definition;
-  // A style outside the table draws a blank frame, as style 0 does.
-  box.BorderChars =
-      kBorderStyles[definition.BorderStyle < kBorderStyles.size() ? definition.BorderStyle : 0];
-  EmptySaveArea(box);
-}
-
-void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-               std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
-               std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
-               std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
-  DefineBox({x1, y1, x2, y2, frameColour, background, textColour, borderStyle, shadowSide,
-             shadowBackground, title, titlePosition},
-            box);
-}
-
-void OpenBox(BoxRecord& box) {
-  box.SavedCursorX = static_cast<std::uint16_t>(pc::WhereColumn());
-  box.SavedCursorY = static_cast<std::uint16_t>(pc::WhereRow());
-  pc::SetWindow(1, 1, kColumns, kRows);
-
+// Every cell of the saved region, character and attribute, row by row from the top.
+void SaveRegion(BoxRecord& box) {
   Region saved = SavedRegion(box);
   for (int row = saved.Top; row <= saved.Bottom; ++row) {
     const auto savedRow = static_cast<std::size_t>(row);
@@ -126,7 +104,10 @@ void OpenBox(BoxRecord& box) {
       box.SavedAttributes[static_cast<std::size_t>(column)][savedRow] = screen::AttrAt(column, row);
     }
   }
+}
 
+// The border in the frame colours, with a blank interior.
+void DrawFrame(const BoxRecord& box) {
   pc::SetTextColour(box.FrameColour);
   pc::SetTextBackground(box.Background);
   const auto& chars = box.BorderChars;
@@ -150,10 +131,35 @@ void OpenBox(BoxRecord& box) {
   // Through the console, the last cell of the screen would scroll it.
   char corner = static_cast<char>(chars[kBottomRight]);
   screen::WriteAttrAt(box.X2, box.Y2, screen::AttrAt(box.X1, box.Y2), std::string_view(&corner, 1));
+}
 
+}  // namespace
+
+void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
+  static_cast<BoxDefinition&>(box) = definition;
+  // A style outside the table draws a blank frame, as style 0 does.
+  box.BorderChars =
+      kBorderStyles[definition.BorderStyle < kBorderStyles.size() ? definition.BorderStyle : 0];
+  EmptySaveArea(box);
+}
+
+void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
+               std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
+               std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
+  DefineBox({x1, y1, x2, y2, frameColour, background, textColour, borderStyle, shadowSide,
+             shadowBackground, title, titlePosition},
+            box);
+}
+
+void OpenBox(BoxRecord& box) {
+  box.SavedCursorX = static_cast<std::uint16_t>(pc::WhereColumn());
+  box.SavedCursorY = static_cast<std::uint16_t>(pc::WhereRow());
+  pc::SetWindow(1, 1, kColumns, kRows);
+  SaveRegion(box);
+  DrawFrame(box);
   if (HasTitle(box)) DrawBoxTitle(box);
   if (ShadowFits(box)) DrawBoxShadow(box);
-
   pc::MoveCursor(box.SavedCursorX, box.SavedCursorY);
 }
 

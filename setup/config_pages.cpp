@@ -150,55 +150,71 @@ void DrawPageTitle(std::string_view title) {
   pc::SetWindow(1, 1, pc::kScreenColumns, pc::kScreenRows);
 }
 
-void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  const PageLayout& layout = LayoutOfPage(page);
-  PageValues& values = pages[static_cast<std::size_t>(page)];
-
-  DrawPageTitle(layout.Title);
-  forms::ClearForm(form);
-  form.TickerOn = true;
+void AddPageHotKeys(forms::FormRecord& form) {
   for (const PageHotKey& key : kPageHotKeys) {
     forms::AddHotKey(forms::HotKeyCode(key.CharacterCode, key.ScanCode), key.Command, form);
   }
-  if (page == 1) {
-    // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is
-    // always the first shown. The ticker is set again each time, without a reset, so the
-    // marquee goes on where it stood.
-    form.MouseActive = true;
-    screen::TickerInterval = 500;
-    screen::SetTicker(1, "1F", kTickerMessage);
-  }
+}
+
+// Page 1's extras. ClearForm keeps MouseActive, so the pointer stays on for every later
+// page; page 1 is always the first shown. The ticker is set again each time, without a
+// reset, so the marquee goes on where it stood.
+void StartMouseAndTicker(forms::FormRecord& form) {
+  form.MouseActive = true;
+  screen::TickerInterval = 500;
+  screen::SetTicker(1, "1F", kTickerMessage);
+}
+
+// A field of a page's table, with the settings that every field of every page shares.
+void AddPageField(const PageField& field, const forms::Value& value, forms::FormRecord& form) {
+  const bool yesNo = field.Kind == forms::kYesNoField;
+  forms::AddField({.Kind = field.Kind,
+                   .LabelColumn = field.Column,
+                   .LabelRow = field.Row,
+                   .Width = field.Width,
+                   .FillColour = kFillColour,
+                   .ValueColour = yesNo ? kYesNoValueColour : kTextValueColour,
+                   .LabelColour = kLabelColour,
+                   .ActiveLabelColour = kActiveLabelColour,
+                   .BracketColour = kBracketColour,
+                   .FillChars = field.FillChars,
+                   .EchoMask = kEchoAsTyped,
+                   .AllowedChars = field.AllowedChars,
+                   .InitialValue = value.View(),
+                   .Label = field.Label,
+                   .BeepOnReject = true,
+                   .ClickOnKey = false,
+                   .UpperCase = field.UpperCase,
+                   .CapitaliseWords = false,
+                   .WrapToNext = false},
+                  form);
+}
+
+// The one form declared afresh for the page, from its current values.
+void DeclarePageForm(int page, const PageValues& values, forms::FormRecord& form) {
+  const PageLayout& layout = LayoutOfPage(page);
+  forms::ClearForm(form);
+  form.TickerOn = true;
+  AddPageHotKeys(form);
+  if (page == 1) StartMouseAndTicker(form);
   for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
-    const PageField& field = layout.Fields[i];
-    const bool yesNo = field.Kind == forms::kYesNoField;
-    forms::AddField({.Kind = field.Kind,
-                     .LabelColumn = field.Column,
-                     .LabelRow = field.Row,
-                     .Width = field.Width,
-                     .FillColour = kFillColour,
-                     .ValueColour = yesNo ? kYesNoValueColour : kTextValueColour,
-                     .LabelColour = kLabelColour,
-                     .ActiveLabelColour = kActiveLabelColour,
-                     .BracketColour = kBracketColour,
-                     .FillChars = field.FillChars,
-                     .EchoMask = kEchoAsTyped,
-                     .AllowedChars = field.AllowedChars,
-                     .InitialValue = values[i + 1].View(),
-                     .Label = field.Label,
-                     .BeepOnReject = true,
-                     .ClickOnKey = false,
-                     .UpperCase = field.UpperCase,
-                     .CapitaliseWords = false,
-                     .WrapToNext = false},
-                    form);
+    AddPageField(layout.Fields[i], values[i + 1], form);
   }
+}
+
+// As the old program did when page 1 is left: one backslash goes, whatever key ended the
+// form, and only from these two values; the BAD-files path keeps what was typed.
+void StripPathBackslashes(ConfigPageTable& pages) {
+  StripTrailingBackslash(SlotValue(pages, kWorkPath));
+  StripTrailingBackslash(SlotValue(pages, kVirusScannerParameters));
+}
+
+void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  PageValues& values = pages[static_cast<std::size_t>(page)];
+  DrawPageTitle(LayoutOfPage(page).Title);
+  DeclarePageForm(page, values, form);
   forms::RunForm(values, form);
-  if (page == 1) {
-    // As the old program did: one backslash goes, whatever key ended the form, and only
-    // from these two values; the BAD-files path keeps what was typed.
-    StripTrailingBackslash(SlotValue(pages, kWorkPath));
-    StripTrailingBackslash(SlotValue(pages, kVirusScannerParameters));
-  }
+  if (page == 1) StripPathBackslashes(pages);
   ApplyPageEnd(form.Result.View(), loop);
 }
 

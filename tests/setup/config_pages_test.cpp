@@ -186,6 +186,39 @@ const std::array<std::array<AreaRow, 11>, 6> kPagesWithDefaults = {{
     }},
 }};
 
+// The page-end rules on the page loop's state, whatever it held before: the page moves
+// within 1 to 5, only "QUIT" and "SAVE" end the pages, only "SAVE" asks for the save.
+TEST(PageEnd, TheCommandWordSetsThePageLoopsState) {
+  struct Case {
+    std::int16_t page;
+    const char* command;
+    std::int16_t nextPage;
+    bool done, save;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {1, "NEXT",     2, false, false},
+      {4, "NEXT",     5, false, false},
+      {5, "NEXT",     5, false, false},
+      {2, "PREVIOUS", 1, false, false},
+      {1, "PREVIOUS", 1, false, false},
+      {3, "QUIT",     3, true,  false},
+      {3, "SAVE",     3, true,  true},
+      {3, "ENTER",    3, false, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (bool before : {false, true}) {
+      setup::PageLoopState loop{
+          .CurrentPage = c.page, .PagesDone = before, .SaveRequested = before};
+      setup::ApplyPageEnd(c.command, loop);
+      EXPECT_EQ(loop.CurrentPage, c.nextPage) << c.command << " on page " << c.page;
+      EXPECT_EQ(loop.PagesDone, c.done) << c.command << " on page " << c.page;
+      EXPECT_EQ(loop.SaveRequested, c.save) << c.command << " on page " << c.page;
+    }
+  }
+}
+
 class ConfigPagesTest : public setup_test::SetupTest {
  protected:
   // Runs the program from the start, turns to the page with PgDn and lets it wait there

@@ -23,7 +23,7 @@ MAKEFLAGS += --no-print-directory
 STAMP := mox-configured.stamp
 
 .PHONY: all configure programs configure-programs test sanitize install uninstall package \
-        run fuzz bench format clean
+        run fuzz bench format format-check clean
 
 # Everything, the tests and benchmarks included.
 all: configure
@@ -115,8 +115,17 @@ bench: all
 	@failed=; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || failed="$$failed $${b##*/}"; done; \
 	if [ -n "$$failed" ]; then echo "figures missed by:$$failed"; exit 1; fi
 
+# Our C++ sources, the files that format and format-check work on.
+FORMAT_FILES = find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h'
+
 format:
-	find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@scripts/bootstrap format
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Changes nothing; fails, naming each place, where a file is not as format would leave it.
+format-check:
+	@scripts/bootstrap format
+	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -95,13 +95,13 @@ ScreenSize GetScreenSize() {
   regs.set_ah(0x0F);
   pc::VideoInterrupt(regs);
   ScreenSize size;
-  size.columns = regs.ah();
+  size.Columns = regs.ah();
   const auto adapter = static_cast<std::size_t>(DetectAdapter());
   const auto height = static_cast<std::size_t>(DetectFontHeight());
   const std::uint8_t rows = ScreenRowsTable[adapter][height];
   // The old table handed its 255 on as the row count (an EGA with an unusual font); such a
   // screen is taken as the standard 25 rows instead.
-  size.rows = rows == kNoRowCount ? 25 : rows;
+  size.Rows = rows == kNoRowCount ? 25 : rows;
   return size;
 }
 
@@ -110,10 +110,10 @@ void StartDisplay() {
 }
 
 std::uint8_t ScreenColumns() {
-  return stored.columns;
+  return stored.Columns;
 }
 std::uint8_t ScreenRows() {
-  return stored.rows;
+  return stored.Rows;
 }
 
 }  // namespace devices

@@ -49,8 +49,8 @@ inline constexpr std::array<std::array<std::uint8_t, 3>, 9> ScreenRowsTable{{
 }};
 
 struct ScreenSize {
-  std::uint8_t columns = 80;
-  std::uint8_t rows = 25;
+  std::uint8_t Columns = 80;
+  std::uint8_t Rows = 25;
 };
 
 // The class of the active display, from the display combination code, the EGA information

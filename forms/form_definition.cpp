@@ -15,25 +15,25 @@ constexpr std::string_view kNoExplanation = "<< NO EXPLANATION >>";
 // cursor column, touched flag) and the explanation are not among them.
 void StoreField(FormRecord& form, std::uint16_t i, const FieldDefinition& definition) {
   form.Kind[i] =
-      definition.kind > kYesNoField ? kTextField : static_cast<FieldKind>(definition.kind);
-  form.LabelColumn[i] = definition.labelColumn;
-  form.LabelRow[i] = definition.labelRow;
-  form.Width[i] = definition.width;
-  form.FillColour[i] = definition.fillColour;
-  form.ValueColour[i] = definition.valueColour;
-  form.LabelColour[i] = definition.labelColour;
-  form.ActiveLabelColour[i] = definition.activeLabelColour;
-  form.BracketColour[i] = definition.bracketColour;
-  form.FillChars[i] = definition.fillChars;
-  form.EchoMask[i] = definition.echoMask;
-  form.AllowedChars[i] = definition.allowedChars;
-  form.InitialValue[i] = definition.initialValue;
-  form.Label[i] = definition.label;
-  form.BeepOnReject[i] = definition.beepOnReject;
-  form.ClickOnKey[i] = definition.clickOnKey;
-  form.UpperCase[i] = definition.upperCase;
-  form.CapitaliseWords[i] = definition.capitaliseWords;
-  form.WrapToNext[i] = definition.wrapToNext;
+      definition.Kind > kYesNoField ? kTextField : static_cast<FieldKind>(definition.Kind);
+  form.LabelColumn[i] = definition.LabelColumn;
+  form.LabelRow[i] = definition.LabelRow;
+  form.Width[i] = definition.Width;
+  form.FillColour[i] = definition.FillColour;
+  form.ValueColour[i] = definition.ValueColour;
+  form.LabelColour[i] = definition.LabelColour;
+  form.ActiveLabelColour[i] = definition.ActiveLabelColour;
+  form.BracketColour[i] = definition.BracketColour;
+  form.FillChars[i] = definition.FillChars;
+  form.EchoMask[i] = definition.EchoMask;
+  form.AllowedChars[i] = definition.AllowedChars;
+  form.InitialValue[i] = definition.InitialValue;
+  form.Label[i] = definition.Label;
+  form.BeepOnReject[i] = definition.BeepOnReject;
+  form.ClickOnKey[i] = definition.ClickOnKey;
+  form.UpperCase[i] = definition.UpperCase;
+  form.CapitaliseWords[i] = definition.CapitaliseWords;
+  form.WrapToNext[i] = definition.WrapToNext;
 }
 
 }  // namespace
@@ -79,35 +79,6 @@ void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& f
 void AddField(const FieldDefinition& definition, FormRecord& form) {
   if (form.FieldCount >= kMaxFields) return;
   StoreField(form, ++form.FieldCount, definition);
-}
-
-void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
-              std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
-              std::string_view labelColour, std::string_view activeLabelColour,
-              std::string_view bracketColour, std::string_view fillChars, std::string_view echoMask,
-              std::string_view allowedChars, std::string_view initialValue, std::string_view label,
-              bool beepOnReject, bool clickOnKey, bool upperCase, bool capitaliseWords,
-              bool wrapToNext, FormRecord& form) {
-  AddField({.kind = kind,
-            .labelColumn = labelColumn,
-            .labelRow = labelRow,
-            .width = width,
-            .fillColour = fillColour,
-            .valueColour = valueColour,
-            .labelColour = labelColour,
-            .activeLabelColour = activeLabelColour,
-            .bracketColour = bracketColour,
-            .fillChars = fillChars,
-            .echoMask = echoMask,
-            .allowedChars = allowedChars,
-            .initialValue = initialValue,
-            .label = label,
-            .beepOnReject = beepOnReject,
-            .clickOnKey = clickOnKey,
-            .upperCase = upperCase,
-            .capitaliseWords = capitaliseWords,
-            .wrapToNext = wrapToNext},
-           form);
 }
 
 void SetFieldExplanation(std::uint16_t column, std::uint16_t row, std::uint16_t centred,

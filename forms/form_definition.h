@@ -127,38 +127,44 @@ void AddHotKey(std::string_view keyCode, std::string_view command, FormRecord& f
 // restriction on the characters, empty initial value and label, beep on reject and click on
 // key, no case rule and no wrap.
 struct FieldDefinition {
-  std::uint16_t kind = kTextField;
-  std::uint16_t labelColumn = 0;
-  std::uint16_t labelRow = 0;
-  std::uint16_t width = 0;
-  std::string_view fillColour = "F";
-  std::string_view valueColour = "F";
-  std::string_view labelColour = "F";
-  std::string_view activeLabelColour = "F";
-  std::string_view bracketColour = "F";
-  std::string_view fillChars = "_";
-  std::string_view echoMask = "NUL";
-  std::string_view allowedChars = {};
-  std::string_view initialValue = {};
-  std::string_view label = {};
-  bool beepOnReject = true;
-  bool clickOnKey = true;
-  bool upperCase = false;
-  bool capitaliseWords = false;
-  bool wrapToNext = false;
+  std::uint16_t Kind = kTextField;
+  std::uint16_t LabelColumn = 0;
+  std::uint16_t LabelRow = 0;
+  std::uint16_t Width = 0;
+  std::string_view FillColour = "F";
+  std::string_view ValueColour = "F";
+  std::string_view LabelColour = "F";
+  std::string_view ActiveLabelColour = "F";
+  std::string_view BracketColour = "F";
+  std::string_view FillChars = "_";
+  std::string_view EchoMask = "NUL";
+  std::string_view AllowedChars = {};
+  std::string_view InitialValue = {};
+  std::string_view Label = {};
+  bool BeepOnReject = true;
+  bool ClickOnKey = true;
+  bool UpperCase = false;
+  bool CapitaliseWords = false;
+  bool WrapToNext = false;
 };
 
 // Adds field FieldCount + 1. A kind above 3 becomes a text field; texts are cut to their
 // tables' capacities. A 26th field is ignored: nothing is stored and FieldCount stays 25.
 void AddField(const FieldDefinition& definition, FormRecord& form);
 // The same, with the arguments one by one in the operation's long-standing order.
-void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
-              std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
-              std::string_view labelColour, std::string_view activeLabelColour,
-              std::string_view bracketColour, std::string_view fillChars, std::string_view echoMask,
-              std::string_view allowedChars, std::string_view initialValue, std::string_view label,
-              bool beepOnReject, bool clickOnKey, bool upperCase, bool capitaliseWords,
-              bool wrapToNext, FormRecord& form);
+inline void AddField(std::uint16_t kind, std::uint16_t labelColumn, std::uint16_t labelRow,
+                     std::uint16_t width, std::string_view fillColour, std::string_view valueColour,
+                     std::string_view labelColour, std::string_view activeLabelColour,
+                     std::string_view bracketColour, std::string_view fillChars,
+                     std::string_view echoMask, std::string_view allowedChars,
+                     std::string_view initialValue, std::string_view label, bool beepOnReject,
+                     bool clickOnKey, bool upperCase, bool capitaliseWords, bool wrapToNext,
+                     FormRecord& form) {
+  AddField({kind, labelColumn, labelRow, width, fillColour, valueColour, labelColour,
+            activeLabelColour, bracketColour, fillChars, echoMask, allowedChars, initialValue,
+            label, beepOnReject, clickOnKey, upperCase, capitaliseWords, wrapToNext},
+           form);
+}
 
 // Gives the field added last an enabled explanation; does nothing on a form without fields.
 void SetFieldExplanation(std::uint16_t column, std::uint16_t row, std::uint16_t centred,

@@ -23,7 +23,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 5> kBorderStyles{{
 }};
 
 struct Region {
-  int left, top, right, bottom;
+  int Left, Top, Right, Bottom;
 };
 
 bool HasShadowSide(const BoxRecord& box) {
@@ -39,16 +39,16 @@ Region ShadowedRegion(const BoxRecord& box) {
   Region r{box.X1, box.Y1, box.X2, box.Y2};
   switch (box.ShadowSide) {
     case kShadowRightBelow:
-      r.bottom += 1, r.right += 2;
+      r.Bottom += 1, r.Right += 2;
       break;
     case kShadowLeftBelow:
-      r.bottom += 1, r.left -= 2;
+      r.Bottom += 1, r.Left -= 2;
       break;
     case kShadowRightAbove:
-      r.top -= 1, r.right += 2;
+      r.Top -= 1, r.Right += 2;
       break;
     case kShadowLeftAbove:
-      r.top -= 1, r.left -= 2;
+      r.Top -= 1, r.Left -= 2;
       break;
     default:
       break;
@@ -57,7 +57,7 @@ Region ShadowedRegion(const BoxRecord& box) {
 }
 
 bool OnScreen(const Region& r) {
-  return r.left >= 1 && r.top >= 1 && r.right <= kColumns && r.bottom <= kRows;
+  return r.Left >= 1 && r.Top >= 1 && r.Right <= kColumns && r.Bottom <= kRows;
 }
 
 bool ShadowFits(const BoxRecord& box) {
@@ -69,10 +69,10 @@ bool ShadowFits(const BoxRecord& box) {
 // area is never indexed outside its tables.
 Region SavedRegion(const BoxRecord& box) {
   Region r = ShadowFits(box) ? ShadowedRegion(box) : Region{box.X1, box.Y1, box.X2, box.Y2};
-  r.left = std::max(r.left, 1);
-  r.top = std::max(r.top, 1);
-  r.right = std::min(r.right, kColumns);
-  r.bottom = std::min(r.bottom, kRows);
+  r.Left = std::max(r.Left, 1);
+  r.Top = std::max(r.Top, 1);
+  r.Right = std::min(r.Right, kColumns);
+  r.Bottom = std::min(r.Bottom, kRows);
   return r;
 }
 
@@ -94,60 +94,20 @@ void ShadeCell(int column, int row) {
   screen::WriteAttrAt(column, row, pc::TextAttribute(), std::string_view(&c, 1));
 }
 
-}  // namespace
-
-void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
-  box.X1 = definition.x1;
-  box.Y1 = definition.y1;
-  box.X2 = definition.x2;
-  box.Y2 = definition.y2;
-  box.FrameColour = definition.frameColour;
-  box.Background = definition.background;
-  box.TextColour = definition.textColour;
-  box.BorderStyle = definition.borderStyle;
-  box.ShadowSide = definition.shadowSide;
-  box.ShadowBackground = definition.shadowBackground;
-  box.Title = definition.title;
-  box.TitlePosition = definition.titlePosition;
-  // A style outside the table draws a blank frame, as style 0 does.
-  box.BorderChars =
-      kBorderStyles[definition.borderStyle < kBorderStyles.size() ? definition.borderStyle : 0];
-  EmptySaveArea(box);
-}
-
-void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-               std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
-               std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
-               std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
-  DefineBox({.x1 = x1,
-             .y1 = y1,
-             .x2 = x2,
-             .y2 = y2,
-             .frameColour = frameColour,
-             .background = background,
-             .textColour = textColour,
-             .borderStyle = borderStyle,
-             .shadowSide = shadowSide,
-             .shadowBackground = shadowBackground,
-             .title = title,
-             .titlePosition = titlePosition},
-            box);
-}
-
-void OpenBox(BoxRecord& box) {
-  box.SavedCursorX = static_cast<std::uint16_t>(pc::WhereColumn());
-  box.SavedCursorY = static_cast<std::uint16_t>(pc::WhereRow());
-  pc::SetWindow(1, 1, kColumns, kRows);
-
+// Every cell of the saved region, character and attribute, row by row from the top.
+void SaveRegion(BoxRecord& box) {
   Region saved = SavedRegion(box);
-  for (int row = saved.top; row <= saved.bottom; ++row) {
+  for (int row = saved.Top; row <= saved.Bottom; ++row) {
     const auto savedRow = static_cast<std::size_t>(row);
-    for (int column = saved.left; column <= saved.right; ++column) {
+    for (int column = saved.Left; column <= saved.Right; ++column) {
       box.SavedRows[savedRow] += static_cast<char>(screen::CharAt(column, row));
       box.SavedAttributes[static_cast<std::size_t>(column)][savedRow] = screen::AttrAt(column, row);
     }
   }
+}
 
+// The border in the frame colours, with a blank interior.
+void DrawFrame(const BoxRecord& box) {
   pc::SetTextColour(box.FrameColour);
   pc::SetTextBackground(box.Background);
   const auto& chars = box.BorderChars;
@@ -171,10 +131,35 @@ void OpenBox(BoxRecord& box) {
   // Through the console, the last cell of the screen would scroll it.
   char corner = static_cast<char>(chars[kBottomRight]);
   screen::WriteAttrAt(box.X2, box.Y2, screen::AttrAt(box.X1, box.Y2), std::string_view(&corner, 1));
+}
 
+}  // namespace
+
+void DefineBox(const BoxDefinition& definition, BoxRecord& box) {
+  static_cast<BoxDefinition&>(box) = definition;
+  // A style outside the table draws a blank frame, as style 0 does.
+  box.BorderChars =
+      kBorderStyles[definition.BorderStyle < kBorderStyles.size() ? definition.BorderStyle : 0];
+  EmptySaveArea(box);
+}
+
+void DefineBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::uint16_t frameColour, std::uint16_t background, std::uint16_t textColour,
+               std::uint16_t borderStyle, std::uint16_t shadowSide, std::uint16_t shadowBackground,
+               std::string_view title, std::uint16_t titlePosition, BoxRecord& box) {
+  DefineBox({x1, y1, x2, y2, frameColour, background, textColour, borderStyle, shadowSide,
+             shadowBackground, title, titlePosition},
+            box);
+}
+
+void OpenBox(BoxRecord& box) {
+  box.SavedCursorX = static_cast<std::uint16_t>(pc::WhereColumn());
+  box.SavedCursorY = static_cast<std::uint16_t>(pc::WhereRow());
+  pc::SetWindow(1, 1, kColumns, kRows);
+  SaveRegion(box);
+  DrawFrame(box);
   if (HasTitle(box)) DrawBoxTitle(box);
   if (ShadowFits(box)) DrawBoxShadow(box);
-
   pc::MoveCursor(box.SavedCursorX, box.SavedCursorY);
 }
 
@@ -193,12 +178,12 @@ void CloseBox(BoxRecord& box) {
   // Put back straight into video memory: the console would scroll at the last cell of the
   // screen and would act on saved control characters instead of showing them.
   Region saved = SavedRegion(box);
-  for (int row = saved.top; row <= saved.bottom; ++row) {
+  for (int row = saved.Top; row <= saved.Bottom; ++row) {
     const auto savedRow = static_cast<std::size_t>(row);
     const host::Text<255>& chars = box.SavedRows[savedRow];
     for (std::size_t k = 0; k < chars.Length(); ++k) {
-      int column = saved.left + static_cast<int>(k);
-      if (column > saved.right) break;
+      int column = saved.Left + static_cast<int>(k);
+      if (column > saved.Right) break;
       screen::WriteAttrAt(column, row,
                           box.SavedAttributes[static_cast<std::size_t>(column)][savedRow],
                           chars.View().substr(k, 1));

@@ -53,45 +53,34 @@ enum TitlePositionNumber : std::uint16_t {
   kTitleBottomInBlanks = 4,
 };
 
-struct BoxRecord {
+// What a caller decides about a box: the arguments of DefineBox by name, so that a caller's
+// table of boxes says what each number is. Colours are console colours (foreground 0-15,
+// background 0-7). What a caller leaves out is 0: black, no shadow, no title.
+struct BoxDefinition {
   std::int16_t X1 = 0;  // border rectangle
   std::int16_t Y1 = 0;
   std::int16_t X2 = 0;
   std::int16_t Y2 = 0;
   std::uint16_t FrameColour = 0;  // console foreground of border, title and interior
   std::uint16_t Background = 0;   // console background of the whole box
-  std::uint16_t BorderStyle = 0;
-  std::uint16_t ShadowSide = 0;
+  std::uint16_t TextColour = 0;   // console foreground for text written inside the box
+  std::uint16_t BorderStyle = kBlankBorder;
+  std::uint16_t ShadowSide = kNoShadow;
   std::uint16_t ShadowBackground = 0;
+  host::Text<255> Title = {};
+  std::uint16_t TitlePosition = kNoTitle;
+};
+
+// One box: its definition as DefineBox stored it, and what opening it saved.
+struct BoxRecord : BoxDefinition {
   std::uint16_t SavedCursorX = 0;  // console cursor when the box was opened
   std::uint16_t SavedCursorY = 0;
-  std::uint16_t TextColour = 0;  // console foreground for text written inside the box
-  host::Text<255> Title;
-  std::uint16_t TitlePosition = 0;
   std::array<std::uint8_t, 8> BorderChars{};
   // Saved characters, one text per screen row 1-25 (entry 0 unused), holding the row's saved
   // cells from the saved region's left column on.
   std::array<host::Text<255>, 26> SavedRows;
   // Saved attribute of each cell, indexed [column 1-80][row 1-25] (entries 0 unused).
   std::array<std::array<std::uint8_t, 26>, 81> SavedAttributes{};
-};
-
-// The arguments of DefineBox by name, so that a caller's table of boxes says what each
-// number is. Colours are console colours (foreground 0-15, background 0-7). What a caller
-// leaves out is 0: black, no shadow, no title.
-struct BoxDefinition {
-  std::int16_t x1 = 0;  // border rectangle
-  std::int16_t y1 = 0;
-  std::int16_t x2 = 0;
-  std::int16_t y2 = 0;
-  std::uint16_t frameColour = 0;
-  std::uint16_t background = 0;
-  std::uint16_t textColour = 0;
-  std::uint16_t borderStyle = kBlankBorder;
-  std::uint16_t shadowSide = kNoShadow;
-  std::uint16_t shadowBackground = 0;
-  std::string_view title = {};
-  std::uint16_t titlePosition = kNoTitle;
 };
 
 // Stores the box; sets BorderChars from the style and empties the save area. Draws nothing.

@@ -17,8 +17,8 @@ namespace screen {
 namespace {
 
 struct ErrorMessage {
-  int code;
-  std::string_view message;
+  int Code;
+  std::string_view Message;
 };
 
 constexpr std::array<ErrorMessage, 46> kMessages{{
@@ -82,7 +82,7 @@ static_assert(kSupportBbsLine.size() < 80, "MOX_SUPPORT_BBS is longer than 75 ch
 static_assert(kSupportPhoneLine.size() < 80, "MOX_SUPPORT_PHONE is longer than 75 characters");
 
 struct Style {
-  int head, second, trail;
+  int Head, Second, Trail;
 };
 
 constexpr Style kStyles[] = {{15, 7, 8}, {15, 9, 1}, {15, 12, 4}};
@@ -108,7 +108,7 @@ pc::ExitHook savedHook = nullptr;
 
 std::string_view RunTimeErrorMessage(int code) {
   for (const ErrorMessage& entry : kMessages) {
-    if (entry.code == code) return entry.message;
+    if (entry.Code == code) return entry.Message;
   }
   return {};
 }
@@ -131,15 +131,15 @@ void TypeText(std::string_view text, std::uint16_t style, std::uint16_t delay, s
   const Style colours = StyleOf(style);
   const std::size_t n = text.size();
   for (std::size_t i = 1; i <= n; ++i) {
-    Put(colours.head, text[i - 1]);
+    Put(colours.Head, text[i - 1]);
     if (i > 1) {
       CursorBy(-2);
-      Put(colours.second, text[i - 2]);
+      Put(colours.Second, text[i - 2]);
       CursorBy(1);
     }
     if (i > 2) {
       CursorBy(-3);
-      Put(colours.trail, text[i - 3]);
+      Put(colours.Trail, text[i - 3]);
       CursorBy(2);
     }
     if (click != 0) pc::StartTone(1000);
@@ -149,12 +149,12 @@ void TypeText(std::string_view text, std::uint16_t style, std::uint16_t delay, s
   }
   if (n > 2) {
     CursorBy(-2);
-    Put(colours.trail, text[n - 2]);
-    Put(colours.second, text[n - 1]);
+    Put(colours.Trail, text[n - 2]);
+    Put(colours.Second, text[n - 1]);
     pc::Pause(delay);
   }
   CursorBy(-1);
-  Put(colours.trail, text[n - 1]);
+  Put(colours.Trail, text[n - 1]);
 }
 
 void TypeLine(std::string_view text, std::uint16_t style, std::uint16_t delay, std::uint8_t click) {

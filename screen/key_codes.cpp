@@ -9,8 +9,8 @@ namespace screen {
 namespace {
 
 struct KeyNameEntry {
-  std::uint16_t secondCode;
-  std::string_view name;
+  std::uint16_t SecondCode;
+  std::string_view Name;
 };
 
 constexpr std::array<KeyNameEntry, 25> kKeyNames{{
@@ -45,7 +45,7 @@ constexpr std::array<KeyNameEntry, 25> kKeyNames{{
 
 std::string_view SpecialKeyName(std::uint16_t secondCode) {
   for (const KeyNameEntry& entry : kKeyNames) {
-    if (entry.secondCode == secondCode) return entry.name;
+    if (entry.SecondCode == secondCode) return entry.Name;
   }
   return {};
 }

@@ -15,13 +15,13 @@ namespace {
 constexpr int kStartColumn = 81;
 
 struct TickerState {
-  host::Text<255> message;
-  std::uint16_t count = 0;  // wraps from 65535 to 0
-  int row = 1;
-  host::Text<255> colour = "F";
-  host::Text<255> shown;
-  int column = kStartColumn;
-  int position = 0;
+  host::Text<255> Message;
+  std::uint16_t Count = 0;  // wraps from 65535 to 0
+  int Row = 1;
+  host::Text<255> Colour = "F";
+  host::Text<255> Shown;
+  int Column = kStartColumn;
+  int Position = 0;
 };
 
 TickerState ticker;
@@ -31,41 +31,41 @@ TickerState ticker;
 // has no room for that space; it scrolls as if the space were there, since without it the
 // last character would be left behind in every cell the tail passes over.
 bool VirtualSpace() {
-  return ticker.message.Empty() || ticker.message.Last() != ' ';
+  return ticker.Message.Empty() || ticker.Message.Last() != ' ';
 }
 
 int ScrollLength() {
-  return static_cast<int>(ticker.message.Length()) + (VirtualSpace() ? 1 : 0);
+  return static_cast<int>(ticker.Message.Length()) + (VirtualSpace() ? 1 : 0);
 }
 
 char ScrollChar(int position) {
-  if (position <= static_cast<int>(ticker.message.Length())) {
-    return ticker.message[static_cast<std::size_t>(position - 1)];
+  if (position <= static_cast<int>(ticker.Message.Length())) {
+    return ticker.Message[static_cast<std::size_t>(position - 1)];
   }
   return ' ';
 }
 
 void Step() {
-  ticker.count = 0;
-  if (VirtualSpace()) ticker.message += ' ';
-  ++ticker.position;
+  ticker.Count = 0;
+  if (VirtualSpace()) ticker.Message += ' ';
+  ++ticker.Position;
   int length = ScrollLength();
-  auto remaining = static_cast<std::int16_t>(length + kStartColumn - ticker.position);
-  if (ticker.position <= length) ticker.shown += ScrollChar(ticker.position);
-  --ticker.column;
-  if (ticker.column == 0) {
-    ticker.shown.Erase(0);
-    ticker.column = 1;
+  auto remaining = static_cast<std::int16_t>(length + kStartColumn - ticker.Position);
+  if (ticker.Position <= length) ticker.Shown += ScrollChar(ticker.Position);
+  --ticker.Column;
+  if (ticker.Column == 0) {
+    ticker.Shown.Erase(0);
+    ticker.Column = 1;
   }
   if (remaining <= 1) {
     // Normally nothing is shown by now. A shorter message set in mid-cycle can end the
     // cycle early, and a shown text left over at column 81 would be written onto the next
     // row and grow past the row's end in the next cycle.
-    ticker.shown.Clear();
-    ticker.position = 0;
-    ticker.column = kStartColumn;
+    ticker.Shown.Clear();
+    ticker.Position = 0;
+    ticker.Column = kStartColumn;
   }
-  WriteAt(ticker.column, ticker.row, ticker.colour, ticker.shown);
+  WriteAt(ticker.Column, ticker.Row, ticker.Colour, ticker.Shown);
 }
 
 }  // namespace
@@ -76,16 +76,16 @@ void ResetTicker() {
 }
 
 void SetTicker(int row, std::string_view colour, std::string_view message) {
-  ticker.row = row;
-  ticker.colour = colour;
-  ticker.message = message;
+  ticker.Row = row;
+  ticker.Colour = colour;
+  ticker.Message = message;
 }
 
 void TickTicker(std::string_view word) {
-  if (ticker.count == TickerInterval && word == kTickWord) {
+  if (ticker.Count == TickerInterval && word == kTickWord) {
     Step();
   } else {
-    ++ticker.count;
+    ++ticker.Count;
   }
 }
 

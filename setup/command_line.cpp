@@ -42,8 +42,8 @@ bool IsOption(int value) {
 
 CommandLine Wrong(std::string error) {
   CommandLine line;
-  line.mode = CommandLine::Mode::kWrong;
-  line.error = std::move(error);
+  line.RunMode = CommandLine::Mode::kWrong;
+  line.Error = std::move(error);
   return line;
 }
 
@@ -64,10 +64,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         optind > 0 && optind <= argc ? args[static_cast<std::size_t>(optind - 1)] : "";
     switch (c) {
       case 'h':
-        line.mode = CommandLine::Mode::kHelp;
+        line.RunMode = CommandLine::Mode::kHelp;
         return line;
       case 'V':
-        line.mode = CommandLine::Mode::kVersion;
+        line.RunMode = CommandLine::Mode::kVersion;
         return line;
       case kPrintOption:
         print = true;
@@ -79,10 +79,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         // An empty name would pass for the option not given: the drives would silently be
         // the variable's, or none.
         if (*optarg == '\0') return Wrong("option '--dosbox-conf' requires a file name");
-        line.emulatorConfig = optarg;
+        line.EmulatorConfig = optarg;
         break;
       case kSetOption:
-        line.settings.emplace_back(optarg);
+        line.Settings.emplace_back(optarg);
         break;
       case ':':
         return Wrong("option " + Quoted(NameOf(optopt)) + " requires an argument");
@@ -97,17 +97,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
-  if (print && !line.settings.empty()) {
+  if (print && !line.Settings.empty()) {
     return Wrong("--print and --set cannot be used together");
   }
-  if (optind < argc) line.folder = args[static_cast<std::size_t>(optind++)];
+  if (optind < argc) line.Folder = args[static_cast<std::size_t>(optind++)];
   if (optind < argc)
     return Wrong("extra operand " + Quoted(args[static_cast<std::size_t>(optind)]));
-  if (print) line.mode = CommandLine::Mode::kPrint;
-  if (check) line.mode = CommandLine::Mode::kCheck;
-  if (!line.settings.empty()) {
-    line.checkFirst = check;
-    line.mode = CommandLine::Mode::kSet;
+  if (print) line.RunMode = CommandLine::Mode::kPrint;
+  if (check) line.RunMode = CommandLine::Mode::kCheck;
+  if (!line.Settings.empty()) {
+    line.CheckFirst = check;
+    line.RunMode = CommandLine::Mode::kSet;
   }
   return line;
 }

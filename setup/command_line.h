@@ -18,14 +18,14 @@ struct CommandLine {
                // saved only when the path check finds no problem)
     kHelp,     // -h, --help
     kVersion,  // -V, --version
-    kWrong,    // a usage error: see `error`
+    kWrong,    // a usage error: see `Error`
   };
-  Mode mode = Mode::kEdit;
-  std::optional<std::string> folder;  // the folder to work in; none for the current one
-  std::string emulatorConfig;         // --dosbox-conf FILE; empty when not given
-  std::vector<std::string> settings;  // the arguments of --set, in order
-  bool checkFirst = false;            // for kSet: --check was given too
-  std::string error;                  // for kWrong: what is wrong, without the program's name
+  Mode RunMode = Mode::kEdit;
+  std::optional<std::string> Folder;  // the folder to work in; none for the current one
+  std::string EmulatorConfig;         // --dosbox-conf FILE; empty when not given
+  std::vector<std::string> Settings;  // the arguments of --set, in order
+  bool CheckFirst = false;            // for kSet: --check was given too
+  std::string Error;                  // for kWrong: what is wrong, without the program's name
 };
 
 // Reads the arguments after argv[0]; argv itself is left as it is. Help and version are

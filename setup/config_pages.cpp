@@ -8,13 +8,9 @@
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "screen/ticker.h"
-#include "setup/config_file.h"
-#include "setup/main_flow.h"
 #include "setup/version.h"
 
 namespace setup {
-
-forms::FormRecord PageForm;
 
 namespace {
 
@@ -41,74 +37,74 @@ constexpr std::string_view kEchoAsTyped = "NUL";
 
 // clang-format off
 constexpr PageField kGeneralFields[] = {
-    {.label = "COM Port of your modem..........................................",
-     .row = 11, .width = 1, .allowed = kDigits, .upperCase = false},
-    {.label = "Work Drive\\Path....................", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to Banner File.......", .row = 13, .width = kPathWidth},
-    {.label = "Complete Path to Comment File......", .row = 14, .width = kPathWidth},
-    {.label = "Complete Path to Virus Scanner.....", .row = 15, .width = kPathWidth},
-    {.label = "Parameter String for Virus Scanner.", .row = 16, .width = kPathWidth},
-    {.label = "Path to send BAD files.............", .row = 17, .width = kPathWidth},
-    {.label = "Path to DOOR.SYS (optional)........", .row = 18, .width = kPathWidth},
+    {.Label = "COM Port of your modem..........................................",
+     .Row = 11, .Width = 1, .AllowedChars = kDigits, .UpperCase = false},
+    {.Label = "Work Drive\\Path....................", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to Banner File.......", .Row = 13, .Width = kPathWidth},
+    {.Label = "Complete Path to Comment File......", .Row = 14, .Width = kPathWidth},
+    {.Label = "Complete Path to Virus Scanner.....", .Row = 15, .Width = kPathWidth},
+    {.Label = "Parameter String for Virus Scanner.", .Row = 16, .Width = kPathWidth},
+    {.Label = "Path to send BAD files.............", .Row = 17, .Width = kPathWidth},
+    {.Label = "Path to DOOR.SYS (optional)........", .Row = 18, .Width = kPathWidth},
 };
 
 // Row 11 stays empty on this page. The archivers' parameters keep the case typed.
 constexpr PageField kArchiveFields[] = {
-    {.label = "Complete Path to PKZIP.EXE.........", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to PKUNZIP.EXE.......", .row = 13, .width = kPathWidth},
-    {.label = "Parameters for Zipping.............",
-     .row = 14, .width = kPathWidth, .upperCase = false},
-    {.label = "Complete Path to ARJ.EXE...........", .row = 15, .width = kPathWidth},
-    {.label = "Parameters for ARJ'ing.............",
-     .row = 16, .width = kPathWidth, .upperCase = false},
-    {.label = "Complete Path to LHA or LHARC......", .row = 17, .width = kPathWidth},
-    {.label = "Parameters for LZH'ing.............",
-     .row = 18, .width = kPathWidth, .upperCase = false},
+    {.Label = "Complete Path to PKZIP.EXE.........", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to PKUNZIP.EXE.......", .Row = 13, .Width = kPathWidth},
+    {.Label = "Parameters for Zipping.............",
+     .Row = 14, .Width = kPathWidth, .UpperCase = false},
+    {.Label = "Complete Path to ARJ.EXE...........", .Row = 15, .Width = kPathWidth},
+    {.Label = "Parameters for ARJ'ing.............",
+     .Row = 16, .Width = kPathWidth, .UpperCase = false},
+    {.Label = "Complete Path to LHA or LHARC......", .Row = 17, .Width = kPathWidth},
+    {.Label = "Parameters for LZH'ing.............",
+     .Row = 18, .Width = kPathWidth, .UpperCase = false},
 };
 
 constexpr PageField kGifTestFields[] = {
-    {.label = "Use GIF Resolution checking?...............................",
-     .kind = forms::kYesNoField, .row = 11, .width = kYesNoWidth},
-    {.label = "Minimum Horizontal (X) Resolution..........................",
-     .row = 12, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Minimum Vertical (Y) Resolution............................",
-     .row = 13, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Minimum Number of Colors in GIF............................",
-     .row = 14, .width = 3, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Allow GIF'lited Compressed GIFs?...........................",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
+    {.Label = "Use GIF Resolution checking?...............................",
+     .Kind = forms::kYesNoField, .Row = 11, .Width = kYesNoWidth},
+    {.Label = "Minimum Horizontal (X) Resolution..........................",
+     .Row = 12, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Minimum Vertical (Y) Resolution............................",
+     .Row = 13, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Minimum Number of Colors in GIF............................",
+     .Row = 14, .Width = 3, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Allow GIF'lited Compressed GIFs?...........................",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
 };
 
 // Fields 1 to 3 share row 11 and make up one date: month / day / year.
 constexpr PageField kOtherMiscFields[] = {
-    {.label = "Age Constraint (MM/DD/YY)..........................",
-     .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
-    {.label = "/", .column = 62, .row = 11, .width = 2, .allowed = kDigits, .fill = kFillShort},
-    {.label = "/", .column = 67, .row = 11, .width = 4, .allowed = kDigits, .fill = kFillShort},
-    {.label = "Test Files against Age Constraint?.........................",
-     .kind = forms::kYesNoField, .row = 12, .width = kYesNoWidth},
-    {.label = "Reboot Computer if Virus Found?............................",
-     .kind = forms::kYesNoField, .row = 13, .width = kYesNoWidth},
-    {.label = "Make compressed file date, latest date in archive?.........",
-     .kind = forms::kYesNoField, .row = 14, .width = kYesNoWidth},
-    {.label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
-    {.label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
-     .kind = forms::kYesNoField, .row = 16, .width = kYesNoWidth},
-    {.label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
-     .kind = forms::kYesNoField, .row = 17, .width = kYesNoWidth},
-    {.label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
-     .row = 18, .width = 2, .allowed = kDigits},
+    {.Label = "Age Constraint (MM/DD/YY)..........................",
+     .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "/", .Column = 62, .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "/", .Column = 67, .Row = 11, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
+    {.Label = "Test Files against Age Constraint?.........................",
+     .Kind = forms::kYesNoField, .Row = 12, .Width = kYesNoWidth},
+    {.Label = "Reboot Computer if Virus Found?............................",
+     .Kind = forms::kYesNoField, .Row = 13, .Width = kYesNoWidth},
+    {.Label = "Make compressed file date, latest date in archive?.........",
+     .Kind = forms::kYesNoField, .Row = 14, .Width = kYesNoWidth},
+    {.Label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
+    {.Label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
+     .Kind = forms::kYesNoField, .Row = 16, .Width = kYesNoWidth},
+    {.Label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
+     .Kind = forms::kYesNoField, .Row = 17, .Width = kYesNoWidth},
+    {.Label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
+     .Row = 18, .Width = 2, .AllowedChars = kDigits},
 };
 
 constexpr PageField kExtendedFields[] = {
-    {.label = "Complete Path to File Scanner #2...", .row = 11, .width = kPathWidth},
-    {.label = "Parameter String for File Scanner..", .row = 12, .width = kPathWidth},
-    {.label = "Complete Path to File Scanner #3...", .row = 13, .width = kPathWidth},
-    {.label = "Parameter String for File Scanner..", .row = 14, .width = kPathWidth},
-    {.label = "Use 'Personal' ANSI?...............",
-     .kind = forms::kYesNoField, .row = 15, .width = kYesNoWidth},
-    {.label = "Name of ANSI File to Use...........", .row = 16, .width = kPathWidth},
+    {.Label = "Complete Path to File Scanner #2...", .Row = 11, .Width = kPathWidth},
+    {.Label = "Parameter String for File Scanner..", .Row = 12, .Width = kPathWidth},
+    {.Label = "Complete Path to File Scanner #3...", .Row = 13, .Width = kPathWidth},
+    {.Label = "Parameter String for File Scanner..", .Row = 14, .Width = kPathWidth},
+    {.Label = "Use 'Personal' ANSI?...............",
+     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
+    {.Label = "Name of ANSI File to Use...........", .Row = 16, .Width = kPathWidth},
 };
 // clang-format on
 
@@ -133,9 +129,9 @@ const std::array<PageLayout, kPageCount + 1> kLayouts = {{
 
 // The hot keys of every page, in the order they are added.
 struct PageHotKey {
-  std::uint16_t characterCode;
-  std::uint16_t scanCode;
-  std::string_view command;
+  std::uint16_t CharacterCode;
+  std::uint16_t ScanCode;
+  std::string_view Command;
 };
 constexpr PageHotKey kPageHotKeys[] = {
     {screen::kCharEsc, 0, "QUIT"},
@@ -154,56 +150,72 @@ void DrawPageTitle(std::string_view title) {
   pc::SetWindow(1, 1, pc::kScreenColumns, pc::kScreenRows);
 }
 
-void RunPageForm(int page) {
-  const PageLayout& layout = LayoutOfPage(page);
-  PageValues& values = ConfigPages[static_cast<std::size_t>(page)];
-
-  DrawPageTitle(layout.title);
-  forms::ClearForm(PageForm);
-  PageForm.TickerOn = true;
+void AddPageHotKeys(forms::FormRecord& form) {
   for (const PageHotKey& key : kPageHotKeys) {
-    forms::AddHotKey(forms::HotKeyCode(key.characterCode, key.scanCode), key.command, PageForm);
+    forms::AddHotKey(forms::HotKeyCode(key.CharacterCode, key.ScanCode), key.Command, form);
   }
-  if (page == 1) {
-    // ClearForm keeps MouseActive, so the pointer stays on for every later page; page 1 is
-    // always the first shown. The ticker is set again each time, without a reset, so the
-    // marquee goes on where it stood.
-    PageForm.MouseActive = true;
-    screen::TickerInterval = 500;
-    screen::SetTicker(1, "1F", kTickerMessage);
+}
+
+// Page 1's extras. ClearForm keeps MouseActive, so the pointer stays on for every later
+// page; page 1 is always the first shown. The ticker is set again each time, without a
+// reset, so the marquee goes on where it stood.
+void StartMouseAndTicker(forms::FormRecord& form) {
+  form.MouseActive = true;
+  screen::TickerInterval = 500;
+  screen::SetTicker(1, "1F", kTickerMessage);
+}
+
+// A field of a page's table, with the settings that every field of every page shares.
+void AddPageField(const PageField& field, const forms::Value& value, forms::FormRecord& form) {
+  const bool yesNo = field.Kind == forms::kYesNoField;
+  forms::AddField({.Kind = field.Kind,
+                   .LabelColumn = field.Column,
+                   .LabelRow = field.Row,
+                   .Width = field.Width,
+                   .FillColour = kFillColour,
+                   .ValueColour = yesNo ? kYesNoValueColour : kTextValueColour,
+                   .LabelColour = kLabelColour,
+                   .ActiveLabelColour = kActiveLabelColour,
+                   .BracketColour = kBracketColour,
+                   .FillChars = field.FillChars,
+                   .EchoMask = kEchoAsTyped,
+                   .AllowedChars = field.AllowedChars,
+                   .InitialValue = value.View(),
+                   .Label = field.Label,
+                   .BeepOnReject = true,
+                   .ClickOnKey = false,
+                   .UpperCase = field.UpperCase,
+                   .CapitaliseWords = false,
+                   .WrapToNext = false},
+                  form);
+}
+
+// The one form declared afresh for the page, from its current values.
+void DeclarePageForm(int page, const PageValues& values, forms::FormRecord& form) {
+  const PageLayout& layout = LayoutOfPage(page);
+  forms::ClearForm(form);
+  form.TickerOn = true;
+  AddPageHotKeys(form);
+  if (page == 1) StartMouseAndTicker(form);
+  for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
+    AddPageField(layout.Fields[i], values[i + 1], form);
   }
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const PageField& field = layout.fields[i];
-    const bool yesNo = field.kind == forms::kYesNoField;
-    forms::AddField({.kind = field.kind,
-                     .labelColumn = field.column,
-                     .labelRow = field.row,
-                     .width = field.width,
-                     .fillColour = kFillColour,
-                     .valueColour = yesNo ? kYesNoValueColour : kTextValueColour,
-                     .labelColour = kLabelColour,
-                     .activeLabelColour = kActiveLabelColour,
-                     .bracketColour = kBracketColour,
-                     .fillChars = field.fill,
-                     .echoMask = kEchoAsTyped,
-                     .allowedChars = field.allowed,
-                     .initialValue = values[i + 1].View(),
-                     .label = field.label,
-                     .beepOnReject = true,
-                     .clickOnKey = false,
-                     .upperCase = field.upperCase,
-                     .capitaliseWords = false,
-                     .wrapToNext = false},
-                    PageForm);
-  }
-  forms::RunForm(values, PageForm);
-  if (page == 1) {
-    // As the old program did: one backslash goes, whatever key ended the form, and only
-    // from these two values; the BAD-files path keeps what was typed.
-    StripTrailingBackslash(SlotValue(ConfigPages, kWorkPath));
-    StripTrailingBackslash(SlotValue(ConfigPages, kVirusScannerParameters));
-  }
-  ApplyPageEnd(PageForm.Result.View());
+}
+
+// As the old program did when page 1 is left: one backslash goes, whatever key ended the
+// form, and only from these two values; the BAD-files path keeps what was typed.
+void StripPathBackslashes(ConfigPageTable& pages) {
+  StripTrailingBackslash(SlotValue(pages, kWorkPath));
+  StripTrailingBackslash(SlotValue(pages, kVirusScannerParameters));
+}
+
+void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  PageValues& values = pages[static_cast<std::size_t>(page)];
+  DrawPageTitle(LayoutOfPage(page).Title);
+  DeclarePageForm(page, values, form);
+  forms::RunForm(values, form);
+  if (page == 1) StripPathBackslashes(pages);
+  ApplyPageEnd(form.Result.View(), loop);
 }
 
 }  // namespace
@@ -216,48 +228,38 @@ void StripTrailingBackslash(forms::Value& value) {
   if (!value.Empty() && value.Last() == '\\') value.Truncate(value.Length() - 1);
 }
 
-void ApplyPageEnd(std::string_view command) {
-  PagesDone = command == "QUIT" || command == "SAVE";
-  SaveRequested = command == "SAVE";
-  if (command == "NEXT" && CurrentPage < kPageCount) ++CurrentPage;
-  if (command == "PREVIOUS" && CurrentPage > 1) --CurrentPage;
+void ApplyPageEnd(std::string_view command, PageLoopState& loop) {
+  loop.PagesDone = command == "QUIT" || command == "SAVE";
+  loop.SaveRequested = command == "SAVE";
+  if (command == "NEXT" && loop.CurrentPage < kPageCount) ++loop.CurrentPage;
+  if (command == "PREVIOUS" && loop.CurrentPage > 1) --loop.CurrentPage;
 }
 
-void EditGeneralPage() {
-  RunPageForm(1);
+void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(1, pages, form, loop);
 }
-void EditArchivePage() {
-  RunPageForm(2);
+void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(2, pages, form, loop);
 }
-void EditGifTestPage() {
-  RunPageForm(3);
+void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(3, pages, form, loop);
 }
-void EditOtherMiscPage() {
-  RunPageForm(4);
+void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(4, pages, form, loop);
 }
-void EditExtendedPage() {
-  RunPageForm(5);
+void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(5, pages, form, loop);
 }
 
-void EditPage(int page) {
-  switch (page) {
-    case 1:
-      EditGeneralPage();
-      break;
-    case 2:
-      EditArchivePage();
-      break;
-    case 3:
-      EditGifTestPage();
-      break;
-    case 4:
-      EditOtherMiscPage();
-      break;
-    case 5:
-      EditExtendedPage();
-      break;
-    default:
-      break;
+void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  using PageOperation = void (*)(ConfigPageTable&, forms::FormRecord&, PageLoopState&);
+  // Entry p is the operation of page p.
+  static constexpr std::array<PageOperation, kPageCount + 1> kOperations = {
+      nullptr,         EditGeneralPage,   EditArchivePage,
+      EditGifTestPage, EditOtherMiscPage, EditExtendedPage,
+  };
+  if (loop.CurrentPage >= 1 && loop.CurrentPage <= kPageCount) {
+    kOperations[static_cast<std::size_t>(loop.CurrentPage)](pages, form, loop);
   }
 }
 

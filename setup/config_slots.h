@@ -75,8 +75,8 @@ constexpr ConfigSlot SlotOnLine(int line) {
 
 // Where line 1-36 of the file lives in the pages.
 struct ConfigLinePlace {
-  int page;
-  int field;
+  int Page;
+  int Field;
 };
 constexpr ConfigLinePlace PlaceOfLine(int line) {
   int page = 1;
@@ -89,11 +89,11 @@ constexpr ConfigLinePlace PlaceOfLine(int line) {
 
 inline forms::Value& SlotValue(ConfigPageTable& pages, ConfigSlot slot) {
   const ConfigLinePlace place = PlaceOfLine(slot);
-  return pages[static_cast<std::size_t>(place.page)][static_cast<std::size_t>(place.field)];
+  return pages[static_cast<std::size_t>(place.Page)][static_cast<std::size_t>(place.Field)];
 }
 inline const forms::Value& SlotValue(const ConfigPageTable& pages, ConfigSlot slot) {
   const ConfigLinePlace place = PlaceOfLine(slot);
-  return pages[static_cast<std::size_t>(place.page)][static_cast<std::size_t>(place.field)];
+  return pages[static_cast<std::size_t>(place.Page)][static_cast<std::size_t>(place.Field)];
 }
 
 }  // namespace setup

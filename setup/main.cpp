@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
   host::SetProgramParams(argc, argv);
   const setup::CommandLine line = setup::ParseCommandLine(argc, argv);
   using Mode = setup::CommandLine::Mode;
-  switch (line.mode) {
+  switch (line.RunMode) {
     case Mode::kWrong:
-      Say(host::VisibleText(line.error));
+      Say(host::VisibleText(line.Error));
       std::fputs(kHint, stderr);
       return 2;
     case Mode::kHelp:
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   }
 
   // Read where the user stands, so that a relative FILE means what the shell meant.
-  std::string emulatorConfig = line.emulatorConfig;
+  std::string emulatorConfig = line.EmulatorConfig;
   if (emulatorConfig.empty()) {
     const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
     if (variable != nullptr) emulatorConfig = variable;
@@ -128,26 +128,28 @@ int main(int argc, char** argv) {
     }
   }
   // From here on the program works as if started in FOLDER.
-  if (line.folder) {
-    if (int error = host::ChangeWorkingFolder(*line.folder); error != 0) {
-      Say("cannot work in " + host::VisibleText(*line.folder) + ": " + std::strerror(error));
+  if (line.Folder) {
+    if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
+      Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
       return 1;
     }
   }
 
-  if (line.mode == Mode::kPrint || line.mode == Mode::kCheck) {
+  if (line.RunMode == Mode::kPrint || line.RunMode == Mode::kCheck) {
     std::setlocale(LC_CTYPE, "");
-    return line.mode == Mode::kPrint ? setup::PrintStoredSettings() : setup::CheckStoredSettings();
+    return line.RunMode == Mode::kPrint ? setup::PrintStoredSettings()
+                                        : setup::CheckStoredSettings();
   }
-  if (line.mode == Mode::kSet) {
+  if (line.RunMode == Mode::kSet) {
     std::setlocale(LC_CTYPE, "");
-    return setup::EditStoredSettings(line.settings, line.checkFirst);
+    return setup::EditStoredSettings(line.Settings, line.CheckFirst);
   }
   // Before the terminal is taken over, so that a refusal is one plain line on stderr.
   host::FolderLock folder, fileFolder;
   if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
-  const pc::ProgramOutcome outcome = pc::RunProgram(setup::RunSetupProgram);
+  setup::SetupState state;
+  const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
   machine->HandBack(outcome);
   if (outcome.runTimeError) {
     // The report can give only the DOS error; which file and the host's reason tell the
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
   }
   // Every path on a drive without a folder read "Not Found!" in the box: the one line that
   // tells why, once the terminal is the user's again.
-  if (const std::string note = setup::DrivesWithoutFolderNote(setup::ConfigPages); !note.empty()) {
+  if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
     Say(note);
   }
   return machine->ExitStatus(outcome);

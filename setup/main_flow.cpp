@@ -1,86 +1,36 @@
 #include "setup/main_flow.h"
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "pc/console.h"
-#include "pc/exit_chain.h"
 #include "screen/direct_video.h"
 #include "setup/config_file.h"
 #include "setup/config_pages.h"
 #include "setup/path_check.h"
+#include "setup/shared_box.h"
 #include "setup/version.h"
 
 namespace setup {
 
-std::int16_t CurrentPage = 1;
-bool PagesDone = false;
-bool SaveRequested = false;
-forms::BoxRecord* SharedBox = nullptr;
-
 namespace {
-
-constexpr int kHeapOverflow = 203;
 
 constexpr std::uint8_t kLightShade = 176;
 constexpr std::string_view kHelpText =
     "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen";
 
-constexpr int kWhite = 15;
-constexpr int kLightGreen = 10;
-constexpr int kBlue = 1;
-
-// clang-format off
-constexpr forms::BoxDefinition kTitleBox{.x1 = 20, .y1 = 2, .x2 = 60, .y2 = 6,
-                                         .frameColour = 15, .background = 1, .textColour = 15,
-                                         .borderStyle = forms::kSingleBorder,
-                                         .shadowSide = forms::kShadowRightBelow};
-// The pages draw inside it.
-constexpr forms::BoxDefinition kPageFrame{.x1 = 5, .y1 = 8, .x2 = 75, .y2 = 20,
-                                          .frameColour = 14, .background = 1, .textColour = 15,
-                                          .borderStyle = forms::kDoubleBorder,
-                                          .shadowSide = forms::kShadowRightBelow};
-// The help bar along the foot of the screen: no shadow, which would leave the screen.
-constexpr forms::BoxDefinition kHelpBar{.x1 = 5, .y1 = 23, .x2 = 75, .y2 = 25,
-                                        .frameColour = 3, .background = 1, .textColour = 15,
-                                        .borderStyle = forms::kSingleBorder,
-                                        .shadowSide = forms::kNoShadow};
-constexpr forms::BoxDefinition kSavePrompt{.x1 = 20, .y1 = 10, .x2 = 60, .y2 = 14,
-                                           .frameColour = 15, .background = 3, .textColour = 15,
-                                           .borderStyle = forms::kDoubleSidesBorder,
-                                           .shadowSide = forms::kShadowRightBelow};
-// clang-format on
-
-// SharedBox points into the owner only while the program runs; a fatal error unwinds
-// through here, and the exit chain must never see a pointer to freed memory.
-class SharedBoxOwner {
- public:
-  SharedBoxOwner() : box_(new (std::nothrow) forms::BoxRecord) {
-    if (!box_) pc::RunTimeError(kHeapOverflow);
-    SharedBox = box_.get();
-  }
-  ~SharedBoxOwner() { SharedBox = nullptr; }
-  SharedBoxOwner(const SharedBoxOwner&) = delete;
-  SharedBoxOwner& operator=(const SharedBoxOwner&) = delete;
-
- private:
-  std::unique_ptr<forms::BoxRecord> box_;
-};
-
 void WholeScreenWindow() {
   pc::SetWindow(1, 1, pc::kScreenColumns, pc::kScreenRows);
 }
 
-void ShowPageIndicator() {
+void ShowPageIndicator(int page) {
   WholeScreenWindow();
   pc::MoveCursor(35, 20);
   pc::SetTextColour(kWhite);
   pc::WriteText(" Page ");
   pc::SetTextColour(kLightGreen);
-  pc::WriteText(std::to_string(CurrentPage));
+  pc::WriteText(std::to_string(page));
   pc::SetTextColour(kWhite);
   pc::WriteText(" of ");
   pc::SetTextColour(kLightGreen);
@@ -95,68 +45,56 @@ void ClearPageArea() {
 
 }  // namespace
 
-void DrawTitleBox() {
-  forms::DefineBox(kTitleBox, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+void DrawTitleBox(forms::BoxRecord& sharedBox) {
+  forms::DefineBox(kTitleBox, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
   screen::WriteCentredLine(40, "Moxel Setup Utility");
   screen::WriteCentredLine(40, kVersionText);
 }
 
-void DrawMainScreen() {
+void DrawMainScreen(forms::BoxRecord& sharedBox) {
   screen::FillScreen("1F", kLightShade);
   WholeScreenWindow();
   pc::MoveCursor(1, 1);
   pc::SetTextBackground(kBlue);
   pc::ClearToEndOfRow();
-  DrawTitleBox();
-  forms::DefineBox(kPageFrame, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::DefineBox(kHelpBar, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+  DrawTitleBox(sharedBox);
+  forms::DefineBox(kPageFrame, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::DefineBox(kHelpBar, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
   screen::WriteCentred(70, kHelpText);
 }
 
-bool AskSaveConfig() {
-  forms::DefineBox(kSavePrompt, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+bool AskSaveConfig(forms::BoxRecord& sharedBox) {
+  forms::DefineBox(kSavePrompt, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
   pc::MoveCursor(pc::WhereColumn(), pc::WhereRow() + 1);
   screen::WriteCentred(40, "Would you like to save config? ");
   const bool yes = ReadYesOrNo();
-  forms::CloseBox(*SharedBox);
+  forms::CloseBox(sharedBox);
   return yes;
 }
 
-bool ReadYesOrNo() {
+void RunPages(SetupState& state) {
+  PageLoopState& loop = state.PageLoop;
+  forms::BoxRecord& sharedBox = *state.SharedBox;
   for (;;) {
-    std::uint8_t key = pc::ReadKey();
-    if (key == 0) {
-      // The scan code of a special key must not pass for a letter: Shift+F6 reads as 0, 89
-      // and 89 is "Y".
-      pc::ReadKey();
-      continue;
-    }
-    if (key == 'Y' || key == 'y') return true;
-    if (key == 'N' || key == 'n') return false;
-  }
-}
-
-void RunPages() {
-  for (;;) {
-    CurrentPage = 1;
-    PagesDone = false;
-    while (!PagesDone) {
-      ShowPageIndicator();
+    loop.CurrentPage = 1;
+    loop.PagesDone = false;
+    while (!loop.PagesDone) {
+      ShowPageIndicator(loop.CurrentPage);
       ClearPageArea();
-      EditPage(CurrentPage);
+      EditPage(state.ConfigPages, state.PageForm, loop);
     }
-    if (!SaveRequested) SaveRequested = AskSaveConfig();
-    if (SaveRequested) {
+    if (!loop.SaveRequested) loop.SaveRequested = AskSaveConfig(sharedBox);
+    if (loop.SaveRequested) {
       // Back to page 1 with the values as edited when the user wants to correct problems.
-      if (CheckPaths()) continue;
-      SaveConfig();
+      if (CheckPaths(state.ConfigPages, sharedBox)) continue;
+      SaveConfig(state.ConfigPages, sharedBox);
     }
     break;
   }
@@ -164,16 +102,16 @@ void RunPages() {
   screen::WipeScreen();
 }
 
-void RunSetupProgram() {
+void RunSetupProgram(SetupState& state) {
   screen::InitScreenServices();
   devices::StartDisplay();
   devices::StartMouse();
   screen::HideCursor();
-  SharedBoxOwner sharedBox;
-  LoadConfig();
-  DrawMainScreen();
+  SharedBoxOwner sharedBox(state.SharedBox);
+  LoadConfig(state.ConfigPages);
+  DrawMainScreen(*state.SharedBox);
   screen::ShowCursor();
-  RunPages();
+  RunPages(state);
 }
 
 }  // namespace setup

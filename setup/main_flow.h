@@ -3,43 +3,44 @@
 // end of the program's screen work.
 #pragma once
 
-#include <cstdint>
-
+#include "forms/form_definition.h"
 #include "forms/window_box.h"
+#include "setup/config_pages.h"
+#include "setup/config_slots.h"
 
 namespace setup {
 
-// The page shown, 1 to 5.
-extern std::int16_t CurrentPage;
-// A page has ended with "QUIT" or "SAVE".
-extern bool PagesDone;
-// A page has ended with "SAVE", or the user answered yes to the save question.
-extern bool SaveRequested;
-// The program's one box record: every window box is defined in it, so boxes never nest.
-// Allocated at start and freed at the end by RunSetupProgram.
-extern forms::BoxRecord* SharedBox;
+// What the setup program works on for the whole run. The main flow owns it and hands each
+// service the part that the service works on.
+struct SetupState {
+  // The configuration being edited.
+  ConfigPageTable ConfigPages;
+  // The one form that every page declares and runs.
+  forms::FormRecord PageForm;
+  // CurrentPage, PagesDone and SaveRequested.
+  PageLoopState PageLoop;
+  // The program's one box record (shared_box.h): set by RunSetupProgram while the program
+  // runs, null before and after.
+  forms::BoxRecord* SharedBox = nullptr;
+};
 
 // The whole program on the current machine, to be run inside pc::RunProgram: the screen,
-// display and mouse services start, the configuration is loaded, the main screen drawn and
-// the pages run until the user leaves; then SharedBox is freed and the program ends with
-// exit code 0.
-void RunSetupProgram();
+// display and mouse services start, the shared box is allocated, the configuration is
+// loaded, the main screen drawn and the pages run until the user leaves; then the shared box
+// is freed and the program ends with exit code 0.
+void RunSetupProgram(SetupState& state);
 
 // The whole main screen: shaded background, blank ticker row, title box, page frame and
 // help bar.
-void DrawMainScreen();
-void DrawTitleBox();
+void DrawMainScreen(forms::BoxRecord& sharedBox);
+void DrawTitleBox(forms::BoxRecord& sharedBox);
 
 // Runs the pages until the program is to end (the save question, the path check and the
 // save included), then hides the mouse pointer and wipes the screen.
-void RunPages();
+void RunPages(SetupState& state);
 
 // Asks "Would you like to save config? " in a box and waits for Y or N (either case); the
 // box is closed again. True for Y.
-bool AskSaveConfig();
-
-// Reads keys until one is Y or N, either case, and tells which. Every other key is ignored,
-// a special key (no character, only a scan code) with both of its codes.
-bool ReadYesOrNo();
+bool AskSaveConfig(forms::BoxRecord& sharedBox);
 
 }  // namespace setup

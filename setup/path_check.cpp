@@ -10,27 +10,16 @@
 #include "pc/console.h"
 #include "pc/video_memory.h"
 #include "screen/error_report.h"
-#include "setup/main_flow.h"
+#include "setup/shared_box.h"
 
 namespace setup {
 
 namespace {
 
-constexpr int kTextWhite = 15;
 // Red with attribute bit 7: on the cyan box, with the bright backgrounds of the main screen
 // in force, red on light cyan.
 constexpr int kWarningColour = 132;
-constexpr int kPageLoopBackground = 1;
 constexpr unsigned kLineWait = 500;
-
-// clang-format off
-constexpr forms::BoxDefinition kCheckBox{.x1 = 10, .y1 = 9, .x2 = 70, .y2 = 21,
-                                         .frameColour = 15, .background = 3, .textColour = 15,
-                                         .borderStyle = forms::kSingleBorder,
-                                         .shadowSide = forms::kShadowRightBelow,
-                                         .title = "Checking Paths...",
-                                         .titlePosition = forms::kTitleTopInTees};
-// clang-format on
 
 std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
   std::string s(a);
@@ -102,7 +91,7 @@ class BoxOutput final : public PathCheckOutput {
     pc::SetTextColour(kWarningColour);
     pc::WriteText(line);
     pc::EndLine();
-    pc::SetTextColour(kTextWhite);
+    pc::SetTextColour(kWhite);
   }
   void StartSearch(std::string_view start) override {
     pc::WriteText(start);
@@ -144,13 +133,13 @@ int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathChe
   return problems;
 }
 
-bool CheckPaths() {
-  forms::DefineBox(kCheckBox, *SharedBox);
-  forms::OpenBox(*SharedBox);
-  forms::SetBoxWindow(forms::kBoxInterior, *SharedBox);
+bool CheckPaths(const ConfigPageTable& pages, forms::BoxRecord& sharedBox) {
+  forms::DefineBox(kCheckBox, sharedBox);
+  forms::OpenBox(sharedBox);
+  forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
 
   BoxOutput box;
-  const int problems = RunPathChecks(ConfigPages, BadFilesFolder::kCreate, box);
+  const int problems = RunPathChecks(pages, BadFilesFolder::kCreate, box);
 
   bool correct = false;
   if (problems > 0) {
@@ -158,8 +147,9 @@ bool CheckPaths() {
     pc::WriteText("Would you like to correct the problem(s)? ");
     correct = ReadYesOrNo();
   }
-  forms::CloseBox(*SharedBox);
-  pc::SetTextBackground(kPageLoopBackground);
+  forms::CloseBox(sharedBox);
+  // The page loop's background.
+  pc::SetTextBackground(kBlue);
   return correct;
 }
 

@@ -9,7 +9,8 @@
 
 #include <string_view>
 
-#include "setup/config_file.h"
+#include "forms/window_box.h"
+#include "setup/config_slots.h"
 
 namespace setup {
 
@@ -37,9 +38,9 @@ enum class BadFilesFolder { kCreate, kReportOnly };
 // no problem, and neither is one that cannot be made.
 int RunPathChecks(const ConfigPageTable& pages, BadFilesFolder badFiles, PathCheckOutput& output);
 
-// The check of ConfigPages in a box. True when problems were found and the user answered Y
-// to correcting them; false when there were none or the user answered N. Creates the
-// BAD-files folder as a side effect. Changes no value.
-bool CheckPaths();
+// The check of pages in a box, defined in the shared box. True when problems were found and
+// the user answered Y to correcting them; false when there were none or the user answered
+// N. Creates the BAD-files folder as a side effect. Changes no value.
+bool CheckPaths(const ConfigPageTable& pages, forms::BoxRecord& sharedBox);
 
 }  // namespace setup

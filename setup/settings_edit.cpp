@@ -14,6 +14,7 @@
 #include "pc/code_page.h"
 #include "screen/error_report.h"
 #include "setup/config_folder.h"
+#include "setup/config_format.h"
 #include "setup/config_pages.h"
 #include "setup/settings_report.h"
 
@@ -30,7 +31,7 @@ std::string Quoted(std::string_view text) {
 // The field of line 1-36 on its page.
 const PageField& FieldOfLine(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
-  return LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)];
+  return LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)];
 }
 
 char UpperLetter(char c) {
@@ -99,7 +100,7 @@ void Say(const std::string& text) {
 FieldValueResult FieldValueFor(int line, std::string_view typed) {
   const PageField& field = FieldOfLine(line);
   FieldValueResult result;
-  if (field.kind == forms::kYesNoField) {
+  if (field.Kind == forms::kYesNoField) {
     // The page stores a switch changed on screen as the word; the file keeps the first
     // letter only where the page's lines do (page 4).
     std::string word;
@@ -113,9 +114,9 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
     }
     return result;
   }
-  if (typed.size() > field.width) {
-    result.error = "takes at most " + std::to_string(field.width) +
-                   (field.width == 1 ? " character, not " : " characters, not ") +
+  if (typed.size() > field.Width) {
+    result.error = "takes at most " + std::to_string(field.Width) +
+                   (field.Width == 1 ? " character, not " : " characters, not ") +
                    std::to_string(typed.size()) + ": " + Quoted(pc::Cp437ToLocale(typed));
     return result;
   }
@@ -125,12 +126,12 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
       result.error = "takes no control characters";
       return result;
     }
-    if (!field.allowed.empty() && field.allowed.find(c) == std::string_view::npos) {
-      result.error = "takes only " + DescribeAllowed(field.allowed) + ", not " +
+    if (!field.AllowedChars.empty() && field.AllowedChars.find(c) == std::string_view::npos) {
+      result.error = "takes only " + DescribeAllowed(field.AllowedChars) + ", not " +
                      Quoted(pc::Cp437ToLocale(typed));
       return result;
     }
-    stored += field.upperCase ? UpperLetter(c) : c;
+    stored += field.UpperCase ? UpperLetter(c) : c;
   }
   result.value = stored;
   // What page 1 does to these two values whenever it is left.
@@ -186,8 +187,8 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
     edits.push_back(read.edit);
   }
 
-  host::FolderLock folder;
-  if (!ClaimConfigFolder(folder)) return 1;
+  host::FolderLock folder, fileFolder;
+  if (!ClaimConfigFolder(folder, fileFolder)) return 1;
 
   ConfigPageTable pages;
   host::ForgetFileFailure();
@@ -210,12 +211,12 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
 
   if (checkFirst) {
     const PathCheckReport report = CheckReport(pages);
-    std::fwrite(report.text.data(), 1, report.text.size(), stdout);
+    std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
     if (std::fflush(stdout) != 0) {
       Say(std::string("could not write the report: ") + std::strerror(errno));
       return 1;
     }
-    if (report.problems != 0) {
+    if (report.Problems != 0) {
       Say("the path check found problems; " + std::string(ConfigFileName) + " not saved");
       return 1;
     }
@@ -225,7 +226,7 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
 
   host::DosFile file;
   int code = host::CreateForWriting(file, ConfigFileName);
-  if (code == host::kDosOk) code = host::WriteBytes(file, after.bytes.data(), after.length);
+  if (code == host::kDosOk) code = host::WriteBytes(file, after.Bytes.data(), after.Length);
   if (code == host::kDosOk) code = host::CloseFile(file);
   if (code != host::kDosOk) {
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; " + std::string(ConfigFileName) +

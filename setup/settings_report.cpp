@@ -32,7 +32,7 @@ bool HasLetterOrDigit(std::string_view text) {
 std::string_view OwnLabel(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
   std::string_view label =
-      LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label;
+      LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label;
   while (!label.empty() && label.back() == '.') label.remove_suffix(1);
   return label;
 }
@@ -143,13 +143,13 @@ std::string SettingsListing(const ConfigPageTable& pages) {
 PathCheckReport CheckReport(const ConfigPageTable& pages) {
   PlainOutput output;
   PathCheckReport report;
-  report.problems = RunPathChecks(pages, BadFilesFolder::kReportOnly, output);
-  report.text = std::move(output.text);
-  if (report.problems == 0) {
-    report.text += "No problems found.\n";
+  report.Problems = RunPathChecks(pages, BadFilesFolder::kReportOnly, output);
+  report.Text = std::move(output.text);
+  if (report.Problems == 0) {
+    report.Text += "No problems found.\n";
   } else {
-    report.text += std::to_string(report.problems) +
-                   (report.problems == 1 ? " problem found.\n" : " problems found.\n");
+    report.Text += std::to_string(report.Problems) +
+                   (report.Problems == 1 ? " problem found.\n" : " problems found.\n");
   }
   return report;
 }
@@ -166,8 +166,8 @@ int CheckStoredSettings() {
   if (!ReadStoredSettings(pages, "checking the built-in defaults")) return 1;
   if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Note(note);
   const PathCheckReport report = CheckReport(pages);
-  if (Written(report.text) != 0) return 1;
-  return report.problems == 0 ? 0 : 1;
+  if (Written(report.Text) != 0) return 1;
+  return report.Problems == 0 ? 0 : 1;
 }
 
 }  // namespace setup

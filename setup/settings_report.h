@@ -21,8 +21,8 @@ std::string SettingsListing(const ConfigPageTable& pages);
 // The path check of pages as its box would show it, line by line but unwrapped, creating
 // nothing, then a last line with the number of problems.
 struct PathCheckReport {
-  std::string text;
-  int problems = 0;
+  std::string Text;
+  int Problems = 0;
 };
 PathCheckReport CheckReport(const ConfigPageTable& pages);
 

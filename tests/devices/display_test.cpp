@@ -138,8 +138,8 @@ TEST(Display, ClassFontAndSizeFromTheBiosAnswers) {
     EXPECT_EQ(devices::DetectAdapter(), c.adapter);
     EXPECT_EQ(devices::DetectFontHeight(), c.height);
     const devices::ScreenSize size = devices::GetScreenSize();
-    EXPECT_EQ(size.columns, c.columns);
-    EXPECT_EQ(size.rows, c.rows);
+    EXPECT_EQ(size.Columns, c.columns);
+    EXPECT_EQ(size.Rows, c.rows);
   }
 }
 
@@ -150,7 +150,7 @@ TEST(Display, NoTableEntryEverBecomesARowCount) {
       pc::SimulatedMachine sim;
       Answer(sim, c);
       sim.Bios().fontHeight = static_cast<std::uint8_t>(height);
-      const std::uint8_t rows = devices::GetScreenSize().rows;
+      const std::uint8_t rows = devices::GetScreenSize().Rows;
       ASSERT_TRUE(rows == 25 || rows == 28 || rows == 43 || rows == 50)
           << c.name << ", font height " << height << ": " << int{rows} << " rows";
     }

@@ -13,16 +13,16 @@ using formtest::kEscCode;
 using formtest::kPgDnCode;
 
 void AddPlainField(std::string_view label, forms::FormRecord& form) {
-  forms::AddField({.kind = forms::kTextField,
-                   .labelColumn = 7,
-                   .labelRow = 11,
-                   .width = 30,
-                   .fillColour = "E",
-                   .labelColour = "1A",
-                   .activeLabelColour = "1D",
-                   .fillChars = "_  ",
-                   .label = label,
-                   .clickOnKey = false},
+  forms::AddField({.Kind = forms::kTextField,
+                   .LabelColumn = 7,
+                   .LabelRow = 11,
+                   .Width = 30,
+                   .FillColour = "E",
+                   .LabelColour = "1A",
+                   .ActiveLabelColour = "1D",
+                   .FillChars = "_  ",
+                   .Label = label,
+                   .ClickOnKey = false},
                   form);
 }
 
@@ -122,16 +122,16 @@ TEST(FormDefinition, KindsAboveThreeAndLongTextsAreCut) {
   forms::ClearForm(form);
   const std::string label(100, 'L');
   const std::string initial(90, 'v');
-  forms::AddField({.kind = 7,
-                   .labelColumn = 1,
-                   .labelRow = 1,
-                   .width = 5,
-                   .fillColour = "1F1F1F",
-                   .fillChars = "_[]x",
-                   .initialValue = initial,
-                   .label = label},
+  forms::AddField({.Kind = 7,
+                   .LabelColumn = 1,
+                   .LabelRow = 1,
+                   .Width = 5,
+                   .FillColour = "1F1F1F",
+                   .FillChars = "_[]x",
+                   .InitialValue = initial,
+                   .Label = label},
                   form);
-  forms::AddField({.kind = forms::kHiddenField, .labelColumn = 1, .labelRow = 2, .width = 5}, form);
+  forms::AddField({.Kind = forms::kHiddenField, .LabelColumn = 1, .LabelRow = 2, .Width = 5}, form);
   EXPECT_EQ(form.Kind[1], forms::kTextField);
   EXPECT_EQ(form.Kind[2], forms::kHiddenField);
   EXPECT_EQ(form.FillColour[1], "1F1F1");

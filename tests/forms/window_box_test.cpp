@@ -84,7 +84,7 @@ TEST(WindowBox, DefineBoxStoresEachArgumentInItsField) {
 TEST(WindowBox, ABoxDefinitionLeavesOutNoShadowAndNoTitle) {
   forms::BoxRecord box;
   forms::DefineBox(3, 4, 5, 6, 1, 2, 3, 4, 1, 7, "Old", 2, box);
-  forms::DefineBox({.x1 = 11, .y1 = 12, .x2 = 33, .y2 = 24, .borderStyle = forms::kDoubleBorder},
+  forms::DefineBox({.X1 = 11, .Y1 = 12, .X2 = 33, .Y2 = 24, .BorderStyle = forms::kDoubleBorder},
                    box);
   EXPECT_EQ(box.X1, 11);
   EXPECT_EQ(box.Y2, 24);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "setup/config_file.h"
+#include "setup/config_format.h"
 
 namespace {
 

@@ -69,9 +69,9 @@ TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
   for (const Case& c : cases) {
     const setup::CommandLine line = Parse(c.words);
     const std::string what = ::testing::PrintToString(c.words);
-    EXPECT_STREQ(NameOf(line.mode), NameOf(c.mode)) << what << ": " << line.error;
-    EXPECT_EQ(line.folder, c.folder) << what;
-    EXPECT_EQ(line.emulatorConfig, c.emulatorConfig) << what;
+    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.mode)) << what << ": " << line.Error;
+    EXPECT_EQ(line.Folder, c.folder) << what;
+    EXPECT_EQ(line.EmulatorConfig, c.emulatorConfig) << what;
   }
 }
 
@@ -96,10 +96,10 @@ TEST(CommandLine, SetKeepsItsValuesInOrderAndTakesCheck) {
   for (const Case& c : cases) {
     const setup::CommandLine line = Parse(c.words);
     const std::string what = ::testing::PrintToString(c.words);
-    EXPECT_STREQ(NameOf(line.mode), NameOf(c.mode)) << what << ": " << line.error;
-    EXPECT_EQ(line.settings, c.settings) << what;
-    EXPECT_EQ(line.checkFirst, c.checkFirst) << what;
-    EXPECT_EQ(line.folder, c.folder) << what;
+    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.mode)) << what << ": " << line.Error;
+    EXPECT_EQ(line.Settings, c.settings) << what;
+    EXPECT_EQ(line.CheckFirst, c.checkFirst) << what;
+    EXPECT_EQ(line.Folder, c.folder) << what;
   }
 }
 
@@ -127,8 +127,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   };
   for (const Case& c : cases) {
     const setup::CommandLine line = Parse(c.words);
-    EXPECT_STREQ(NameOf(line.mode), "wrong") << ::testing::PrintToString(c.words);
-    EXPECT_EQ(line.error, c.error) << ::testing::PrintToString(c.words);
+    EXPECT_STREQ(NameOf(line.RunMode), "wrong") << ::testing::PrintToString(c.words);
+    EXPECT_EQ(line.Error, c.error) << ::testing::PrintToString(c.words);
   }
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "pc/exit_chain.h"
+#include "setup/config_format.h"
 #include "setup/config_pages.h"
 #include "setup_test_support.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
-using setup::ConfigPages;
 using setup_test::CrLfLines;
 using setup_test::DefaultFileBytes;
 using setup_test::kCrLf;
@@ -80,8 +80,8 @@ TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.slot, c.line);
     setup::ConfigLinePlace place = setup::PlaceOfLine(c.line);
-    EXPECT_EQ(place.page, c.page) << "line " << c.line;
-    EXPECT_EQ(place.field, c.field) << "line " << c.line;
+    EXPECT_EQ(place.Page, c.page) << "line " << c.line;
+    EXPECT_EQ(place.Field, c.field) << "line " << c.line;
   }
 }
 
@@ -137,7 +137,7 @@ TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
     EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
     const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
     std::string label(
-        setup::LayoutOfPage(place.page).fields[static_cast<std::size_t>(place.field - 1)].label);
+        setup::LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label);
     label.erase(label.find_last_not_of('.') + 1);
     EXPECT_EQ(label, c.label) << "line " << c.slot;
   }
@@ -345,36 +345,36 @@ class ConfigFileTest : public setup_test::SetupTest {};
 
 TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
   const int pastTheFields = forms::kMaxFields;
-  ConfigPages[1][pastTheFields] = "stale";
-  setup::LoadConfig();
-  EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
-  EXPECT_TRUE(ConfigPages[1][pastTheFields].Empty());
+  state.ConfigPages[1][pastTheFields] = "stale";
+  setup::LoadConfig(state.ConfigPages);
+  EXPECT_EQ(AllLines(state.ConfigPages), DefaultLines());
+  EXPECT_TRUE(state.ConfigPages[1][pastTheFields].Empty());
   EXPECT_TRUE(folder_.List().empty());
 }
 
 TEST_F(ConfigFileTest, AnUnopenableFileGivesTheDefaultsSilently) {
   folder_.MakeFolder("MOXEL.CFG");  // a folder of that name
-  setup::LoadConfig();
-  EXPECT_EQ(AllLines(ConfigPages), DefaultLines());
+  setup::LoadConfig(state.ConfigPages);
+  EXPECT_EQ(AllLines(state.ConfigPages), DefaultLines());
 }
 
 TEST_F(ConfigFileTest, LoadsTheFileOfTheCurrentFolder) {
   std::string hundred(100, 'H');
   folder_.WriteFile("MOXEL.CFG", "1\r\nD:\\W\r\n" + hundred + "\r\nL4\r\n");
-  setup::LoadConfig();
+  setup::LoadConfig(state.ConfigPages);
   std::vector<std::string> expected = NumberedValues(0);
   expected[0] = "1";
   expected[1] = "D:\\W";
   expected[2] = std::string(80, 'H');
   expected[3] = "L4";
-  EXPECT_EQ(AllLines(ConfigPages), expected);
+  EXPECT_EQ(AllLines(state.ConfigPages), expected);
 }
 
 TEST_F(ConfigFileTest, ALongFileIsReadOnlyAsFarAsNeeded) {
   // Megabytes after line 36 change nothing.
   folder_.WriteFile("MOXEL.CFG", NumberedLines(36) + std::string(4 << 20, 'x'));
-  setup::LoadConfig();
-  EXPECT_EQ(AllLines(ConfigPages), NumberedValues(36));
+  setup::LoadConfig(state.ConfigPages);
+  EXPECT_EQ(AllLines(state.ConfigPages), NumberedValues(36));
 }
 
 // Every file of the reader's table through the real file services: loaded, then saved
@@ -391,9 +391,9 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
   StartServices();
   for (const ParseCase& c : cases) {
     folder_.WriteFile("MOXEL.CFG", c.bytes);
-    setup::LoadConfig();
-    EXPECT_EQ(AllLines(ConfigPages), c.values) << c.name;
-    setup::SaveConfig();
+    setup::LoadConfig(state.ConfigPages);
+    EXPECT_EQ(AllLines(state.ConfigPages), c.values) << c.name;
+    setup::SaveConfig(state.ConfigPages, SharedBox());
     std::vector<std::string> saved = c.values;
     for (int line = setup::kTestAgainstAge; line <= setup::kInternalFileId; ++line) {
       std::string& value = setup_test::LineOf(saved, setup::SlotOnLine(line));
@@ -407,9 +407,9 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
 TEST_F(ConfigFileTest, ReadErrorIsFatal) {
   // Reading the process's own memory from address 0 fails with an input/output error.
   if (symlink("/proc/self/mem", (folder_ / "MOXEL.CFG").c_str()) != 0) GTEST_SKIP();
-  pc::ProgramOutcome outcome = pc::RunProgram([] {
+  pc::ProgramOutcome outcome = pc::RunProgram([this] {
     screen::InitScreenServices();
-    setup::LoadConfig();
+    setup::LoadConfig(state.ConfigPages);
   });
   EXPECT_TRUE(outcome.runTimeError);
   EXPECT_EQ(outcome.exitCode, 100);
@@ -420,9 +420,9 @@ TEST_F(ConfigFileTest, ReadErrorIsFatal) {
 TEST_F(ConfigFileTest, SaveWritesTheFileAndShowsTheBox) {
   StartServices();
   screen::FillScreen("1F", 176);
-  setup::AssignDefaults(ConfigPages);
+  setup::AssignDefaults(state.ConfigPages);
   const auto before = sim.Now();
-  setup::SaveConfig();
+  setup::SaveConfig(state.ConfigPages, SharedBox());
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"}) << "no temporary file left";
   EXPECT_EQ(sim.Now() - before, pc::Milliseconds(200));
@@ -444,9 +444,9 @@ TEST_F(ConfigFileTest, SaveWritesTheFileAndShowsTheBox) {
 TEST_F(ConfigFileTest, SaveReplacesTheOldFileKeepingItsPermissions) {
   StartServices();
   folder_.WriteFile("MOXEL.CFG", "old\r\n", 0640);
-  setup::LoadConfig();
-  setup::SlotValue(ConfigPages, setup::kWorkPath) = "C:\\NEW";
-  setup::SaveConfig();
+  setup::LoadConfig(state.ConfigPages);
+  setup::SlotValue(state.ConfigPages, setup::kWorkPath) = "C:\\NEW";
+  setup::SaveConfig(state.ConfigPages, SharedBox());
   std::vector<std::string> expected = NumberedValues(0);
   setup_test::LineOf(expected, setup::kComPort) = "old";
   setup_test::LineOf(expected, setup::kWorkPath) = "C:\\NEW";
@@ -467,12 +467,11 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
   result.outcome = pc::RunProgram([] {
     screen::InitScreenServices();
     forms::BoxRecord box;
-    setup::SharedBox = &box;
-    setup::LoadConfig();
-    setup::SlotValue(setup::ConfigPages, setup::kWorkPath) = "C:\\CHANGED";
-    setup::SaveConfig();
+    setup::ConfigPageTable pages;
+    setup::LoadConfig(pages);
+    setup::SlotValue(pages, setup::kWorkPath) = "C:\\CHANGED";
+    setup::SaveConfig(pages, box);
   });
-  setup::SharedBox = nullptr;
   result.errorRow = sim.RowText(2);
   // The confirmation box stands, but empty: a failed save is never announced as done.
   EXPECT_EQ(setup_test::Cells(sim, 14, 20, 60), "\xBA" + std::string(39, ' ') + "\xBA");

@@ -10,7 +10,6 @@
 
 namespace {
 
-using setup::ConfigPages;
 using setup::SlotValue;
 using setup_test::kCharEsc;
 using setup_test::kScanPgDn;
@@ -187,6 +186,39 @@ const std::array<std::array<AreaRow, 11>, 6> kPagesWithDefaults = {{
     }},
 }};
 
+// The page-end rules on the page loop's state, whatever it held before: the page moves
+// within 1 to 5, only "QUIT" and "SAVE" end the pages, only "SAVE" asks for the save.
+TEST(PageEnd, TheCommandWordSetsThePageLoopsState) {
+  struct Case {
+    std::int16_t page;
+    const char* command;
+    std::int16_t nextPage;
+    bool done, save;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {1, "NEXT",     2, false, false},
+      {4, "NEXT",     5, false, false},
+      {5, "NEXT",     5, false, false},
+      {2, "PREVIOUS", 1, false, false},
+      {1, "PREVIOUS", 1, false, false},
+      {3, "QUIT",     3, true,  false},
+      {3, "SAVE",     3, true,  true},
+      {3, "ENTER",    3, false, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (bool before : {false, true}) {
+      setup::PageLoopState loop{
+          .CurrentPage = c.page, .PagesDone = before, .SaveRequested = before};
+      setup::ApplyPageEnd(c.command, loop);
+      EXPECT_EQ(loop.CurrentPage, c.nextPage) << c.command << " on page " << c.page;
+      EXPECT_EQ(loop.PagesDone, c.done) << c.command << " on page " << c.page;
+      EXPECT_EQ(loop.SaveRequested, c.save) << c.command << " on page " << c.page;
+    }
+  }
+}
+
 class ConfigPagesTest : public setup_test::SetupTest {
  protected:
   // Runs the program from the start, turns to the page with PgDn and lets it wait there
@@ -251,11 +283,12 @@ TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
   QuitWithoutSaving(sim);
   pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKX");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScannerParameters), "/A /NOMEM /NOEXPIRE /SUB/Q");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileScanner2Parameters), "/P");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScannerParameters),
+            "/A /NOMEM /NOEXPIRE /SUB/Q");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileScanner2Parameters), "/P");
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
 }
 
@@ -267,8 +300,8 @@ TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
   sim.Type("x1");  // page 3, horizontal resolution "640"
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kComPort), "3");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kMinimumXResolution), "6401");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kComPort), "3");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kMinimumXResolution), "6401");
   int beeps = 0;
   for (const pc::ToneRecord& tone : sim.Tones()) {
     if (tone.frequency == 1000 && tone.duration == pc::Milliseconds(100)) ++beeps;
@@ -286,10 +319,10 @@ TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
   sim.Key(kCharBackspace).Key(kCharBackspace).Type("99");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeMonth), "13");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeDay), "00");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kAgeYear), "2024");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileIdLines), "99");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeMonth), "13");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeDay), "00");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeYear), "2024");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileIdLines), "99");
 }
 
 // Page 1 removes one trailing backslash from the work path and the scanner's parameters
@@ -318,8 +351,8 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
     pc::SimulatedMachine machine;
     machine.SetMouseDriverInstalled(false);
     machine.stallLimit = 2000;
-    setup::ClearPages(ConfigPages);
-    ToField(machine, setup::PlaceOfLine(c.slot).field);
+    setup::ClearPages(state.ConfigPages);
+    ToField(machine, setup::PlaceOfLine(c.slot).Field);
     machine.Type(c.typed);
     if (c.endScan == 0) {
       machine.Key(kCharEsc);
@@ -328,7 +361,7 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
     }
     machine.Type("n");
     RunWholeProgram();
-    EXPECT_EQ(SlotValue(ConfigPages, c.slot), c.stored) << c.name;
+    EXPECT_EQ(SlotValue(state.ConfigPages, c.slot), c.stored) << c.name;
   }
 }
 
@@ -353,10 +386,10 @@ TEST_F(ConfigPagesTest, SwitchesMovedOnScreenAreSavedAsWordsOrLetters) {
   LineOf(lines, setup::kRebootOnVirus) = "YES";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   sim.Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).field);
+  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).Field);
   sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).field);
+  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).Field);
   sim.Extended(kScanRight);  // to NO
   sim.Extended(kScanAltS).Type("n");
   RunWholeProgram();
@@ -427,9 +460,9 @@ TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
   sim.Type("y");
   QuitWithoutSaving(sim);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kArjParameters), "m -ry");
-  EXPECT_TRUE(setup::PageForm.MouseActive);
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kArjParameters), "m -ry");
+  EXPECT_TRUE(state.PageForm.MouseActive);
 }
 
 }  // namespace

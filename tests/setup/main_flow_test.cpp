@@ -10,7 +10,6 @@
 
 namespace {
 
-using setup::ConfigPages;
 using setup::SlotValue;
 using setup_test::Cells;
 using setup_test::DefaultFileBytes;
@@ -51,7 +50,7 @@ class MainFlowTest : public setup_test::SetupTest {
 
 TEST_F(MainFlowTest, MainScreenIsLaidOutAsPlaced) {
   StartServices();
-  setup::DrawMainScreen();
+  setup::DrawMainScreen(SharedBox());
   const std::string help = "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen";
   const std::vector<std::string> expected = {
       std::string(80, ' '),
@@ -119,9 +118,9 @@ TEST_F(MainFlowTest, MainScreenIsLaidOutAsPlaced) {
 
 TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
   StartServices();
-  setup::DrawMainScreen();
+  setup::DrawMainScreen(SharedBox());
   const std::string before = sim.ScreenText();
-  EXPECT_THROW(setup::AskSaveConfig(), pc::SimulationStalled);
+  EXPECT_THROW(setup::AskSaveConfig(SharedBox()), pc::SimulationStalled);
   // No shadow beside the top row: the page area shows there.
   EXPECT_EQ(Cells(sim, 10, 20, 62), "\xD6" + Repeat('\xC4', 39) + "\xB7" + Repeat(' ', 2));
   EXPECT_EQ(Cells(sim, 12, 20, 60),
@@ -152,9 +151,9 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
        false},
   };
   for (const Case& c : cases) {
-    setup::DrawMainScreen();
+    setup::DrawMainScreen(SharedBox());
     for (const pc::KeyStroke& k : c.keys) sim.Key(k.character, k.scan);
-    EXPECT_EQ(setup::AskSaveConfig(), c.answer);
+    EXPECT_EQ(setup::AskSaveConfig(SharedBox()), c.answer);
     EXPECT_TRUE(sim.ScriptDone()) << "every key up to the answer was read";
     EXPECT_EQ(sim.ScreenText(), before) << "the screen under the box is back";
   }
@@ -167,9 +166,9 @@ TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_FALSE(outcome.runTimeError);
   EXPECT_TRUE(folder_.List().empty()) << "no file written";
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKX");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
   ExpectWipedScreen();
-  EXPECT_EQ(setup::SharedBox, nullptr);
+  EXPECT_EQ(state.SharedBox, nullptr);
   EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse driver was reset at the end";
   EXPECT_EQ(sim.bios.cursorType, 0x0A0B) << "cursor shown after the wipe";
 }
@@ -184,7 +183,7 @@ TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
   EXPECT_EQ(Cells(sim, 9, 30, 50), "General Configuration");
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEQ")
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEQ")
       << "edits kept, nothing reloaded";
 }
 
@@ -230,7 +229,7 @@ TEST_F(MainFlowTest, PgDnOnPageFiveShowsPageFiveAgainWithItsEdits) {
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 5 of 5 ");
   EXPECT_EQ(Cells(sim, 9, 32, 48), "Extended Features");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kFileScanner2), "XY");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileScanner2), "XY");
   EXPECT_EQ(Cells(sim, 11, 43, 46), "XY__");
 }
 
@@ -238,7 +237,7 @@ TEST_F(MainFlowTest, PgUpOnPageOneShowsPageOneAgain) {
   sim.Extended(kScanPgUp).Extended(kScanDown).Type("z");
   EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
-  EXPECT_EQ(SlotValue(ConfigPages, setup::kWorkPath), "C:\\WORKZ");
+  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKZ");
 }
 
 TEST_F(MainFlowTest, ValuesStayWhenTheUserMovesBetweenPages) {
@@ -261,7 +260,7 @@ TEST_F(MainFlowTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
       sim.RowText(4), "If this really pisses you off, contact Vorla Software at:"));
   EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
-  EXPECT_EQ(setup::SharedBox, nullptr);
+  EXPECT_EQ(state.SharedBox, nullptr);
   EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse's exit hook ran too";
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-using setup::ConfigPages;
 using setup::SlotValue;
 using setup_test::Cells;
 
@@ -37,13 +36,15 @@ class PathCheckTest : public setup_test::SetupTest {
       folder_.WriteFile(std::string("c/bbs/") + name, "MZ");
     }
     StartServices();
-    setup::AssignDefaults(ConfigPages);
+    setup::AssignDefaults(state.ConfigPages);
     screen::FillScreen("1F", 176);
     start_ = sim.Now();
   }
 
   // Runs the check up to its question, where the script runs out with the box still shown.
-  void RunToQuestion() { EXPECT_THROW(setup::CheckPaths(), pc::SimulationStalled); }
+  void RunToQuestion() {
+    EXPECT_THROW(setup::CheckPaths(state.ConfigPages, SharedBox()), pc::SimulationStalled);
+  }
 
   pc::Milliseconds Waited() const { return sim.Now() - start_; }
 
@@ -52,7 +53,7 @@ class PathCheckTest : public setup_test::SetupTest {
 
 TEST_F(PathCheckTest, EverythingInPlaceSavesWithoutAQuestion) {
   const std::string before = sim.ScreenText();
-  EXPECT_FALSE(setup::CheckPaths());
+  EXPECT_FALSE(setup::CheckPaths(state.ConfigPages, SharedBox()));
   EXPECT_TRUE(folder_.IsFolder("c/bbs/BAD")) << "made under its DOS name in the folder bbs";
   EXPECT_EQ(Waited(), pc::Milliseconds(3000));
   EXPECT_EQ(sim.ScreenText(), before) << "the box is closed again";
@@ -86,9 +87,9 @@ TEST_F(PathCheckTest, BoxShowsEachSearchAndTheQuestion) {
 }
 
 TEST_F(PathCheckTest, RootWorkFolderAndMissingProgramsAreProblems) {
-  SlotValue(ConfigPages, setup::kWorkPath) = "C:";
-  SlotValue(ConfigPages, setup::kArj) = "";                    // an empty path
-  SlotValue(ConfigPages, setup::kLha) = "C:\\BBS\\LHARC.EXE";  // not there
+  SlotValue(state.ConfigPages, setup::kWorkPath) = "C:";
+  SlotValue(state.ConfigPages, setup::kArj) = "";                    // an empty path
+  SlotValue(state.ConfigPages, setup::kLha) = "C:\\BBS\\LHARC.EXE";  // not there
   folder_.MakeFolder("c/bbs/bad");
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim), (std::vector<std::string>{
@@ -105,7 +106,7 @@ TEST_F(PathCheckTest, RootWorkFolderAndMissingProgramsAreProblems) {
 }
 
 TEST_F(PathCheckTest, EmptyRootIsAWarningOfItsOwn) {
-  SlotValue(ConfigPages, setup::kWorkPath) = "";
+  SlotValue(state.ConfigPages, setup::kWorkPath) = "";
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim)[0], "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! ()");
   EXPECT_EQ(BoxLines(sim)[1], "Searching for C:\\BBS\\BAD...Not Found!  Creating...");
@@ -128,9 +129,10 @@ TEST_F(PathCheckTest, ExtraScannersAreSearchedOnlyWhenGiven) {
         "Searching for C:\\TOOLS\\NONE.EXE...Not Found!"}},
   };
   for (const Case& c : cases) {
-    SlotValue(ConfigPages, setup::kFileScanner2) = c.second;
-    SlotValue(ConfigPages, setup::kFileScanner3) = c.third;
-    SlotValue(ConfigPages, setup::kLha) = "";  // LHA missing: a question at the end every time
+    SlotValue(state.ConfigPages, setup::kFileScanner2) = c.second;
+    SlotValue(state.ConfigPages, setup::kFileScanner3) = c.third;
+    SlotValue(state.ConfigPages, setup::kLha) =
+        "";  // LHA missing: a question at the end every time
     screen::FillScreen("1F", 176);
     const pc::Milliseconds before = sim.Now();
     RunToQuestion();
@@ -143,7 +145,7 @@ TEST_F(PathCheckTest, ExtraScannersAreSearchedOnlyWhenGiven) {
 }
 
 TEST_F(PathCheckTest, AnswerDecidesAndOtherKeysChangeNothing) {
-  SlotValue(ConfigPages, setup::kPkzip) = "C:\\NOWHERE\\PKZIP.EXE";
+  SlotValue(state.ConfigPages, setup::kPkzip) = "C:\\NOWHERE\\PKZIP.EXE";
   struct Case {
     std::vector<pc::KeyStroke> keys;
     bool result;
@@ -166,7 +168,7 @@ TEST_F(PathCheckTest, AnswerDecidesAndOtherKeysChangeNothing) {
   for (const Case& c : cases) {
     for (const pc::KeyStroke& k : c.keys) sim.Key(k.character, k.scan);
     const std::string before = sim.ScreenText();
-    EXPECT_EQ(setup::CheckPaths(), c.result);
+    EXPECT_EQ(setup::CheckPaths(state.ConfigPages, SharedBox()), c.result);
     EXPECT_TRUE(sim.ScriptDone());
     EXPECT_EQ(sim.ScreenText(), before);
   }
@@ -180,7 +182,7 @@ TEST_F(PathCheckTest, AReadOnlyProgramCountsAsFound) {
 }
 
 TEST_F(PathCheckTest, AFolderIsNoProgram) {
-  SlotValue(ConfigPages, setup::kVirusScanner) = "C:\\BBS";
+  SlotValue(state.ConfigPages, setup::kVirusScanner) = "C:\\BBS";
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim)[1], "Searching for C:\\BBS...Not Found!");
 }
@@ -198,14 +200,15 @@ TEST_F(PathCheckTest, AFolderThatCannotBeMadeIsToldAndTheCheckGoesOn) {
       {"", "WARNING!!!! COULD NOT CREATE IT: Path not found."},
   };
   for (const Case& c : cases) {
-    SlotValue(ConfigPages, setup::kBadFilesPath) = c.path;
+    SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.path;
     screen::FillScreen("1F", 176);
     const pc::Milliseconds before = sim.Now();
-    EXPECT_FALSE(setup::CheckPaths()) << c.path;
+    EXPECT_FALSE(setup::CheckPaths(state.ConfigPages, SharedBox())) << c.path;
     EXPECT_EQ(sim.Now() - before, pc::Milliseconds(3000));
-    SlotValue(ConfigPages, setup::kLha) = "";  // now a problem, to see the box at the question
+    SlotValue(state.ConfigPages, setup::kLha) =
+        "";  // now a problem, to see the box at the question
     RunToQuestion();
-    SlotValue(ConfigPages, setup::kLha) = "C:\\BBS\\LHA.EXE";
+    SlotValue(state.ConfigPages, setup::kLha) = "C:\\BBS\\LHA.EXE";
     std::vector<std::string> lines = BoxLines(sim);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Searching for " + std::string(c.path) + "...Not Found!  Creating...");
@@ -217,9 +220,9 @@ TEST_F(PathCheckTest, AFolderThatCannotBeMadeIsToldAndTheCheckGoesOn) {
 }
 
 TEST_F(PathCheckTest, AFolderMadeByTheFirstCheckIsFoundByTheNext) {
-  SlotValue(ConfigPages, setup::kPkunzip) = "";
+  SlotValue(state.ConfigPages, setup::kPkunzip) = "";
   sim.Type("y");
-  EXPECT_TRUE(setup::CheckPaths());
+  EXPECT_TRUE(setup::CheckPaths(state.ConfigPages, SharedBox()));
   EXPECT_TRUE(folder_.IsFolder("c/bbs/BAD")) << "the answer does not undo the creation";
   RunToQuestion();
   EXPECT_EQ(BoxLines(sim)[0], "Searching for C:\\BBS\\BAD...Found!");
@@ -242,8 +245,8 @@ TEST_F(PathCheckTest, WithoutADriveMappingNothingIsFound) {
 }
 
 TEST_F(PathCheckTest, LongPathsWrapAndTheBoxScrolls) {
-  SlotValue(ConfigPages, setup::kFileScanner2) = "C:\\" + std::string(70, 'D');
-  SlotValue(ConfigPages, setup::kFileScanner3) = "C:\\" + std::string(70, 'E');
+  SlotValue(state.ConfigPages, setup::kFileScanner2) = "C:\\" + std::string(70, 'D');
+  SlotValue(state.ConfigPages, setup::kFileScanner3) = "C:\\" + std::string(70, 'E');
   folder_.MakeFolder("c/work");
   RunToQuestion();
   std::vector<std::string> lines = BoxLines(sim);
@@ -305,11 +308,11 @@ TEST_F(PathCheckTest, AReportOnlyCheckCountsTheProblemsAndMakesNothing) {
         "Searching for C:\\BBS\\LHA.EXE...Found!"}},
   };
   for (const Case& c : cases) {
-    SlotValue(ConfigPages, setup::kWorkPath) = c.work;
-    SlotValue(ConfigPages, setup::kFileScanner3) = c.scanner3;
+    SlotValue(state.ConfigPages, setup::kWorkPath) = c.work;
+    SlotValue(state.ConfigPages, setup::kFileScanner3) = c.scanner3;
     const std::string screenBefore = sim.ScreenText();
     RecordedOutput out;
-    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out),
+    EXPECT_EQ(setup::RunPathChecks(state.ConfigPages, setup::BadFilesFolder::kReportOnly, out),
               c.problems)
         << c.what;
     EXPECT_EQ(out.lines, c.lines) << c.what;
@@ -337,9 +340,9 @@ TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
        {"Searching for C:\\BBS\\BAD...Not Found! (it is created when the setup program saves)"}},
   };
   for (const Case& c : cases) {
-    SlotValue(ConfigPages, setup::kBadFilesPath) = c.path;
+    SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.path;
     RecordedOutput out;
-    EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
+    EXPECT_EQ(setup::RunPathChecks(state.ConfigPages, setup::BadFilesFolder::kReportOnly, out), 0);
     ASSERT_GT(out.lines.size(), c.lines.size());
     EXPECT_EQ(
         std::vector<std::string>(out.lines.begin(),
@@ -352,11 +355,11 @@ TEST_F(PathCheckTest, AReportOnlyCheckTellsAFolderThatTheSaveCouldNotMake) {
 
 TEST_F(PathCheckTest, BothWorkFolderWarningsCountAndAFolderThatCannotBeMadeDoesNot) {
   // Two characters, and present in the current folder.
-  SlotValue(ConfigPages, setup::kWorkPath) = "WK";
-  SlotValue(ConfigPages, setup::kBadFilesPath) = "Q:\\BAD";  // a drive without a folder
+  SlotValue(state.ConfigPages, setup::kWorkPath) = "WK";
+  SlotValue(state.ConfigPages, setup::kBadFilesPath) = "Q:\\BAD";  // a drive without a folder
   folder_.MakeFolder("WK");
   RecordedOutput out;
-  EXPECT_EQ(setup::RunPathChecks(ConfigPages, setup::BadFilesFolder::kCreate, out), 2);
+  EXPECT_EQ(setup::RunPathChecks(state.ConfigPages, setup::BadFilesFolder::kCreate, out), 2);
   ASSERT_GE(out.lines.size(), 4u);
   EXPECT_EQ(out.lines[0], "! WARNING!!!! WORK DIRECTORY FOUND (WK)");
   EXPECT_EQ(out.lines[1], "! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (WK)");

@@ -9,7 +9,6 @@
 
 namespace {
 
-using setup::ConfigPages;
 using setup::SlotValue;
 
 // The character-type locale for the life of the object.
@@ -28,12 +27,12 @@ class ScopedCharacterLocale {
 
 class SettingsReportTest : public setup_test::SetupTest {
  protected:
-  SettingsReportTest() { setup::AssignDefaults(ConfigPages); }
+  SettingsReportTest() { setup::AssignDefaults(state.ConfigPages); }
   ScopedCharacterLocale utf8_{"C.UTF-8"};
 };
 
 TEST_F(SettingsReportTest, TheListingOfTheDefaults) {
-  EXPECT_EQ(setup::SettingsListing(ConfigPages),
+  EXPECT_EQ(setup::SettingsListing(state.ConfigPages),
             "1 COM Port of your modem\t1\n"
             "2 Work Drive\\Path\tC:\\WORK\n"
             "3 Complete Path to Banner File\tC:\\BBS\\BANNER.TXT\n"
@@ -76,12 +75,12 @@ TEST_F(SettingsReportTest, TheListingOfTheDefaults) {
 // setting that scripts cut at the tab, an escape would reach the terminal.
 TEST_F(SettingsReportTest, ValuesAreShownInTheLocalesEncoding) {
   // An Ä; a tab and an escape; CR, LF and NUL read as one value.
-  SlotValue(ConfigPages, setup::kBannerFile) =
+  SlotValue(state.ConfigPages, setup::kBannerFile) =
       "C:\\BBS\\\x8E"
       "BER.TXT";
-  SlotValue(ConfigPages, setup::kVirusScannerParameters) = "/A\t/B\x1B[2J";
-  SlotValue(ConfigPages, setup::kAnsiFile) = std::string_view("END\r\nX\0", 7);
-  std::string listing = setup::SettingsListing(ConfigPages);
+  SlotValue(state.ConfigPages, setup::kVirusScannerParameters) = "/A\t/B\x1B[2J";
+  SlotValue(state.ConfigPages, setup::kAnsiFile) = std::string_view("END\r\nX\0", 7);
+  std::string listing = setup::SettingsListing(state.ConfigPages);
   EXPECT_NE(listing.find("\n3 Complete Path to Banner File\tC:\\BBS\\\u00C4BER.TXT\n"),
             std::string::npos);
   EXPECT_NE(listing.find("\n6 Parameter String for Virus Scanner\t/A\u25CB/B\u2190[2J\n"),
@@ -90,7 +89,7 @@ TEST_F(SettingsReportTest, ValuesAreShownInTheLocalesEncoding) {
       << listing;
   {
     ScopedCharacterLocale plain("C");
-    listing = setup::SettingsListing(ConfigPages);
+    listing = setup::SettingsListing(state.ConfigPages);
   }
   EXPECT_NE(listing.find("\n3 Complete Path to Banner File\tC:\\BBS\\?BER.TXT\n"),
             std::string::npos);
@@ -135,21 +134,21 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
        "1 problem found.\n"},
   };
   for (const Case& c : cases) {
-    SlotValue(ConfigPages, setup::kLha) = c.lha;
-    SlotValue(ConfigPages, setup::kBadFilesPath) = c.badFiles;
-    const setup::PathCheckReport report = setup::CheckReport(ConfigPages);
-    EXPECT_EQ(report.problems, c.problems);
-    EXPECT_EQ(report.text, c.text);
+    SlotValue(state.ConfigPages, setup::kLha) = c.lha;
+    SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.badFiles;
+    const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
+    EXPECT_EQ(report.Problems, c.problems);
+    EXPECT_EQ(report.Text, c.text);
   }
-  SlotValue(ConfigPages, setup::kWorkPath) = "C:";
-  SlotValue(ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
-  const setup::PathCheckReport report = setup::CheckReport(ConfigPages);
-  EXPECT_EQ(report.problems, 3);
-  EXPECT_EQ(report.text.substr(0, report.text.find('\n')),
+  SlotValue(state.ConfigPages, setup::kWorkPath) = "C:";
+  SlotValue(state.ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
+  const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
+  EXPECT_EQ(report.Problems, 3);
+  EXPECT_EQ(report.Text.substr(0, report.Text.find('\n')),
             "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)");
-  EXPECT_NE(report.text.find("\nSearching for C:\\BBS\\\u00C4.EXE...Not Found!\n"),
+  EXPECT_NE(report.Text.find("\nSearching for C:\\BBS\\\u00C4.EXE...Not Found!\n"),
             std::string::npos);
-  EXPECT_EQ(report.text.substr(report.text.rfind('\n', report.text.size() - 2) + 1),
+  EXPECT_EQ(report.Text.substr(report.Text.rfind('\n', report.Text.size() - 2) + 1),
             "3 problems found.\n");
   EXPECT_EQ(folder_.List("c/bbs"),
             (std::vector<std::string>{"arj.exe", "old", "pkunzip.exe", "pkzip.exe", "scan.exe"}));

@@ -21,6 +21,7 @@
 #include "screen/direct_video.h"
 #include "screen/key_codes.h"
 #include "setup/config_file.h"
+#include "setup/config_format.h"
 #include "setup/main_flow.h"
 #include "tests/support/simulated_machine.h"
 #include "tests/support/temp_folder.h"
@@ -115,18 +116,14 @@ inline bool RowStartsWith(const std::string& row, const std::string& text) {
 }
 
 // Every test of the setup program: a fresh simulated machine without a mouse unless a test
-// adds one, a temporary current folder with no drive mapping, the pages and globals back at
-// their start.
+// adds one, a temporary current folder with no drive mapping, and the program's state at
+// its start.
 class SetupTest : public ::testing::Test {
  protected:
   SetupTest()
       : here_(folder_.path()), driveC_(std::make_unique<ScopedEnv>("MOXSETUP_DRIVE_C", nullptr)) {
     sim.stallLimit = 2000;
     sim.SetMouseDriverInstalled(false);
-    setup::ClearPages(setup::ConfigPages);
-    setup::CurrentPage = 1;
-    setup::PagesDone = false;
-    setup::SaveRequested = false;
   }
 
   // The services started and the box record in place, as the program has them when it
@@ -134,12 +131,15 @@ class SetupTest : public ::testing::Test {
   void StartServices() {
     screen::InitScreenServices();
     box_ = std::make_unique<forms::BoxRecord>();
-    setup::SharedBox = box_.get();
+    state.SharedBox = box_.get();
   }
-  ~SetupTest() override { setup::SharedBox = nullptr; }
+  // The box record that StartServices put in place.
+  forms::BoxRecord& SharedBox() { return *state.SharedBox; }
 
-  // Runs the whole program on the simulated machine.
-  pc::ProgramOutcome RunWholeProgram() { return pc::RunProgram(setup::RunSetupProgram); }
+  // Runs the whole program on the simulated machine, on state.
+  pc::ProgramOutcome RunWholeProgram() {
+    return pc::RunProgram([this] { setup::RunSetupProgram(state); });
+  }
 
   // The folder that drive C: maps to.
   void MapDriveC(const std::string& relative) {
@@ -150,6 +150,8 @@ class SetupTest : public ::testing::Test {
 
   pc::SimulatedMachine sim;
   TempFolder folder_;
+  // The program's state, as it starts: empty pages, page 1, no box record.
+  setup::SetupState state;
 
  private:
   ScopedCurrentFolder here_;

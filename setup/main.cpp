@@ -90,31 +90,11 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
 }
 
-int Answered(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  host::SetProgramParams(argc, argv);
-  const setup::CommandLine line = setup::ParseCommandLine(argc, argv);
-  using Mode = setup::CommandLine::Mode;
-  switch (line.RunMode) {
-    case Mode::kWrong:
-      Say(host::VisibleText(line.Error));
-      std::fputs(kHint, stderr);
-      return 2;
-    case Mode::kHelp:
-      return Answered(kUsage);
-    case Mode::kVersion:
-      return Answered(setup::kVersionLine);
-    default:
-      break;
-  }
-
-  // Read where the user stands, so that a relative FILE means what the shell meant.
+// The DOS drives of the emulator configuration (--dosbox-conf FILE, else the variable
+// MOXSETUP_DOSBOX_CONF), read where the user stands so that a relative FILE means what the
+// shell meant; then FOLDER becomes the working folder. True when both could be done; a
+// refusal is said on stderr.
+bool EnterDrivesAndFolder(const setup::CommandLine& line) {
   std::string emulatorConfig = line.EmulatorConfig;
   if (emulatorConfig.empty()) {
     const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
@@ -124,27 +104,23 @@ int main(int argc, char** argv) {
     if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
       Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
           host::HostReason(error));
-      return 1;
+      return false;
     }
   }
-  // From here on the program works as if started in FOLDER.
   if (line.Folder) {
     if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
       Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
-      return 1;
+      return false;
     }
   }
+  return true;
+}
 
-  if (line.RunMode == Mode::kPrint || line.RunMode == Mode::kCheck) {
-    std::setlocale(LC_CTYPE, "");
-    return line.RunMode == Mode::kPrint ? setup::PrintStoredSettings()
-                                        : setup::CheckStoredSettings();
-  }
-  if (line.RunMode == Mode::kSet) {
-    std::setlocale(LC_CTYPE, "");
-    return setup::EditStoredSettings(line.Settings, line.CheckFirst);
-  }
-  // Before the terminal is taken over, so that a refusal is one plain line on stderr.
+// The full-screen editor on the user's terminal, with the folder claimed first, so that a
+// refusal is one plain line on stderr before the terminal is taken over. Afterwards, on the
+// terminal given back, the file behind a fatal file error and the drives without a folder
+// are told. Returns the exit status.
+int RunEditor() {
   host::FolderLock folder, fileFolder;
   if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
@@ -165,4 +141,39 @@ int main(int argc, char** argv) {
     Say(note);
   }
   return machine->ExitStatus(outcome);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::SetProgramParams(argc, argv);
+  const setup::CommandLine line = setup::ParseCommandLine(argc, argv);
+  using Mode = setup::CommandLine::Mode;
+  switch (line.RunMode) {
+    case Mode::kWrong:
+      Say(host::VisibleText(line.Error));
+      std::fputs(kHint, stderr);
+      return 2;
+    case Mode::kHelp:
+      return host::WriteAnswer(kUsage);
+    case Mode::kVersion:
+      return host::WriteAnswer(setup::kVersionLine);
+    default:
+      break;
+  }
+  // From here on the program works as if started in FOLDER.
+  if (!EnterDrivesAndFolder(line)) return 1;
+  switch (line.RunMode) {
+    case Mode::kPrint:
+      std::setlocale(LC_CTYPE, "");
+      return setup::PrintStoredSettings();
+    case Mode::kCheck:
+      std::setlocale(LC_CTYPE, "");
+      return setup::CheckStoredSettings();
+    case Mode::kSet:
+      std::setlocale(LC_CTYPE, "");
+      return setup::EditStoredSettings(line.Settings, line.CheckFirst);
+    default:
+      return RunEditor();
+  }
 }

@@ -55,29 +55,29 @@ void CloseQuietly(int& fd) {
 }
 
 void Reset(DosFile& file) {
-  file.descriptor = -1;
-  file.folder = -1;
-  file.writing = false;
-  file.keepMode = false;
-  file.inPlace = false;
-  std::vector<char>().swap(file.pending);
-  file.name[0] = '\0';
-  file.tempName[0] = '\0';
+  file.Descriptor = -1;
+  file.Folder = -1;
+  file.Writing = false;
+  file.KeepMode = false;
+  file.InPlace = false;
+  std::vector<char>().swap(file.Pending);
+  file.Name[0] = '\0';
+  file.TempName[0] = '\0';
 }
 
 // Removes the temporary file of a created file and closes the record.
 void Discard(DosFile& file) {
-  CloseQuietly(file.descriptor);
-  if (file.folder >= 0 && file.tempName[0] != '\0') unlinkat(file.folder, file.tempName, 0);
-  CloseQuietly(file.folder);
+  CloseQuietly(file.Descriptor);
+  if (file.Folder >= 0 && file.TempName[0] != '\0') unlinkat(file.Folder, file.TempName, 0);
+  CloseQuietly(file.Folder);
   Reset(file);
 }
 
 // Called straight after the failing call, so errno is still its own.
 int Fail(DosFile& file, int code) {
-  NoteFileFailure(code, true, errno, file.path.View());
+  NoteFileFailure(code, true, errno, file.Path.View());
   Discard(file);
-  file.failure = code;
+  file.Failure = code;
   return code;
 }
 
@@ -214,8 +214,8 @@ DosFile::~DosFile() {
 
 int OpenForReading(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
-  file.failure = 0;
-  HostPath& path = file.path;
+  file.Failure = 0;
+  HostPath& path = file.Path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) {
     NoteFileFailure(code, false, ENOENT, dosPath);
     return code;
@@ -238,23 +238,23 @@ int OpenForReading(DosFile& file, std::string_view dosPath) {
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file.descriptor = fd;
-  file.writing = false;
+  file.Descriptor = fd;
+  file.Writing = false;
   return kDosOk;
 }
 
 int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!file.IsOpen()) return kDosInvalidHandle;
-  if (file.writing) return kDosAccessDenied;
+  if (file.Writing) return kDosAccessDenied;
   auto* bytes = static_cast<char*>(buffer);
   while (got < count) {
-    ssize_t n = read(file.descriptor, bytes + got, count - got);
+    ssize_t n = read(file.Descriptor, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
       const int code = DosErrorFromErrno(error, DosCall::kRead);
-      NoteFileFailure(code, false, error, file.path.View());
+      NoteFileFailure(code, false, error, file.Path.View());
       return code;
     }
     if (n == 0) break;
@@ -265,7 +265,7 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
 
 int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
-  file.failure = 0;
+  file.Failure = 0;
   HostPath path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) {
     NoteFileFailure(code, true, ENOENT, dosPath);
@@ -283,11 +283,11 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       realpath(path.CString(), resolved) != nullptr) {
     path.Assign(resolved);
   }
-  file.path = path;
+  file.Path = path;
   // Every refusal from here on: the record let go, the failure noted.
   auto refuse = [&file](int code, int error) {
-    NoteFileFailure(code, true, error, file.path.View());
-    CloseQuietly(file.folder);
+    NoteFileFailure(code, true, error, file.Path.View());
+    CloseQuietly(file.Folder);
     Reset(file);
     return code;
   };
@@ -295,24 +295,24 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   const std::string_view whole = path.View();
   const std::size_t slash = whole.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
-  std::memcpy(file.name, name.data(), name.size());
-  file.name[name.size()] = '\0';
+  if (name.size() >= sizeof file.Name) return refuse(kDosPathNotFound, ENAMETOOLONG);
+  std::memcpy(file.Name, name.data(), name.size());
+  file.Name[name.size()] = '\0';
   if (slash == std::string_view::npos) {
     path.Assign(".");
   } else {
     path.Truncate(slash == 0 ? 1 : slash);
   }
 
-  file.folder = OpenFolder(path.CString());
-  if (file.folder < 0) {
+  file.Folder = OpenFolder(path.CString());
+  if (file.Folder < 0) {
     // A missing folder is "path not found", not "file not found".
     const int error = errno;
     return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
                   error);
   }
 
-  if (fstatat(file.folder, file.name, &st, 0) == 0) {
+  if (fstatat(file.Folder, file.Name, &st, 0) == 0) {
     // The rename would put a file in place of a folder or a device, or replace a file the
     // user may not write because the folder happens to allow it: all refused up front.
     if (!S_ISREG(st.st_mode)) {
@@ -321,11 +321,11 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
       // No write bit at all is the DOS read-only attribute, which holds for every user;
       // the access check below would let the superuser through.
       return refuse(kDosAccessDenied, EACCES);
-    } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
+    } else if (faccessat(file.Folder, file.Name, W_OK, 0) != 0) {
       const int error = errno;
       return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
     }
-    file.keepMode = true;
+    file.KeepMode = true;
   } else if (errno != ENOENT) {
     const int error = errno;
     return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
@@ -333,47 +333,47 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
 
   // A file that replaces another is its maker's alone until it has the old one's mode: the
   // old file may be readable by fewer. A new file is made as any editor makes one.
-  const mode_t createMode = file.keepMode ? 0600 : 0666;
+  const mode_t createMode = file.KeepMode ? 0600 : 0666;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(file.tempName, file.name, attempt);
-    file.descriptor =
-        openat(file.folder, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (file.descriptor >= 0 || errno != EEXIST) break;
+    MakeTempName(file.TempName, file.Name, attempt);
+    file.Descriptor =
+        openat(file.Folder, file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    if (file.Descriptor >= 0 || errno != EEXIST) break;
   }
-  if (file.descriptor < 0) {
+  if (file.Descriptor < 0) {
     int error = errno;
-    file.tempName[0] = '\0';
-    if (file.keepMode && (error == EACCES || error == EPERM)) {
+    file.TempName[0] = '\0';
+    if (file.KeepMode && (error == EACCES || error == EPERM)) {
       // The folder takes no new file, but the file itself may be written (checked above):
       // it is rewritten in place at the close, as the DOS "create or truncate" would.
-      file.descriptor = openat(file.folder, file.name, O_RDWR | O_CLOEXEC);
+      file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
       error = errno;
     }
-    if (file.descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-    CloseQuietly(file.folder);
-    file.inPlace = true;
-    file.writing = true;
+    if (file.Descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
+    CloseQuietly(file.Folder);
+    file.InPlace = true;
+    file.Writing = true;
     return kDosOk;
   }
-  if (file.keepMode) {
-    if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
-      NoteFileFailure(code, true, errno, file.path.View());
+  if (file.KeepMode) {
+    if (int code = GiveOldAttributes(file.Descriptor, st); code != kDosOk) {
+      NoteFileFailure(code, true, errno, file.Path.View());
       Discard(file);
       return code;
     }
   }
-  file.writing = true;
+  file.Writing = true;
   return kDosOk;
 }
 
 int WriteBytes(DosFile& file, const void* data, std::size_t count) {
-  if (file.failure != kDosOk) return file.failure;
+  if (file.Failure != kDosOk) return file.Failure;
   if (!file.IsOpen()) return kDosInvalidHandle;
-  if (!file.writing) return kDosAccessDenied;
+  if (!file.Writing) return kDosAccessDenied;
   const auto* bytes = static_cast<const char*>(data);
-  if (file.inPlace) {
+  if (file.InPlace) {
     try {
-      file.pending.insert(file.pending.end(), bytes, bytes + count);
+      file.Pending.insert(file.Pending.end(), bytes, bytes + count);
     } catch (const std::bad_alloc&) {
       return Fail(file, kDosNotEnoughMemory);
     }
@@ -382,7 +382,7 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   FileSizeSignalIgnored guard;
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = write(file.descriptor, bytes + done, count - done);
+    ssize_t n = write(file.Descriptor, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
     done += static_cast<std::size_t>(n);
@@ -392,59 +392,59 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
 
 int CloseFile(DosFile& file) {
   if (!file.IsOpen()) {
-    int code = file.failure != kDosOk ? file.failure : kDosInvalidHandle;
-    file.failure = kDosOk;
+    int code = file.Failure != kDosOk ? file.Failure : kDosInvalidHandle;
+    file.Failure = kDosOk;
     return code;
   }
-  if (!file.writing) {
-    int fd = file.descriptor;
+  if (!file.Writing) {
+    int fd = file.Descriptor;
     Reset(file);
     return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
   }
-  if (file.inPlace) {
-    int code = RewriteInPlace(file.descriptor, file.pending);
+  if (file.InPlace) {
+    int code = RewriteInPlace(file.Descriptor, file.Pending);
     if (code != kDosOk) return Fail(file, code);
-    int fd = file.descriptor;
+    int fd = file.Descriptor;
     Reset(file);
-    file.failure = kDosOk;
+    file.Failure = kDosOk;
     return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
   }
   {
     FileSizeSignalIgnored guard;
-    if (fsync(file.descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+    if (fsync(file.Descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
   // Some file systems report a lost write only when the file is closed.
-  int fd = file.descriptor;
-  file.descriptor = -1;
+  int fd = file.Descriptor;
+  file.Descriptor = -1;
   if (close(fd) != 0 && errno != EINTR) {
     return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
-  if (renameat(file.folder, file.tempName, file.folder, file.name) != 0) {
+  if (renameat(file.Folder, file.TempName, file.Folder, file.Name) != 0) {
     return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
   // The new name is on the disk only once the folder is; a folder opened for search only
   // cannot be flushed, and the file itself is safe either way.
-  fsync(file.folder);
-  CloseQuietly(file.folder);
+  fsync(file.Folder);
+  CloseQuietly(file.Folder);
   Reset(file);
-  file.failure = kDosOk;
+  file.Failure = kDosOk;
   return kDosOk;
 }
 
 void AbandonFile(DosFile& file) {
-  if (file.writing) {
+  if (file.Writing) {
     Discard(file);
   } else {
-    CloseQuietly(file.descriptor);
+    CloseQuietly(file.Descriptor);
     Reset(file);
   }
-  file.failure = kDosOk;
+  file.Failure = kDosOk;
 }
 
 int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
   if (!lock.Held() || name.empty()) return 0;
   // A descriptor of its own: reading the folder moves the offset of the one it is read by.
-  const int fd = openat(lock.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(lock.Descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   DIR* folder = fdopendir(fd);
   if (folder == nullptr) {

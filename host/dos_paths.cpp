@@ -78,10 +78,10 @@ void DropLastComponent(HostPath& path, std::size_t rootLength) {
 }  // namespace
 
 bool AppendEntryName(HostPath& path, std::string_view name) {
-  const std::size_t folderLength = path.length;
+  const std::size_t folderLength = path.Length();
   const bool folderGiven = !path.Empty();
   AppendSeparator(path);
-  const std::size_t nameAt = path.length;
+  const std::size_t nameAt = path.Length();
   path.Append(name);
   if (!path.Usable() || name.empty()) return false;
   struct stat st;
@@ -154,7 +154,7 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
   }
   // A path that begins with a separator begins at the drive's root.
   if (IsSeparator(rest.empty() ? '\0' : rest.front())) below = {};
-  const std::size_t rootLength = hostPath.length;
+  const std::size_t rootLength = hostPath.Length();
 
   // Components below the drive's root, and how many of the first of them exist: names are
   // matched on the disk only while every component before them does.

@@ -18,8 +18,9 @@ void NoteFileFailure(int dosCode, bool saving, int hostError, std::string_view p
   last.hostError = hostError;
   last.path.Clear();
   if (path.empty() || path.front() != '/') {
-    if (getcwd(last.path.chars.data(), last.path.chars.size()) != nullptr) {
-      last.path.length = std::strlen(last.path.CString());
+    char cwd[kHostPathCapacity];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+      last.path.Assign(cwd);
       if (last.path.View() != "/") last.path.Append('/');
     }
   }

@@ -206,6 +206,116 @@ bool FolderExists(const HostPath& path) {
   return stat(folder.CString(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The host file that a created file replaces: the DOS path mapped, a folder refused, and
+// through a symbolic link the file it leads to, which is replaced instead of the link.
+int ResolveTarget(std::string_view dosPath, HostPath& path) {
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, true, ENOENT, dosPath);
+    return code;
+  }
+  if (path.View().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.View());
+    return kDosAccessDenied;
+  }
+  char resolved[PATH_MAX];
+  struct stat st;
+  if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      realpath(path.CString(), resolved) != nullptr) {
+    path.Assign(resolved);
+  }
+  return kDosOk;
+}
+
+// Every refusal once the record names its target: the record let go, the failure noted.
+int RefuseCreate(DosFile& file, int code, int error) {
+  NoteFileFailure(code, true, error, file.Path.View());
+  CloseQuietly(file.Folder);
+  Reset(file);
+  return code;
+}
+
+// The target's name into the record, and its folder opened, to be held until the rename.
+int OpenTargetFolder(DosFile& file) {
+  const std::string_view whole = file.Path.View();
+  const std::size_t slash = whole.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  if (name.size() >= sizeof file.Name) return RefuseCreate(file, kDosPathNotFound, ENAMETOOLONG);
+  std::memcpy(file.Name, name.data(), name.size());
+  file.Name[name.size()] = '\0';
+  const HostPath folder(slash == std::string_view::npos ? "."
+                                                        : whole.substr(0, slash == 0 ? 1 : slash));
+  file.Folder = OpenFolder(folder.CString());
+  if (file.Folder < 0) {
+    // A missing folder is "path not found", not "file not found".
+    const int error = errno;
+    return RefuseCreate(
+        file, error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  return kDosOk;
+}
+
+// An existing target, whose status goes into `st`, must be a plain file the user may write:
+// its owner and mode are then kept. No target at all is a new file.
+int CheckExistingTarget(DosFile& file, struct stat& st) {
+  if (fstatat(file.Folder, file.Name, &st, 0) == 0) {
+    // The rename would put a file in place of a folder or a device, or replace a file the
+    // user may not write because the folder happens to allow it: all refused up front.
+    if (!S_ISREG(st.st_mode)) {
+      return RefuseCreate(file, kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+    } else if ((st.st_mode & 0222) == 0) {
+      // No write bit at all is the DOS read-only attribute, which holds for every user;
+      // the access check below would let the superuser through.
+      return RefuseCreate(file, kDosAccessDenied, EACCES);
+    } else if (faccessat(file.Folder, file.Name, W_OK, 0) != 0) {
+      const int error = errno;
+      return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+    }
+    file.KeepMode = true;
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  return kDosOk;
+}
+
+// The temporary file beside the target, which the close renames over it; where the folder
+// takes no new file, the target itself, rewritten in place at the close. `old` is the
+// status of the target that is kept.
+int OpenReplacement(DosFile& file, const struct stat& old) {
+  // A file that replaces another is its maker's alone until it has the old one's mode: the
+  // old file may be readable by fewer. A new file is made as any editor makes one.
+  const mode_t createMode = file.KeepMode ? 0600 : 0666;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    MakeTempName(file.TempName, file.Name, attempt);
+    file.Descriptor =
+        openat(file.Folder, file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    if (file.Descriptor >= 0 || errno != EEXIST) break;
+  }
+  if (file.Descriptor < 0) {
+    int error = errno;
+    file.TempName[0] = '\0';
+    if (file.KeepMode && (error == EACCES || error == EPERM)) {
+      // The folder takes no new file, but the file itself may be written (checked above):
+      // it is rewritten in place at the close, as the DOS "create or truncate" would.
+      file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
+      error = errno;
+    }
+    if (file.Descriptor < 0)
+      return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+    CloseQuietly(file.Folder);
+    file.InPlace = true;
+    return kDosOk;
+  }
+  if (file.KeepMode) {
+    if (int code = GiveOldAttributes(file.Descriptor, old); code != kDosOk) {
+      NoteFileFailure(code, true, errno, file.Path.View());
+      Discard(file);
+      return code;
+    }
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
@@ -267,101 +377,12 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.Failure = 0;
   HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
-    NoteFileFailure(code, true, ENOENT, dosPath);
-    return code;
-  }
-  if (path.View().back() == '/') {  // names a folder
-    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.View());
-    return kDosAccessDenied;
-  }
-
-  // Through a symbolic link the file it leads to is replaced, not the link.
-  char resolved[PATH_MAX];
-  struct stat st;
-  if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      realpath(path.CString(), resolved) != nullptr) {
-    path.Assign(resolved);
-  }
+  if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
   file.Path = path;
-  // Every refusal from here on: the record let go, the failure noted.
-  auto refuse = [&file](int code, int error) {
-    NoteFileFailure(code, true, error, file.Path.View());
-    CloseQuietly(file.Folder);
-    Reset(file);
-    return code;
-  };
-
-  const std::string_view whole = path.View();
-  const std::size_t slash = whole.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (name.size() >= sizeof file.Name) return refuse(kDosPathNotFound, ENAMETOOLONG);
-  std::memcpy(file.Name, name.data(), name.size());
-  file.Name[name.size()] = '\0';
-  if (slash == std::string_view::npos) {
-    path.Assign(".");
-  } else {
-    path.Truncate(slash == 0 ? 1 : slash);
-  }
-
-  file.Folder = OpenFolder(path.CString());
-  if (file.Folder < 0) {
-    // A missing folder is "path not found", not "file not found".
-    const int error = errno;
-    return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
-                  error);
-  }
-
-  if (fstatat(file.Folder, file.Name, &st, 0) == 0) {
-    // The rename would put a file in place of a folder or a device, or replace a file the
-    // user may not write because the folder happens to allow it: all refused up front.
-    if (!S_ISREG(st.st_mode)) {
-      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
-    } else if ((st.st_mode & 0222) == 0) {
-      // No write bit at all is the DOS read-only attribute, which holds for every user;
-      // the access check below would let the superuser through.
-      return refuse(kDosAccessDenied, EACCES);
-    } else if (faccessat(file.Folder, file.Name, W_OK, 0) != 0) {
-      const int error = errno;
-      return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-    }
-    file.KeepMode = true;
-  } else if (errno != ENOENT) {
-    const int error = errno;
-    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-  }
-
-  // A file that replaces another is its maker's alone until it has the old one's mode: the
-  // old file may be readable by fewer. A new file is made as any editor makes one.
-  const mode_t createMode = file.KeepMode ? 0600 : 0666;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(file.TempName, file.Name, attempt);
-    file.Descriptor =
-        openat(file.Folder, file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (file.Descriptor >= 0 || errno != EEXIST) break;
-  }
-  if (file.Descriptor < 0) {
-    int error = errno;
-    file.TempName[0] = '\0';
-    if (file.KeepMode && (error == EACCES || error == EPERM)) {
-      // The folder takes no new file, but the file itself may be written (checked above):
-      // it is rewritten in place at the close, as the DOS "create or truncate" would.
-      file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
-      error = errno;
-    }
-    if (file.Descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-    CloseQuietly(file.Folder);
-    file.InPlace = true;
-    file.Writing = true;
-    return kDosOk;
-  }
-  if (file.KeepMode) {
-    if (int code = GiveOldAttributes(file.Descriptor, st); code != kDosOk) {
-      NoteFileFailure(code, true, errno, file.Path.View());
-      Discard(file);
-      return code;
-    }
-  }
+  if (int code = OpenTargetFolder(file); code != kDosOk) return code;
+  struct stat st {};
+  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  if (int code = OpenReplacement(file, st); code != kDosOk) return code;
   file.Writing = true;
   return kDosOk;
 }

@@ -411,25 +411,20 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   return kDosOk;
 }
 
-int CloseFile(DosFile& file) {
-  if (!file.IsOpen()) {
-    int code = file.Failure != kDosOk ? file.Failure : kDosInvalidHandle;
-    file.Failure = kDosOk;
-    return code;
-  }
-  if (!file.Writing) {
-    int fd = file.Descriptor;
-    Reset(file);
-    return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
-  }
-  if (file.InPlace) {
-    int code = RewriteInPlace(file.Descriptor, file.Pending);
-    if (code != kDosOk) return Fail(file, code);
-    int fd = file.Descriptor;
-    Reset(file);
-    file.Failure = kDosOk;
-    return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
-  }
+namespace {
+
+// A created file rewritten in place: its whole new content written over the old.
+int CloseRewrittenInPlace(DosFile& file) {
+  int code = RewriteInPlace(file.Descriptor, file.Pending);
+  if (code != kDosOk) return Fail(file, code);
+  int fd = file.Descriptor;
+  Reset(file);
+  file.Failure = kDosOk;
+  return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
+}
+
+// A created file's temporary file, on the disk and closed, renamed over the target.
+int PutReplacementInPlace(DosFile& file) {
   {
     FileSizeSignalIgnored guard;
     if (fsync(file.Descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
@@ -450,6 +445,22 @@ int CloseFile(DosFile& file) {
   Reset(file);
   file.Failure = kDosOk;
   return kDosOk;
+}
+
+}  // namespace
+
+int CloseFile(DosFile& file) {
+  if (!file.IsOpen()) {
+    int code = file.Failure != kDosOk ? file.Failure : kDosInvalidHandle;
+    file.Failure = kDosOk;
+    return code;
+  }
+  if (!file.Writing) {
+    int fd = file.Descriptor;
+    Reset(file);
+    return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
+  }
+  return file.InPlace ? CloseRewrittenInPlace(file) : PutReplacementInPlace(file);
 }
 
 void AbandonFile(DosFile& file) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as make package makes it, into a folder of the test's own: its files,
 # one version everywhere (the package's, the programs' own and the manual pages' footers),
-# and lintian, when it is there, with nothing to report at the error or warning level.
+# and lintian, when it is there, with nothing to report at the error, warning or info level.
 #
 #   package_test.sh BUILD      (CTest passes the build folder)
 #
@@ -71,12 +71,13 @@ if ! command -v lintian >/dev/null 2>&1; then
   echo "(scripts/bootstrap package installs it)"
   exit 77
 fi
-# Pedantic, so that the infos show in the test's output; only errors and warnings fail.
-lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1 |
+# Errors, warnings and infos fail (the infos are the hardening flags and the sections left
+# in the programs); the pedantic tags show in the test's output.
+lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning,info "$deb" 2>&1 |
   grep -v '^running with root privileges' | tee "$work/lintian.log"
 status=${PIPESTATUS[0]}
-if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.log"; then
-  echo "FAIL: lintian reports errors or warnings"
+if [ "$status" -ne 0 ] || grep -q '^[EWI]: ' "$work/lintian.log"; then
+  echo "FAIL: lintian reports errors, warnings or infos"
   exit 1
 fi
 exit 0

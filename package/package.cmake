@@ -35,6 +35,11 @@ if(NOT MOX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
                   "make package needs it (cmake -DMOX_MAINTAINER=\"Jane Doe <jane@example.org>\")")
 endif()
 
+# cpack and an install take what is built and build nothing themselves: make install and
+# make package build the programs first, and the package's tests, which run cpack while the
+# other tests run, never start a build of the whole tree under them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(mox_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/moxel-tools)
 set(mox_package_dir ${CMAKE_CURRENT_BINARY_DIR}/package)
 

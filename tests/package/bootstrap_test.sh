@@ -14,11 +14,14 @@ trap 'rm -rf "$work"' EXIT
 bin=$work/bin
 mkdir -p "$bin"
 # The commands that the build group looks for, as they are here.
-for command in g++ make cmake pkg-config dpkg-shlibdeps bash env uname sort cat mkdir dirname; do
+for command in g++ make cmake pkg-config dpkg-shlibdeps bash env uname sort cat mkdir \
+  dirname; do
   path=$(command -v "$command") && ln -s "$path" "$bin/$command"
 done
 # One that only has to be found, where this machine lacks it.
-[ -e "$bin/dpkg-shlibdeps" ] || { printf '#!/bin/sh\n' >"$bin/dpkg-shlibdeps" && chmod +x "$bin/dpkg-shlibdeps"; }
+if [ ! -e "$bin/dpkg-shlibdeps" ]; then
+  printf '#!/bin/sh\n' >"$bin/dpkg-shlibdeps" && chmod +x "$bin/dpkg-shlibdeps"
+fi
 # root, as the machine's root runs it, with no sudo to go through.
 printf '#!/bin/sh\necho 0\n' >"$bin/id"
 # apt-get: many lines of its own, and each package's command in place afterwards unless

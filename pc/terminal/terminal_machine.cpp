@@ -231,7 +231,13 @@ void TerminalMachine::AskAboutInput() {
     const int ms =
         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, ms) > 0) ReadInput();
+    if (poll(&fd, 1, ms) > 0) {
+      // What comes while the answers are awaited is read as one burst: an answer that a
+      // network has split is still whole, and never breaks into typed characters at the
+      // escape delay. (An Esc typed meanwhile joins the answer behind it and is lost.)
+      lastInput_ = Clock::now();
+      ReadInput();
+    }
   }
   inputModes_ = InputModes(decoder_.Answers());
   SendControl(inputModes_.Enable());

@@ -130,6 +130,10 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   }
   const char* term = std::getenv("TERM");
   PrepareOutput(term != nullptr ? term : "");
+  // A crash from here on gives the terminal back: the terminal's answers are read before
+  // the input modes are known, and what is switched on later joins the restore text then.
+  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
+  CatchCrashSignals();
   EnterProgramModes();
   SendControl(opening_);
 
@@ -138,9 +142,7 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
 
   mouseCapable_ = !StringCapability("kmous").empty();
   mouse.installed = mouseCapable_;
-
   PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
-  CatchCrashSignals();
 
   screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();

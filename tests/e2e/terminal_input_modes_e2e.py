@@ -230,6 +230,19 @@ class InputModesTest(TestCase):
             self.assertGreater(t.out.rfind(off), start, answers)
             self.assertGreater(t.out.rfind(PASTE_OFF), start, answers)
 
+    def test_a_crash_while_the_answers_are_awaited_gives_the_terminal_back(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers take a crash signal for themselves")
+        t = Terminal(self)
+        asked = t.wait_for(QUERY)
+        # Before any answer: the terminal is in the program's modes and on its screen.
+        self.assertFalse(termios.tcgetattr(t.master)[3] & termios.ICANON)
+        t.process.send_signal(signal.SIGSEGV)
+        self.assertEqual(t.wait_for_exit(), -signal.SIGSEGV)
+        self.assertIn(b"\x1b[?1049l", t.out[asked:], "the program's screen left")
+        lflag = termios.tcgetattr(t.master)[3]
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "modes put back")
+
 
 if __name__ == "__main__":
     run_tests()

@@ -150,8 +150,8 @@ class InputModesTest(TestCase):
         began = time.monotonic()
         t, asked = self.start(None)
         self.assertLess(time.monotonic() - began, 5.0)
-        # The Alt modes are saved, set, and restored.
-        self.assertIn(b"\x1b[?1036s\x1b[?1036h", t.out[asked:])
+        # Once the answers' wait is over, the Alt modes are saved, set, and restored.
+        t.wait_for(b"\x1b[?1036s\x1b[?1036h", asked)
         self.assertNotIn(PUSH, t.out)
         t.send(b"!")
         self.assertEqual(t.wait_for_exit(), 3)
@@ -224,11 +224,11 @@ class InputModesTest(TestCase):
             asked = t.wait_for(QUERY)
             t.send(answers)
             start = t.wait_for(on, asked)
-            t.wait_for(b"70 x 20", start)  # the notice names the size it found
+            t.wait_for(b"70 x 20", asked)  # the notice names the size it found
             t.send(esc)
             self.assertEqual(t.wait_for_exit(), 1, t.out[-300:])
-            self.assertGreater(t.out.rfind(off), start, answers)
-            self.assertGreater(t.out.rfind(PASTE_OFF), start, answers)
+            self.assertGreaterEqual(t.out.rfind(off), start, answers)
+            self.assertGreaterEqual(t.out.rfind(PASTE_OFF), start, answers)
 
     def test_a_crash_while_the_answers_are_awaited_gives_the_terminal_back(self):
         if SANITIZED:

@@ -96,9 +96,11 @@ class TerminalMachine final : public Machine {
   std::string CrashRestoreText() const;
   void EnterProgramModes();
   // The input side: the decoder for this terminal, the questions of the start, and the
-  // input modes switched on from the answers (input_modes.h).
+  // input modes switched on from the answers (input_modes.h) once they have come or their
+  // wait is over.
   void StartDecoder();
   void AskAboutInput();
+  void TakeAnswers(Clock::time_point now);
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -126,6 +128,8 @@ class TerminalMachine final : public Machine {
   bool unicode_ = false;
   bool open_ = false;
   InputModes inputModes_;
+  bool answersAwaited_ = false;  // the start's questions are out and their answers not in
+  Clock::time_point answersDue_;
   bool mouseCapable_ = false;
   bool mouseOn_ = false;
   std::uint16_t buttons_ = 0;  // held, as the PC screen saw them pressed

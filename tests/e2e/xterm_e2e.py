@@ -63,9 +63,10 @@ def start_xvfb(test):
 
 class Xterm:
     """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
-    its own; the shell records the exit status in the state folder."""
+    its own, with TERM set to term and the resources given; the shell records the exit
+    status in the state folder."""
 
-    def __init__(self, test, folder, env):
+    def __init__(self, test, folder, env, term="xterm-256color", resources=()):
         missing = [tool for tool in TOOLS if shutil.which(tool) is None]
         if missing:
             raise AssertionError("missing %s: scripts/bootstrap test installs them"
@@ -82,12 +83,13 @@ class Xterm:
             shlex.quote(os.path.join(self.state, "status")))
         self.screen_file = screen_file
         self.process = subprocess.Popen(
-            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", "xterm-256color",
+            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
              "-xrm", "XTerm*printAttributes: 0",
              "-xrm", "XTerm*printerAutoClose: true",
              "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
                      % (screen_file, screen_file, screen_file),
              "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
+             *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
              "-e", "sh", "-c", script],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.close)
@@ -178,7 +180,8 @@ class Xterm:
 
 
 class XtermTest(TestCase):
-    def test_keys_clicks_and_a_paste_through_xterm(self):
+    def folders(self):
+        """The work folder and a drive C with the programs that the path check looks for."""
         root = self.temp_folder()
         work = os.path.join(root, "work")
         drive_c = os.path.join(root, "drive_c")
@@ -187,6 +190,10 @@ class XtermTest(TestCase):
         for name in PROGRAMS:
             with open(os.path.join(drive_c, "bbs", name), "wb") as f:
                 f.write(b"MZ")
+        return work, drive_c
+
+    def test_keys_clicks_and_a_paste_through_xterm(self):
+        work, drive_c = self.folders()
         x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c, "ESCDELAY": "25"})
         x.wait_for_text(20, 35, indicator(1))
         # PgDn and PgUp through the pages.
@@ -218,6 +225,21 @@ class XtermTest(TestCase):
         expected[7] = "E:\\BBS\\DOOR.DAT"
         with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
             self.assertEqual(f.read(), file_of(expected))
+
+    def test_alt_s_saves_where_alt_types_a_character_of_its_own(self):
+        # An xterm set up as mlterm is by default: TERM names mlterm, and Alt with a key
+        # sends the key's character with its eighth bit set (in UTF-8, Alt+S is "\u00f3"),
+        # unless the program asks for Esc and the key instead (mode 1036), which mlterm
+        # takes as xterm does.
+        work, drive_c = self.folders()
+        x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c}, term="mlterm",
+                  resources=("metaSendsEscape: false", "altSendsEscape: false",
+                             "eightBitInput: true"))
+        x.wait_for_text(20, 35, indicator(1))
+        x.keys("alt+s")
+        self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
+        with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
+            self.assertEqual(f.read(), file_of(DEFAULT_LINES))
 
 
 if __name__ == "__main__":

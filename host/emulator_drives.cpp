@@ -121,7 +121,7 @@ void ApplyMount(const std::vector<std::string>& words, std::string_view configFo
   if (operands.empty()) return;
   const int drive = DriveIndex(operands[0]);
   if (drive < 0) return;
-  std::string& folder = drives.folders[static_cast<std::size_t>(drive)];
+  std::string& folder = drives.Folders[static_cast<std::size_t>(drive)];
   if (release) {
     folder.clear();
     return;
@@ -203,7 +203,7 @@ void SetEmulatorDrives(const EmulatorDrives& drives) {
 std::string_view EmulatorDriveFolder(char letter) {
   const char c = LowerAscii(letter);
   if (c < 'a' || c > 'z') return {};
-  return inUse.folders[static_cast<std::size_t>(c - 'a')];
+  return inUse.Folders[static_cast<std::size_t>(c - 'a')];
 }
 
 }  // namespace host

@@ -131,7 +131,7 @@ int RunEditor() {
     // The report can give only the DOS error; which file and the host's reason tell the
     // user what to mend.
     const host::FileFailure& failure = host::LastFileFailure();
-    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
+    if (failure.DosCode != 0 && failure.DosCode == outcome.exitCode) {
       Say(host::DescribeFileFailure(failure));
     }
   }

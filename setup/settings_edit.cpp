@@ -195,12 +195,12 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
   bool usedDefaults = false;
   if (const int code = ReadConfigFile(pages, usedDefaults); code != host::kDosOk) {
     const host::FileFailure& failure = host::LastFileFailure();
-    Say(failure.dosCode == code ? host::DescribeFileFailure(failure)
+    Say(failure.DosCode == code ? host::DescribeFileFailure(failure)
                                 : "could not read " + std::string(ConfigFileName) + ": " +
                                       std::string(screen::RunTimeErrorMessage(code)));
     return 1;
   }
-  if (usedDefaults && host::LastFileFailure().hostError != ENOENT) {
+  if (usedDefaults && host::LastFileFailure().HostError != ENOENT) {
     // A file that is there but cannot be read would be replaced by the defaults.
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; nothing changed");
     return 1;

@@ -24,8 +24,8 @@ using mox_test::TempFolder;
 // The mounted drives as letter -> folder, for readable failures.
 std::map<char, std::string> Mounted(const host::EmulatorDrives& drives) {
   std::map<char, std::string> mounted;
-  for (std::size_t i = 0; i < drives.folders.size(); ++i) {
-    if (!drives.folders[i].empty()) mounted[static_cast<char>('A' + i)] = drives.folders[i];
+  for (std::size_t i = 0; i < drives.Folders.size(); ++i) {
+    if (!drives.Folders[i].empty()) mounted[static_cast<char>('A' + i)] = drives.Folders[i];
   }
   return mounted;
 }

@@ -173,7 +173,7 @@ class OutputTest(TestCase):
         # Under a 256-colour terminal each PC colour comes from the palette entry nearest
         # it (or as a direct colour), not from the user's theme: the page looks the same in
         # every terminal.
-        s = self.start("tmux-256color")
+        s = self.start("tmux-256color", {"MOXSETUP_COLOURS": ""})
         screen = s.wait_for_text(9, 30, "General Configuration")
         wrong = []
         for column, row, expected in page_one_cells():
@@ -208,7 +208,7 @@ class OutputTest(TestCase):
         # Bold stands for brightness only on terminals of 8 colours; where there are 16 or
         # more, a bright colour is sent as that colour (SGR 90-97 and 100-107, or the
         # palette), and bold, which many terminals draw a pixel wider, is never sent.
-        s = self.start(term)
+        s = self.start(term, {"MOXSETUP_COLOURS": ""})  # the palette where there is one
         screen = s.wait_for_text(9, 30, "General Configuration")
         sixteen = term == "xterm-16color"
         bold = [(x + 1, y + 1) for y, line in enumerate(screen.cells)

@@ -341,9 +341,13 @@ void ScreenWriter::ShowCursor(std::string& out) {
   } else {
     const bool styles = strings_.Has(Parameterised::kCursorStyle);
     const std::string& block = Get(Control::kBlockCursor);
+    const bool wasHidden = !shownShape_ || *shownShape_ == CursorShape::kHidden;
     if (!styles && shape == CursorShape::kBlock && !block.empty()) {
+      // Not every terminal's very visible cursor undoes a hidden one (screen's `CSI 34 l`
+      // does not): the normal cursor comes back first.
+      if (wasHidden) out += Get(Control::kShowCursor);
       out += block;
-    } else if (!styles || !shownShape_ || *shownShape_ == CursorShape::kHidden) {
+    } else if (!styles || wasHidden) {
       // The normal cursor's string may reset the blinking too: the style goes after it.
       out += Get(Control::kShowCursor);
     }

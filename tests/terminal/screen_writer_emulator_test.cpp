@@ -25,10 +25,11 @@ using testing::Visible;
 struct Kind {
   const char* term;
   bool utf8;
+  bool ownColours = false;  // a 256-colour terminal's own 16 (MOXSETUP_COLOURS=terminal)
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) {
-  *out << kind.term << (kind.utf8 ? " UTF-8" : " C");
+  *out << kind.term << (kind.utf8 ? " UTF-8" : " C") << (kind.ownColours ? " own colours" : "");
 }
 
 std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
@@ -36,7 +37,7 @@ std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
   for (char& c : name) {
     if (c == '-') c = '_';
   }
-  return name + (info.param.utf8 ? "_utf8" : "_C");
+  return name + (info.param.utf8 ? "_utf8" : "_C") + (info.param.ownColours ? "_own" : "");
 }
 
 std::vector<Kind> AllKinds() {
@@ -45,6 +46,10 @@ std::vector<Kind> AllKinds() {
     kinds.push_back({term, true});
     kinds.push_back({term, false});
   }
+  // The terminal's own 16 colours, through setaf's 8-15 forms, and a 16-colour entry.
+  kinds.push_back({"xterm-256color", true, true});
+  kinds.push_back({"tmux-256color", false, true});
+  kinds.push_back({"xterm-16color", true});
   return kinds;
 }
 
@@ -185,11 +190,13 @@ void RandomChange(RandomCells& r, ScreenWriter& writer, std::vector<Cell>& saved
 class WriterUnderEmulator : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
-  std::optional<TerminalUnderTest> t = SetUpTerminal(GetParam().term, GetParam().utf8);
+  std::optional<TerminalUnderTest> t =
+      SetUpTerminal(GetParam().term, GetParam().utf8, GetParam().ownColours);
   ASSERT_TRUE(t) << "no terminfo entry " << GetParam().term
                  << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
   const unsigned seed = Seed() + static_cast<unsigned>(std::hash<std::string>{}(
-                                     std::string(GetParam().term) + (GetParam().utf8 ? "u" : "c")));
+                                     std::string(GetParam().term) + (GetParam().utf8 ? "u" : "c") +
+                                     (GetParam().ownColours ? "o" : "")));
   SCOPED_TRACE("seed " + std::to_string(seed) + " (MOX_WRITER_SEED=" + std::to_string(Seed()) +
                ")");
   RandomCells r(seed, *t);

@@ -236,7 +236,7 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
   TerminalUnderTest t;
   t.term = term;
   t.utf8 = utf8;
-  t.mode = ColourModeOfTerminal(ownColours);
+  t.mode = ColourModeOfTerminal(ownColours, term);
   t.strings = std::make_unique<TerminfoStrings>(term, false);
   t.traits = TraitsOfTerminal(utf8, t.mode);
   t.lineDrawing = StringCapability("acsc");

@@ -82,16 +82,21 @@ def pc_colour_of_fixed(colour):
     return nearest
 
 
-def page_one_cells():
-    """(column, row, (fg, bg)) of page 1's area, as the goldens give it. A blank shows no
+def page_cells(page, pointer=True):
+    """(column, row, (fg, bg)) of a page's area, as the goldens give it. A blank shows no
     foreground, and a terminal that erases in the background colour (bce) keeps none for
-    it: there fg is None, for any."""
-    for row, text, letters in PAGES[1]:
+    it: there fg is None, for any. pointer: the mouse pointer stands where the driver's
+    reset put it (it moves with no key)."""
+    for row, text, letters in PAGES[page]:
         for column, character, letter in zip(range(6, 75), text, letters):
             fg, bg = COLOURS[letter]
-            if (column, row) == (POINTER_COLUMN, POINTER_ROW):
+            if pointer and (column, row) == (POINTER_COLUMN, POINTER_ROW):
                 fg, bg = fg ^ 7, bg ^ 7
             yield column, row, (None if character == " " else fg, bg)
+
+
+def page_one_cells():
+    return page_cells(1)
 
 
 def matches(got, want):
@@ -227,6 +232,37 @@ class OutputTest(TestCase):
             if not matches(got, want):
                 wrong.append("column %d row %d: %r, not %r" % (column, row, cell, want))
         self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
+
+    @cases("xterm", "screen", "linux", name=case_name)
+    def test_eight_colour_entries_keep_the_switches_and_a_blank_surround(self, term):
+        # On these 8-colour entries a chosen YES or NO keeps its light-blue background (the
+        # bright colours go as colours), and around a centred screen the terminal stays
+        # blank in its own colours.
+        s = TmuxSession(self, "TERM=%s %s" % (shlex.quote(term), shlex.quote(PROGRAM)),
+                        self.work, {"ESCDELAY": "25", "LANG": "C.UTF-8"}, columns=100, rows=30)
+        s.origin = (10, 2)
+        s.wait_for_text(20, 35, PAGE_ONE)
+        s.keys("NPage", "NPage", "NPage")
+        screen = s.wait_for_text(9, 29, "Other/Misc Configuration")
+        wrong = []
+        for column, row, (fg, bg) in page_cells(4, pointer=False):
+            if (column, row) == (POINTER_COLUMN, POINTER_ROW):
+                continue
+            cell = screen.cell(column, row)
+            want = (None if fg is None else ansi(fg), ansi(bg))
+            if not matches((cell.fg, cell.bg), want) or cell.bold:
+                wrong.append("column %d row %d: %r, not %r" % (column, row, cell, want))
+        self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
+        self.assertTrue(any(bg == 9 for _, _, (_, bg) in page_cells(4)))  # the switches
+        surround = []
+        for y, line in enumerate(screen.cells):
+            for x, cell in enumerate(line):
+                inside = 10 <= x < 90 and 2 <= y < 27
+                if not inside and (cell.char != " " or cell.fg is not None or
+                                   cell.bg is not None or cell.bold or cell.reverse):
+                    surround.append("column %d row %d: %r" % (x + 1, y + 1, cell))
+        self.assertEqual(surround[:8], [], "%d cells around the screen not blank\n%s"
+                         % (len(surround), screen.dump()))
 
 
 if __name__ == "__main__":

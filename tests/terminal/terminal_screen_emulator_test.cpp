@@ -177,7 +177,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     CursorState cursor;
     std::string wrong;
     if (screen_.ShowsNotice()) {
-      const std::vector<std::string> lines = SizeNoticeLines(columns, rows, false);
+      const std::vector<std::string> lines = SizeNoticeLines(columns, rows, offerQuit_);
       wrong = Differences(
           *vt_, t,
           [&](int row, int column) {
@@ -213,6 +213,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
   std::unique_ptr<EmulatedTerminal> vt_;
   TerminalScreen screen_;
   SimulatedMachine machine_;
+  bool offerQuit_ = false;
 };
 
 TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
@@ -293,6 +294,16 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
   Resize(60, 20);
   Check("the size notice");
+  offerQuit_ = true;
+  screen_.OfferQuit(true);
+  Check("the notice offering to quit, as at the start");
+  offerQuit_ = false;
+  screen_.OfferQuit(false);
+  Check("the notice without the offer");
+  Resize(30, 2);
+  Check("a notice of two rows: what fits of it");
+  Marquee(machine_, 40);
+  Check("the machine goes on unseen behind the notice");
   Resize(80, 25);
   Check("the screen back from the notice");
   Resize(100, 30);

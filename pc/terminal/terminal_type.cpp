@@ -30,12 +30,14 @@ bool TakesCursorStyle(std::string_view term) {
 }
 
 // Terminals whose 8-colour entries leave out the bright colours that they take all the same
-// (SGR 90-97 and 100-107): xterm and the many that call themselves xterm (mlterm among them),
-// rxvt, screen and tmux, the Linux console. There a bright colour goes as that colour; bold,
-// which xterm and mlterm draw by striking the glyph again a pixel to the right, into the
-// next cell, would only stand in for it.
+// (SGR 90-97 and 100-107): xterm and the many that call themselves xterm, mlterm, rxvt,
+// screen and tmux, the Linux console, PuTTY, Konsole and the VTE terminals. There a bright
+// colour goes as that colour; bold, which xterm and mlterm draw by striking the glyph again
+// a pixel to the right, into the next cell, would only stand in for it. Other 8-colour
+// entries (dtterm, a real terminal's) keep bold for the bright foregrounds.
 bool TakesBrightColours(std::string_view term) {
-  for (std::string_view family : {"xterm", "rxvt", "mlterm", "screen", "tmux", "linux"}) {
+  for (std::string_view family : {"xterm", "rxvt", "mlterm", "screen", "tmux", "linux", "putty",
+                                  "konsole", "gnome", "vte", "Eterm"}) {
     if (term.substr(0, family.size()) == family) return true;
   }
   return false;
@@ -155,7 +157,13 @@ std::string TerminfoStrings::Format(Parameterised control, int first, int second
   if (t.empty()) return std::string();
   const bool colour =
       control == Parameterised::kForeground || control == Parameterised::kBackground;
-  if (colour && directColour_ && first >= 16) first = RgbOfPalette(first);
+  if (colour && directColour_ && first >= 16) {
+    // A direct-colour entry takes 0-7 for the theme's own first 8 colours, so that black
+    // (#000000) would come out as the theme's black: the blue nearest it (#000008), which
+    // no eye tells from black, goes instead.
+    first = RgbOfPalette(first);
+    if (first < 8) first = 8;
+  }
   if (colour && brightColours_ && first >= 8 && first < 16) {
     return (control == Parameterised::kForeground ? "\033[9" : "\033[10") +
            std::to_string(first - 8) + "m";

@@ -208,8 +208,8 @@ class OutputTest(TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn("MOXSETUP_COLOURS=terminal", run.stdout)
 
-    @cases("xterm-16color", "xterm-256color", "tmux-256color", "xterm", "screen", "linux",
-           name=case_name)
+    @cases("xterm-16color", "xterm-256color", "tmux-256color", "xterm-direct", "xterm",
+           "screen", "linux", name=case_name)
     def test_bright_colours_without_bold(self, term):
         # A bright colour is sent as that colour (SGR 90-97 and 100-107, or the palette),
         # never as bold, which xterm and mlterm draw by striking the glyph again a pixel to
@@ -218,7 +218,7 @@ class OutputTest(TestCase):
         # chosen YES or NO keeps its light background there.
         s = self.start(term, {"MOXSETUP_COLOURS": ""})  # the palette where there is one
         screen = s.wait_for_text(9, 30, "General Configuration")
-        sixteen = not term.endswith("-256color")
+        sixteen = not term.endswith(("-256color", "-direct"))
         bold = [(x + 1, y + 1) for y, line in enumerate(screen.cells)
                 for x, cell in enumerate(line) if cell.bold]
         self.assertEqual(bold[:8], [], "%d bold cells\n%s" % (len(bold), screen.dump()))

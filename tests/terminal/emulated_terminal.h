@@ -16,6 +16,9 @@
 //   - vt100 has no civis: its cursor always shows, and only its place is checked.
 //   - padding (`$<5>` in vt100's strings) is done by tputs before the writer sees a string;
 //     without a baud rate tputs sends no pad characters, and libvterm would drop them.
+//   - direct colour (xterm-direct's `CSI 38:2::r:g:b m`, the colour space left empty):
+//     libvterm 0.1.4 reads the fields one place off, so no direct-colour entry is checked
+//     here; the end-to-end tests read those colours through tmux.
 //   - letters of the line-drawing set that libvterm's set lacks (`0`, `+`, `,`, `-`, `.`)
 //     show as themselves in libvterm, so a missing switch to the set goes unseen for them.
 #pragma once

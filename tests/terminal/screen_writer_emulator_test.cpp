@@ -50,6 +50,9 @@ std::vector<Kind> AllKinds() {
   kinds.push_back({"xterm-256color", true, true});
   kinds.push_back({"tmux-256color", false, true});
   kinds.push_back({"xterm-16color", true});
+  // A terminal of 8 colours and no more: bright foregrounds bold.
+  kinds.push_back({"dtterm", true});
+  kinds.push_back({"dtterm", false});
   return kinds;
 }
 

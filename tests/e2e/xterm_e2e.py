@@ -9,6 +9,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/xterm_e2e.py \\
 """
 
 import os
+import re
 import select
 import shlex
 import shutil
@@ -65,7 +66,7 @@ class Xterm:
     """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
     its own; the shell records the exit status in the state folder."""
 
-    def __init__(self, test, folder, env):
+    def __init__(self, test, folder, env, print_attributes=0):
         missing = [tool for tool in TOOLS if shutil.which(tool) is None]
         if missing:
             raise AssertionError("missing %s: scripts/bootstrap test installs them"
@@ -83,7 +84,7 @@ class Xterm:
         self.screen_file = screen_file
         self.process = subprocess.Popen(
             ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", "xterm-256color",
-             "-xrm", "XTerm*printAttributes: 0",
+             "-xrm", "XTerm*printAttributes: %d" % print_attributes,
              "-xrm", "XTerm*printerAutoClose: true",
              "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
                      % (screen_file, screen_file, screen_file),
@@ -144,18 +145,33 @@ class Xterm:
             raise AssertionError("xclip did not take the selection")
         self.keys("shift+Insert")
 
-    def lines(self):
-        """The screen as xterm prints it: 25 lines of text."""
+    def printed(self):
+        """The screen as xterm prints it: 25 lines, each a list of (character, SGR
+        parameters) where xterm prints attributes, else of (character, ())."""
         try:
             os.unlink(self.screen_file)
         except FileNotFoundError:
             pass
         self.xdotool("key", PRINT_KEY)
         if not poll(lambda: os.path.exists(self.screen_file), bool, 5):
-            return [""] * 25
+            return [[] for _ in range(25)]
         with open(self.screen_file, encoding="utf-8", errors="replace") as f:
-            lines = f.read().replace("\f", "").split("\n")
-        return (lines + [""] * 25)[:25]
+            text = f.read().replace("\f", "").replace("\r", "")
+        rows = []
+        for line in text.split("\n"):
+            cells, attributes = [], ()
+            # xterm prints each cell's attributes before it (SGR), and a line's width (#5).
+            for sgr, character in re.findall(r"(\x1b\[[0-9;]*m|\x1b#5)|(.)", line):
+                if sgr.startswith("\x1b["):
+                    attributes = tuple(int(p) for p in sgr[2:-1].split(";") if p)
+                elif character:
+                    cells.append((character, attributes))
+            rows.append(cells)
+        return (rows + [[] for _ in range(25)])[:25]
+
+    def lines(self):
+        """The screen as xterm prints it: 25 lines of text."""
+        return ["".join(c for c, _ in row) for row in self.printed()]
 
     def text(self, lines, row, column, length):
         return lines[row - 1][column - 1:column - 1 + length]
@@ -218,6 +234,29 @@ class XtermTest(TestCase):
         expected[7] = "E:\\BBS\\DOOR.DAT"
         with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
             self.assertEqual(f.read(), file_of(expected))
+
+    def test_bright_colours_as_colours_under_the_8_colour_entry(self):
+        # Under TERM=xterm (8 colours) bright colours used to go as bold, which xterm draws
+        # by striking the glyph again a pixel to the right: a trail of dots stayed behind the
+        # marquee. xterm takes the bright colours themselves; no cell is ever bold.
+        x = Xterm(self, self.temp_folder(), {"TERM": "xterm", "ESCDELAY": "25"},
+                  print_attributes=2)
+        x.wait_for_text(9, 30, "General Configuration")
+        for _ in range(3):  # the marquee moves between the prints
+            rows = x.printed()
+            bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
+                    for column, (_, attributes) in enumerate(row) if 1 in attributes]
+            self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
+            # The title: light green on blue (SGR 92 and 44), the key line's light grey.
+            title = {attributes for _, attributes in rows[8][29:50]}
+            self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
+            time.sleep(0.3)
+        x.keys("Escape")
+        question = "Would you like to save config?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
 
 
 if __name__ == "__main__":

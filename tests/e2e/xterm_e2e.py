@@ -258,6 +258,25 @@ class XtermTest(TestCase):
         x.keys("n")
         self.assertEqual(x.wait_for_exit(), 0)
 
+    def test_no_padding_text_under_vt100(self):
+        # vt100's strings carry delays ($<5> and the like) that tputs turns into waits:
+        # written as text they showed between the words, broke the boxes and stayed after
+        # the end.
+        x = Xterm(self, self.temp_folder(), {"TERM": "vt100", "ESCDELAY": "25"})
+        lines = x.wait_for_text(9, 30, "General Configuration")
+        self.assertNotIn("$<", "\n".join(lines))
+        self.assertEqual(x.text(lines, 24, 10, 62),
+                         "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen")
+        x.keys("alt+s")  # the path check, line by line, then its question
+        question = "Would you like to correct the problem(s)?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 20)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        self.assertNotIn("$<", "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+        lines = x.lines()
+        self.assertNotIn("$<", "\n".join(lines))
+
 
 if __name__ == "__main__":
     run_tests()

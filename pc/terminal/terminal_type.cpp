@@ -31,12 +31,14 @@ bool TakesCursorStyle(std::string_view term) {
 
 // Terminals whose 8-colour entries leave out the bright colours that they take all the same
 // (SGR 90-97 and 100-107): xterm and the many that call themselves xterm, mlterm, rxvt,
-// screen and tmux, the Linux console, PuTTY, Konsole and the VTE terminals. There a bright
-// colour goes as that colour; bold, which xterm and mlterm draw by striking the glyph again
-// a pixel to the right, into the next cell, would only stand in for it. Other 8-colour
-// entries (dtterm, a real terminal's) keep bold for the bright foregrounds.
+// screen and tmux, PuTTY, Konsole and the VTE terminals. There a bright colour goes as that
+// colour; bold, which xterm and mlterm draw by striking the glyph again a pixel to the
+// right, into the next cell, would only stand in for it. Other 8-colour entries keep bold
+// for the bright foregrounds: the Linux console among them, which draws bold as the bright
+// colour (no wider) and takes 100-107 for the dark backgrounds, where the nearest of the 8
+// keeps a chosen value standing out.
 bool TakesBrightColours(std::string_view term) {
-  for (std::string_view family : {"xterm", "rxvt", "mlterm", "screen", "tmux", "linux", "putty",
+  for (std::string_view family : {"xterm", "rxvt", "mlterm", "screen", "tmux", "putty",
                                   "konsole", "gnome", "vte", "Eterm"}) {
     if (term.substr(0, family.size()) == family) return true;
   }

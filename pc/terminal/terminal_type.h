@@ -36,7 +36,7 @@ std::string Delayed(std::string_view sequence);
 
 // How the PC's colours reach this terminal; `ownColours` keeps a 256-colour terminal's
 // own 16 instead of the palette. `term` tells the 8-colour entries of terminals that take
-// the bright colours too (xterm, screen, linux...): they get all 16.
+// the bright colours too (xterm, screen...): they get all 16.
 ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term);
 
 class TerminfoStrings final : public ControlStrings {

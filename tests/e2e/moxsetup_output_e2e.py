@@ -209,13 +209,13 @@ class OutputTest(TestCase):
         self.assertIn("MOXSETUP_COLOURS=terminal", run.stdout)
 
     @cases("xterm-16color", "xterm-256color", "tmux-256color", "xterm-direct", "xterm",
-           "screen", "linux", name=case_name)
+           "screen", name=case_name)
     def test_bright_colours_without_bold(self, term):
         # A bright colour is sent as that colour (SGR 90-97 and 100-107, or the palette),
         # never as bold, which xterm and mlterm draw by striking the glyph again a pixel to
         # the right, into the next cell. That holds for the 8-colour entries of terminals
-        # that take the bright colours too (xterm, screen and tmux, the Linux console): a
-        # chosen YES or NO keeps its light background there.
+        # that take the bright colours too (xterm, screen and tmux). (The Linux console
+        # keeps bold, which it draws as the bright colour and no wider.)
         s = self.start(term, {"MOXSETUP_COLOURS": ""})  # the palette where there is one
         screen = s.wait_for_text(9, 30, "General Configuration")
         sixteen = not term.endswith(("-256color", "-direct"))
@@ -235,8 +235,10 @@ class OutputTest(TestCase):
 
     @cases("xterm", "screen", "linux", name=case_name)
     def test_eight_colour_entries_keep_the_switches_and_a_blank_surround(self, term):
-        # On these 8-colour entries a chosen YES or NO keeps its light-blue background (the
-        # bright colours go as colours), and around a centred screen the terminal stays
+        # On these 8-colour entries a chosen YES or NO keeps a background of its own: light
+        # blue where the bright colours go as colours, cyan, the nearest of the 8 that is
+        # not the page's blue, on the Linux console (which takes SGR 100-107 for the dark
+        # backgrounds and draws bold as bright). Around a centred screen the terminal stays
         # blank in its own colours.
         s = TmuxSession(self, "TERM=%s %s" % (shlex.quote(term), shlex.quote(PROGRAM)),
                         self.work, {"ESCDELAY": "25", "LANG": "C.UTF-8"}, columns=100, rows=30)
@@ -245,12 +247,23 @@ class OutputTest(TestCase):
         s.keys("NPage", "NPage", "NPage")
         screen = s.wait_for_text(9, 29, "Other/Misc Configuration")
         wrong = []
+        console = term == "linux"
         for column, row, (fg, bg) in page_cells(4, pointer=False):
             if (column, row) == (POINTER_COLUMN, POINTER_ROW):
                 continue
             cell = screen.cell(column, row)
-            want = (None if fg is None else ansi(fg), ansi(bg))
-            if not matches((cell.fg, cell.bg), want) or cell.bold:
+            if console:
+                got = (cell.fg, cell.bg, cell.bold)
+                want = (None if fg is None else ansi(fg & 7), ansi(3 if bg == 9 else bg),
+                        fg is not None and fg >= 8)
+                if fg is None:
+                    got = (None, cell.bg, False)
+            else:
+                got = (cell.fg, cell.bg, cell.bold)
+                want = (None if fg is None else ansi(fg), ansi(bg), False)
+                if fg is None:
+                    got = (None, cell.bg, cell.bold)
+            if got != want:
                 wrong.append("column %d row %d: %r, not %r" % (column, row, cell, want))
         self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
         self.assertTrue(any(bg == 9 for _, _, (_, bg) in page_cells(4)))  # the switches

@@ -38,8 +38,8 @@ bool TakesCursorStyle(std::string_view term) {
 // colour (no wider) and takes 100-107 for the dark backgrounds, where the nearest of the 8
 // keeps a chosen value standing out.
 bool TakesBrightColours(std::string_view term) {
-  for (std::string_view family : {"xterm", "rxvt", "mlterm", "screen", "tmux", "putty",
-                                  "konsole", "gnome", "vte", "Eterm"}) {
+  for (std::string_view family :
+       {"xterm", "rxvt", "mlterm", "screen", "tmux", "putty", "konsole", "gnome", "vte", "Eterm"}) {
     if (term.substr(0, family.size()) == family) return true;
   }
   return false;

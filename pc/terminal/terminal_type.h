@@ -52,7 +52,7 @@ class TerminfoStrings final : public ControlStrings {
  private:
   std::array<std::string, static_cast<std::size_t>(Control::kCount)> controls_;
   std::array<std::string, static_cast<std::size_t>(Parameterised::kCount)> templates_;
-  bool directColour_ = false;  // setaf takes 24-bit colours, not palette numbers
+  bool directColour_ = false;   // setaf takes 24-bit colours, not palette numbers
   bool brightColours_ = false;  // colours 8-15 go as SGR 90-97 and 100-107 beside setaf's 8
 };
 

@@ -138,6 +138,11 @@ class OutputTest(TestCase):
         self.assertEqual(screen.text(24, 10, 71),
                          "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen",
                          screen.dump())
+        if lang == "C":
+            # Outside UTF-8 the box and the shading are letters of the line-drawing set,
+            # whose switch carries delays too: every one of them in the set, none as text.
+            plain = [column for column in range(1, 81) if not screen.cell(column, 8).acs]
+            self.assertEqual(plain, [], "row 8:\n%s" % screen.dump())
         s.keys("M-s")  # the path check, every line of it, then the question
         screen = s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in
                             sc.text_anywhere() or "$<" in sc.text_anywhere(),

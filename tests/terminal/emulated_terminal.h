@@ -14,8 +14,9 @@
 //   - the Linux console's block cursor (cvvis `CSI ? 8 c`) and its cursor sizes: libvterm
 //     ignores them, so under TERM=linux only the cursor's place and visibility are checked.
 //   - vt100 has no civis: its cursor always shows, and only its place is checked.
-//   - padding (`$<5>` in vt100's strings) is done by tputs before the writer sees a string;
-//     without a baud rate tputs sends no pad characters, and libvterm would drop them.
+//   - padding (`$<5>` in vt100's strings) is done by tputs before the writer sees a string,
+//     at the speed of a usual terminal (TerminalDeviceAtSpeed); libvterm drops the NUL pad
+//     bytes, as terminals do, so what the padded strings do is checked, not the wait.
 //   - direct colour (xterm-direct's `CSI 38:2::r:g:b m`, the colour space left empty):
 //     libvterm 0.1.4 reads the fields one place off, so no direct-colour entry is checked
 //     here; the end-to-end tests read those colours through tmux.
@@ -23,6 +24,10 @@
 //     show as themselves in libvterm, so a missing switch to the set goes unseen for them.
 #pragma once
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <array>
@@ -231,10 +236,30 @@ struct TerminalUnderTest {
   bool bold = false, blink = false, reverse = false;
 };
 
+// A terminal device of the usual speed (38400 baud), for terminfo to set up on: at that
+// speed tputs pads the strings whose entries ask for delays (vt100's, vt220's) with NUL
+// bytes, as a user's terminal gets them, and the writer must know them so padded.
+inline int TerminalDeviceAtSpeed() {
+  static const int device = [] {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    const char* name = ptsname(master);
+    const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+    termios modes{};
+    if (slave >= 0 && tcgetattr(slave, &modes) == 0) {
+      cfsetospeed(&modes, B38400);
+      cfsetispeed(&modes, B38400);
+      tcsetattr(slave, TCSANOW, &modes);
+    }
+    return slave;  // both ends stay open for the tests' lifetime
+  }();
+  return device;
+}
+
 // Empty when the entry is missing.
 inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, bool utf8,
                                                       bool ownColours = false) {
-  const TerminalType type = LookUpTerminalType(term.c_str(), -1);
+  const TerminalType type = LookUpTerminalType(term.c_str(), TerminalDeviceAtSpeed());
   if (!type.known) return std::nullopt;
   TerminalUnderTest t;
   t.term = term;

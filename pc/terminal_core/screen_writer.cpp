@@ -25,7 +25,10 @@ void Choose(std::string& best, std::string candidate) {
 ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& traits)
     : strings_(strings), traits_(traits) {
   const std::string& reset = Get(Control::kResetAttributes);
-  const std::string& exit = Get(Control::kExitLineDrawing);
+  // The strings come padded for their delays (vt220's rmacs is `ESC ( B` and 4 ms of NUL
+  // bytes, which its sgr0 holds without them): the padding says nothing of what they do.
+  std::string exit = Get(Control::kExitLineDrawing);
+  while (!exit.empty() && exit.back() == '\0') exit.pop_back();
   resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
 }
 

@@ -123,7 +123,8 @@ class OutputTest(TestCase):
 
     # --- Padding ---
 
-    @cases(("vt100", "C.UTF-8"), ("vt102", "C.UTF-8"), ("vt220", "C.UTF-8"), ("vt220", "C"),
+    @cases(("vt100", "C.UTF-8"), ("vt100", "C"), ("vt102", "C.UTF-8"), ("vt220", "C.UTF-8"),
+           ("vt220", "C"),
            name=lambda kind: "%s_%s" % (kind[0], kind[1].replace(".", "_").replace("-", "_")))
     def test_no_padding_text(self, kind):
         # The delays in these entries' strings are for the terminal's timing: written as

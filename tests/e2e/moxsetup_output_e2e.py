@@ -12,9 +12,12 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup VTERM_VIEW=build/tests/e2e/vterm_view \
 """
 
 import os
+import re
 import shlex
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -174,9 +177,39 @@ class OutputTest(TestCase):
         s.send(b"n")
         self.assertEqual(s.wait_for_exit(), 0)
         # The terminal's own cursor is back: shown, and no longer the underline.
-        view = s.view()
+        self.assert_own_cursor_back(s, term)
+
+    @cases("xterm-256color", "screen", name=case_name)
+    def test_the_terminals_cursor_back_after_an_end_signal(self, term):
+        # Ended by a signal while its underline shows (screen: while the cursor is hidden
+        # and shown again as the very visible block), the program still gives the terminal
+        # its own cursor back: shown, the shape the terminal had.
+        s = PtySession(self, [PROGRAM], self.work,
+                       {"TERM": term, "LANG": "C.UTF-8", "ESCDELAY": "25"})
+        s.wait_for(lambda v: PAGE_ONE in v.line(19), "page 1")
+        if term == "xterm-256color":
+            s.wait_for(lambda v: v.cursor_look() == (True, "underline", True),
+                       "a blinking underline")
+        s.send(INSERT)
+        s.send(INSERT)
+        time.sleep(0.2)
+        s.process.send_signal(signal.SIGTERM)
+        self.assertEqual(s.wait_for_exit(), -signal.SIGTERM)
+        self.assert_own_cursor_back(s, term)
+
+    def assert_own_cursor_back(self, session, term):
+        """The last cursor the program asked for is the terminal's own, shown. Read from the
+        bytes: libvterm puts the cursor's shape back when the alternate screen goes, which
+        xterm does not."""
+        out = session.output()
+        view = session.view()
         self.assertTrue(view.cursor["visible"], view.cursor)
-        self.assertEqual(view.cursor["shape"], "block", view.cursor)
+        if term == "screen":
+            # No cursor styles: the very visible cursor (CSI 34 l) ends with the normal one.
+            self.assertGreater(out.rfind(b"\x1b[34h"), out.rfind(b"\x1b[34l"), out[-200:])
+        else:
+            styles = re.findall(rb"\x1b\[([0-9]+) q", out)
+            self.assertTrue(styles and styles[-1] == b"0", styles[-5:])
 
     # --- Colours ---
 

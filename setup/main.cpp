@@ -82,6 +82,11 @@ constexpr const char* kUsage =
     "value refused (nothing changed); other values a fatal file error, its DOS\n"
     "error number.\n"
     "\n"
+    "Colours: on a terminal of 256 colours or more the PC's 16 colours come from\n"
+    "the palette entries nearest them, so that the screen looks the same whatever\n"
+    "the terminal's theme; MOXSETUP_COLOURS=terminal keeps the terminal's own 16\n"
+    "colours instead.\n"
+    "\n"
     "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
 constexpr const char* kHint = "Try 'moxsetup --help' for more information.\n";

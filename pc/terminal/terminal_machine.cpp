@@ -155,7 +155,7 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   strings_ = std::make_unique<TerminfoStrings>(term, multiplexed);
   const char* colours = std::getenv(ColourVariable().c_str());
   const ColourMode mode =
-      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0);
+      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0, term);
   // A terminal that wraps as soon as its last cell is written is kept from wrapping, so
   // that the last cell can be written too.
   const bool wrapsAtOnce = FlagCapability("am") && !FlagCapability("xenl");

@@ -62,6 +62,26 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
+// Whether the first of the line's Words is `word`, without regard to case; makes no word,
+// as most lines of the section are other commands.
+bool FirstWordIs(std::string_view line, std::string_view word) {
+  std::size_t matched = 0;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (IsBlank(c) && !quoted) {
+      if (inWord) break;
+    } else {
+      if (matched == word.size() || LowerAscii(c) != LowerAscii(word[matched])) return false;
+      ++matched;
+      inWord = true;
+    }
+  }
+  return inWord && matched == word.size();
+}
+
 // The options of `mount` that take a value; every other option stands alone.
 bool TakesValue(std::string_view option) {
   for (std::string_view o : {"-t", "-label", "-freesize", "-size", "-usecd"}) {
@@ -150,8 +170,7 @@ EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view
     if (!autoexec || line.empty() || line.front() == '#') continue;
     // "@" only keeps the batch line from being echoed.
     while (!line.empty() && (line.front() == '@' || IsBlank(line.front()))) line.remove_prefix(1);
-    const std::vector<std::string> words = Words(line);
-    if (!words.empty() && SameWord(words[0], "mount")) ApplyMount(words, configFolder, drives);
+    if (FirstWordIs(line, "mount")) ApplyMount(Words(line), configFolder, drives);
   }
   return drives;
 }

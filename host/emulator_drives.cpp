@@ -43,6 +43,8 @@ std::string_view Trimmed(std::string_view s) {
 // The words of a command line; double quotes group blanks into a word and are dropped.
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
+  // A mount line has a handful of words: one allocation for them all.
+  words.reserve(8);
   std::string word;
   bool inWord = false, quoted = false;
   for (char c : line) {
@@ -124,6 +126,7 @@ std::string HostFolder(std::string path, std::string_view configFolder) {
 void ApplyMount(const std::vector<std::string>& words, std::string_view configFolder,
                 EmulatorDrives& drives) {
   std::vector<std::string_view> operands;
+  operands.reserve(words.size());
   std::string_view type;
   bool release = false;
   for (std::size_t i = 1; i < words.size(); ++i) {

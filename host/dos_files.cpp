@@ -109,6 +109,13 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
 }
 
 // Makes the bytes the whole content of the open file, on the disk.
+//
+// The new bytes go over the old first and the file is cut to their length after: a program
+// ended between the two (a kill, a power cut) leaves the new content followed by the old
+// file's tail. MOXEL.CFG, the file rewritten so, is read to its 36th line only, by this
+// program and by the archive processor, so the values read are the new ones. Cut first, the
+// same window would leave a short or empty file and every setting lost; and no order of the
+// two is safer in every window, as the writing itself can be cut off in either.
 int PutContent(int fd, const std::vector<char>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -48,7 +48,7 @@ int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
     reader.Feed(std::string_view(buffer, got));
   }
   if (!reader.Complete() && total > kLargestRead) {
-    host::NoteFileFailure(host::kDosReadFault, false, host::kFileTooLarge, file.path.View());
+    host::NoteFileFailure(host::kDosReadFault, false, host::kFileTooLarge, file.Path.View());
     return host::kDosReadFault;
   }
   return host::CloseFile(file);

@@ -68,18 +68,18 @@ enum class EditRequest {
 
 // A key's request in a text field and in a yes/no field (a switch).
 struct KeyRequest {
-  EditRequest inText;
-  EditRequest inSwitch;
+  EditRequest InText;
+  EditRequest InSwitch;
 };
 
 struct NamedKeyRequest {
-  std::string_view name;  // as ReadKeyCode names a special key
-  KeyRequest request;
+  std::string_view Name;  // as ReadKeyCode names a special key
+  KeyRequest Request;
 };
 
 struct CharacterKeyRequest {
-  std::uint16_t characterCode;
-  KeyRequest request;
+  std::uint16_t CharacterCode;
+  KeyRequest Request;
 };
 
 // The tables name the requests without their enumeration.
@@ -109,13 +109,13 @@ constexpr CharacterKeyRequest kCharacterKeys[] = {
 // switch takes no typed characters: every other key enters it afresh.
 EditRequest RequestOf(std::string_view key, std::uint16_t characterCode, bool inSwitch) {
   auto pick = [inSwitch](const KeyRequest& request) {
-    return inSwitch ? request.inSwitch : request.inText;
+    return inSwitch ? request.InSwitch : request.InText;
   };
   for (const NamedKeyRequest& named : kNamedKeys) {
-    if (key == named.name) return pick(named.request);
+    if (key == named.Name) return pick(named.Request);
   }
   for (const CharacterKeyRequest& character : kCharacterKeys) {
-    if (characterCode == character.characterCode) return pick(character.request);
+    if (characterCode == character.CharacterCode) return pick(character.Request);
   }
   if (inSwitch) return kReenter;
   return characterCode == 0 || key.empty() ? kIgnore : kType;

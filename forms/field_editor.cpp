@@ -190,6 +190,11 @@ class FieldEdit {
   void DrawFill(int offset) const;
   void Echo(char ch) const;
 
+  // The requests that change the cursor, the mode or the value and enter the field afresh;
+  // those that make another field current; a switch's choice.
+  Next EditAndReenter(EditRequest request);
+  Next ToOtherField(EditRequest request);
+  Next Choose(bool yes);
   Next HandleBackspace();
   Next TypeCharacter(char ch);
   bool IsAllowed(char ch) const;
@@ -365,48 +370,14 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
 
   switch (request) {
     case EditRequest::kToStart:
-      SetOffset(0);
-      RememberCursorColumn();
-      form_.Touched[field_] = true;
-      return Next::kReturn;
     case EditRequest::kToEnd:
-      SetOffset(ValueLength());
-      RememberCursorColumn();
-      form_.Touched[field_] = true;
-      return Next::kReturn;
     case EditRequest::kToggleInsert:
-      form_.InsertMode = !form_.InsertMode;
-      SetCursorShapeForMode();
-      RememberCursorColumn();
-      form_.Touched[field_] = true;
-      return Next::kReturn;
     case EditRequest::kDeleteUnder:
-      if (offset_ < ValueLength()) {
-        form_.Touched[field_] = true;
-        EditedValue().Erase(CursorIndex());
-        DrawValueFrom(offset_);
-        SetOffset(offset_);  // a shorter value may leave the view's last cells empty
-      }
-      RememberCursorColumn();
-      return Next::kReturn;
-    case EditRequest::kDownKeepingOffset: {
-      const int offset = offset_;
-      LeaveField(false);
-      const std::uint16_t next = FieldAfter();
-      form_.CurrentField = next;
-      if (static_cast<int>(values_[next].Length()) >= offset) {
-        form_.CursorColumn[next] = static_cast<std::uint16_t>(form_.ValueColumn[next] + offset);
-      }
-      return Next::kReturn;
-    }
+      return EditAndReenter(request);
+    case EditRequest::kDownKeepingOffset:
     case EditRequest::kToPreviousField:
-      LeaveField(false);
-      form_.CurrentField = FieldBefore();
-      return Next::kReturn;
     case EditRequest::kToNextField:
-      LeaveField(false);
-      form_.CurrentField = FieldAfter();
-      return Next::kReturn;
+      return ToOtherField(request);
     case EditRequest::kCursorRight:
       if (offset_ < ValueLength()) SetOffset(offset_ + 1);
       return Next::kStay;
@@ -420,23 +391,69 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
     case EditRequest::kIgnore:
       return Next::kStay;
     case EditRequest::kChooseYes:
-      // A value that is neither yes nor no (from a hand-edited file) is chosen with either
-      // arrow; otherwise the field could never be set again.
-      if (offset_ == kNoChosen || !HasChoice()) {
-        offset_ = kYesChosen;
-        EditedValue() = "YES";
-      }
-      return Next::kReturn;
+      return Choose(true);
     case EditRequest::kChooseNo:
-      if (offset_ == kYesChosen || !HasChoice()) {
-        offset_ = kNoChosen;
-        EditedValue() = "NO";
-      }
-      return Next::kReturn;
+      return Choose(false);
     case EditRequest::kReenter:
       return Next::kReturn;
   }
   return Next::kStay;
+}
+
+Next FieldEdit::EditAndReenter(EditRequest request) {
+  switch (request) {
+    case EditRequest::kToStart:
+      SetOffset(0);
+      form_.Touched[field_] = true;
+      break;
+    case EditRequest::kToEnd:
+      SetOffset(ValueLength());
+      form_.Touched[field_] = true;
+      break;
+    case EditRequest::kToggleInsert:
+      form_.InsertMode = !form_.InsertMode;
+      SetCursorShapeForMode();
+      form_.Touched[field_] = true;
+      break;
+    default:  // kDeleteUnder
+      if (offset_ < ValueLength()) {
+        form_.Touched[field_] = true;
+        EditedValue().Erase(CursorIndex());
+        DrawValueFrom(offset_);
+        SetOffset(offset_);  // a shorter value may leave the view's last cells empty
+      }
+      break;
+  }
+  RememberCursorColumn();
+  return Next::kReturn;
+}
+
+Next FieldEdit::ToOtherField(EditRequest request) {
+  const int offset = offset_;
+  LeaveField(false);
+  if (request == EditRequest::kToPreviousField) {
+    form_.CurrentField = FieldBefore();
+    return Next::kReturn;
+  }
+  const std::uint16_t next = FieldAfter();
+  form_.CurrentField = next;
+  // Down keeps the cursor's offset where the next value is long enough for it.
+  if (request == EditRequest::kDownKeepingOffset &&
+      static_cast<int>(values_[next].Length()) >= offset) {
+    form_.CursorColumn[next] = static_cast<std::uint16_t>(form_.ValueColumn[next] + offset);
+  }
+  return Next::kReturn;
+}
+
+Next FieldEdit::Choose(bool yes) {
+  // A value that is neither yes nor no (from a hand-edited file) is chosen with either
+  // arrow; otherwise the field could never be set again.
+  const int other = yes ? kNoChosen : kYesChosen;
+  if (offset_ == other || !HasChoice()) {
+    offset_ = yes ? kYesChosen : kNoChosen;
+    EditedValue() = yes ? "YES" : "NO";
+  }
+  return Next::kReturn;
 }
 
 Next FieldEdit::HandleBackspace() {

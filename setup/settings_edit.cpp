@@ -176,63 +176,90 @@ void ApplySettingEdits(const std::vector<SettingEdit>& edits, ConfigPageTable& p
   for (const SettingEdit& edit : edits) SlotValue(pages, SlotOnLine(edit.Line)) = edit.Value;
 }
 
-int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirst) {
-  std::vector<SettingEdit> edits;
+namespace {
+
+// Every argument read before anything is touched: false (with the line said) on the first
+// that is refused.
+bool ReadEveryEdit(const std::vector<std::string>& arguments, std::vector<SettingEdit>& edits) {
   for (const std::string& argument : arguments) {
     SettingEditResult read = ReadSettingEdit(argument);
     if (!read.Error.empty()) {
       Say(read.Error + "; nothing changed");
-      return 2;
+      return false;
     }
     edits.push_back(read.Edit);
   }
+  return true;
+}
 
-  host::FolderLock folder, fileFolder;
-  if (!ClaimConfigFolder(folder, fileFolder)) return 1;
-
-  ConfigPageTable pages;
+// The stored values, or the built-in defaults when there is no file; false (with the line
+// said) when a file is there that cannot be read, as it would be replaced by the defaults.
+bool ReadStoredValues(ConfigPageTable& pages, bool& usedDefaults) {
   host::ForgetFileFailure();
-  bool usedDefaults = false;
   if (const int code = ReadConfigFile(pages, usedDefaults); code != host::kDosOk) {
     const host::FileFailure& failure = host::LastFileFailure();
     Say(failure.DosCode == code ? host::DescribeFileFailure(failure)
                                 : "could not read " + std::string(ConfigFileName) + ": " +
                                       std::string(screen::RunTimeErrorMessage(code)));
-    return 1;
+    return false;
   }
   if (usedDefaults && host::LastFileFailure().HostError != ENOENT) {
-    // A file that is there but cannot be read would be replaced by the defaults.
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; nothing changed");
-    return 1;
+    return false;
   }
-  const ConfigFileImage before = FormatConfig(pages);
-  ApplySettingEdits(edits, pages);
-  const ConfigFileImage after = FormatConfig(pages);
+  return true;
+}
 
-  if (checkFirst) {
-    const PathCheckReport report = CheckReport(pages);
-    std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
-    if (std::fflush(stdout) != 0) {
-      Say(std::string("could not write the report: ") + std::strerror(errno));
-      return 1;
-    }
-    if (report.Problems != 0) {
-      Say("the path check found problems; " + std::string(ConfigFileName) + " not saved");
-      return 1;
-    }
+// The path check's report on standard output, as --check gives it: true when it found no
+// problem.
+bool PathCheckPasses(const ConfigPageTable& pages) {
+  const PathCheckReport report = CheckReport(pages);
+  std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
+  if (std::fflush(stdout) != 0) {
+    Say(std::string("could not write the report: ") + std::strerror(errno));
+    return false;
   }
-  // A configuration-management run that finds everything in place touches nothing.
-  if (!usedDefaults && before.View() == after.View()) return 0;
+  if (report.Problems != 0) {
+    Say("the path check found problems; " + std::string(ConfigFileName) + " not saved");
+    return false;
+  }
+  return true;
+}
 
+// The safe save of the new image: false (with the line said) when the old file stays.
+bool SaveImage(const ConfigFileImage& image) {
   host::DosFile file;
   int code = host::CreateForWriting(file, ConfigFileName);
-  if (code == host::kDosOk) code = host::WriteBytes(file, after.Bytes.data(), after.Length);
+  if (code == host::kDosOk) code = host::WriteBytes(file, image.Bytes.data(), image.Length);
   if (code == host::kDosOk) code = host::CloseFile(file);
   if (code != host::kDosOk) {
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; " + std::string(ConfigFileName) +
         " is as it was");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirst) {
+  std::vector<SettingEdit> edits;
+  if (!ReadEveryEdit(arguments, edits)) return 2;
+
+  host::FolderLock folder, fileFolder;
+  if (!ClaimConfigFolder(folder, fileFolder)) return 1;
+
+  ConfigPageTable pages;
+  bool usedDefaults = false;
+  if (!ReadStoredValues(pages, usedDefaults)) return 1;
+  const ConfigFileImage before = FormatConfig(pages);
+  ApplySettingEdits(edits, pages);
+  const ConfigFileImage after = FormatConfig(pages);
+
+  if (checkFirst && !PathCheckPasses(pages)) return 1;
+  // A configuration-management run that finds everything in place touches nothing.
+  if (!usedDefaults && before.View() == after.View()) return 0;
+  if (!SaveImage(after)) return 1;
   if (usedDefaults) {
     Say("no " + std::string(ConfigFileName) + " in " + host::VisibleText(host::WorkingFolder()) +
         " before: the other settings are the built-in defaults");

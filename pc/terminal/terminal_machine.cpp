@@ -165,8 +165,11 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   for (const char* name : {"smcup", "enacs"}) opening_ += Delayed(StringCapability(name));
   opening_ += Delayed(noWrap);
   opening_ += Delayed(StringCapability("civis"));
+  // The keypad in the mode that the entry's key strings are written for: st, for one,
+  // sends Insert and Delete in another form without it, Delete as a function key's.
+  opening_ += Delayed(StringCapability("smkx"));
   if (!noWrap.empty()) closing_ += Delayed(StringCapability("smam"));
-  for (const char* name : {"sgr0", "rmacs", "cnorm", "rmcup"}) {
+  for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx", "rmcup"}) {
     closing_ += Delayed(StringCapability(name));
   }
   screen_.Start(*strings_, TraitsOfTerminal(unicode_, mode), mode, StringCapability("acsc"));

@@ -9,6 +9,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_input_e2e.py
 
 import os
 import shlex
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,9 +28,9 @@ def term_name(term):
 
 @with_cases
 class MoxsetupInputTest(TestCase):
-    def start(self, term):
+    def start(self, term, command=None):
         folder = self.folder = self.temp_folder("mox-e2e-input-")
-        self.session = TmuxSession(self, shlex.quote(PROGRAM), folder,
+        self.session = TmuxSession(self, command or shlex.quote(PROGRAM), folder,
                                    {"LANG": "C.UTF-8", "LC_ALL": "", "ESCDELAY": "25"},
                                    term=term, stderr=True)
         self.session.wait_for_text(20, 35, indicator(1))
@@ -107,6 +108,36 @@ class MoxsetupInputTest(TestCase):
         self.wait_for_cursor_row(13)
         s.escape()
         s.wait_for_anywhere(QUESTION)
+
+    @cases("xterm-256color", "tmux-256color", "screen", name=term_name)
+    def test_editing_and_keypad_keys_with_the_keypad_in_application_mode(self, term):
+        # The program asks for the keypad's application mode; tmux then sends the cursor
+        # keys and the keypad in their application forms (GNU screen, here in a tmux pane,
+        # too), Home, End, Insert and Delete as before.
+        if term == "screen":
+            if shutil.which("screen") is None:
+                raise AssertionError("missing screen: scripts/bootstrap test installs it")
+            command = "SCREENDIR=%s screen -c /dev/null %s" % (
+                shlex.quote(self.temp_folder("mox-e2e-screen-")), shlex.quote(PROGRAM))
+            s = self.start("tmux-256color", command)
+        else:
+            s = self.start(term)
+        self.assertEqual(s.display("#{keypad_flag} #{keypad_cursor_flag}"), "1 1")
+        # In the work path "C:\WORK": Insert (the insert mode) puts an X in before the W,
+        # Delete takes the C out, the keypad's digits go in before the colon and its Enter
+        # goes on to the next field; Down and Up (application forms) come back.
+        s.keys("Tab", "End", *["Left"] * 4, "IC", "x", "Home", "DC", "KP1", "KP2", "KPEnter")
+        self.wait_for_cursor_row(13)
+        s.keys("Down", "Up", "Up")
+        self.wait_for_cursor_row(12)
+        self.assertEqual(self.field(12), "12:\\XWORK" + "_" * 21)
+        # Alt+S (GNU screen holds a lone Esc back until the next key): the path check asks.
+        s.keys("M-s")
+        s.wait_for_anywhere("Would you like to correct the problem(s)?")
+        s.keys("n")
+        s.wait_for_exit()
+        # The shell gets its keypad back.
+        self.assertEqual(s.display("#{keypad_flag} #{keypad_cursor_flag}"), "0 0")
 
 
 if __name__ == "__main__":

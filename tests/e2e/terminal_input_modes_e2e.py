@@ -32,6 +32,9 @@ SANITIZED = os.environ.get("MOX_E2E_SANITIZERS") == "1"
 QUERY = b"\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
 PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
 PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
+# terminfo's smkx and rmkx (the cursor keys' and the keypad's application mode) in the
+# entries of xterm, st, tmux and screen.
+KEYPAD_ON, KEYPAD_OFF = b"\x1b[?1h\x1b=", b"\x1b[?1l\x1b>"
 # A terminal with the keyboard protocol that knows neither Alt mode (as kitty answers), and
 # an xterm without the protocol.
 WITH_PROTOCOL = b"\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22c"
@@ -229,6 +232,62 @@ class InputModesTest(TestCase):
             self.assertEqual(t.wait_for_exit(), 1, t.out[-300:])
             self.assertGreaterEqual(t.out.rfind(off), start, answers)
             self.assertGreaterEqual(t.out.rfind(PASTE_OFF), start, answers)
+
+    def test_the_keypad_is_in_application_mode_until_every_way_out(self):
+        # The keys come in the form that the entry names (st sends Insert and Delete in
+        # another form without it): on from the start, off at the end, and off and on again
+        # around a stop.
+        ways_out = [
+            ("the end", {}, lambda t: t.send(b"!"), 3),
+            ("an end signal", {}, lambda t: t.process.send_signal(signal.SIGTERM),
+             -signal.SIGTERM),
+            ("Esc at the size notice", {"size": (70, 20)}, lambda t: t.send(b"\x1b"), 1),
+        ]
+        if not SANITIZED:  # the sanitizers take a stack overflow for themselves
+            ways_out.append(("a crash", {}, lambda t: t.send(b"~"), -signal.SIGSEGV))
+        for term in ("st-256color", "xterm-256color", "tmux-256color", "screen"):
+            for way, options, leave, status in ways_out:
+                with self.subTest(term=term, way=way):
+                    t = Terminal(self, {"TERM": term, "ESCDELAY": "25"}, **options)
+                    asked = t.wait_for(QUERY)
+                    # Before the questions and the first frame.
+                    self.assertIn(KEYPAD_ON, t.out[:asked])
+                    t.send(XTERM)
+                    start = t.wait_for(b"70 x 20" if options else b"\x1b[?1000h", asked)
+                    if not options:
+                        # Home, Insert and Delete as st sends them in that mode, an
+                        # application cursor key, the keypad's 1 and its Enter.
+                        t.send(b"\x1b[1~\x1b[2~\x1b[3~\x1bOA\x1bOq\x1bOM")
+                        t.wait_for_keys(b"0,71 0,82 0,83 0,72 49 13", start)
+                    leave(t)
+                    self.assertEqual(t.wait_for_exit(), status, t.out[-300:])
+                    self.assertGreater(t.out.rfind(KEYPAD_OFF), t.out.rfind(KEYPAD_ON))
+
+        # A stop gives the keypad back to the shell; the continue takes it again.
+        t = Terminal(self, {"TERM": "st-256color", "ESCDELAY": "25"})
+        asked = t.wait_for(QUERY)
+        t.send(XTERM)
+        start = t.wait_for(b"\x1b[?1000h", asked)
+        t.process.send_signal(signal.SIGTSTP)
+        stopped = t.wait_for(KEYPAD_OFF, start)
+        t.process.send_signal(signal.SIGCONT)
+        again = t.wait_for(KEYPAD_ON, stopped)
+        t.send(b"\x1b[3~")
+        t.wait_for_keys(b"0,83", again)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        self.assertGreater(t.out.rfind(KEYPAD_OFF), again)
+
+        # The Linux console's entry names the keys in their ordinary form: its keypad is
+        # left as it is (in application mode its -, * and / would come as F4, F3 and F2).
+        t = Terminal(self, {"TERM": "linux", "ESCDELAY": "25"})
+        asked = t.wait_for(QUERY)
+        t.send(XTERM)
+        t.wait_for(b"\x1b[?1000h", asked)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        self.assertNotIn(b"\x1b=", t.out)
+        self.assertNotIn(b"\x1b>", t.out)
 
     def test_a_crash_while_the_answers_are_awaited_gives_the_terminal_back(self):
         if SANITIZED:

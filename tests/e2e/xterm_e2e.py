@@ -116,10 +116,11 @@ class Xterm:
             raise AssertionError("xdotool %s failed: %s" % (" ".join(args), run.stderr))
         return run.stdout
 
-    def keys(self, *names):
-        """X key names (Next, Prior, shift+Tab, alt+s, ...), typed through xterm."""
+    def keys(self, *names, clear=True):
+        """X key names (Next, Prior, shift+Tab, alt+s, ...), typed through xterm; without
+        clear the lock keys stay as they are."""
         for name in names:
-            self.xdotool("key", "--clearmodifiers", name)
+            self.xdotool("key", *(["--clearmodifiers"] if clear else []), name)
 
     def click(self, column, row):
         """A left click on the middle of a 1-based cell."""
@@ -196,18 +197,22 @@ class Xterm:
             return int(f.read().strip())
 
 
+def work_and_drive_c(test):
+    """The work folder and a drive C with the programs that the path check looks for."""
+    root = test.temp_folder()
+    work = os.path.join(root, "work")
+    drive_c = os.path.join(root, "drive_c")
+    os.makedirs(work)
+    os.makedirs(os.path.join(drive_c, "bbs"))
+    for name in PROGRAMS:
+        with open(os.path.join(drive_c, "bbs", name), "wb") as f:
+            f.write(b"MZ")
+    return work, drive_c
+
+
 class XtermTest(TestCase):
     def folders(self):
-        """The work folder and a drive C with the programs that the path check looks for."""
-        root = self.temp_folder()
-        work = os.path.join(root, "work")
-        drive_c = os.path.join(root, "drive_c")
-        os.makedirs(work)
-        os.makedirs(os.path.join(drive_c, "bbs"))
-        for name in PROGRAMS:
-            with open(os.path.join(drive_c, "bbs", name), "wb") as f:
-                f.write(b"MZ")
-        return work, drive_c
+        return work_and_drive_c(self)
 
     def test_keys_clicks_and_a_paste_through_xterm(self):
         work, drive_c = self.folders()
@@ -226,6 +231,11 @@ class XtermTest(TestCase):
         x.wait_for_text(18, 43, ":\\BBS\\DOOR.SYS_")
         x.keys("Insert", "e", "End", "BackSpace", "BackSpace", "BackSpace", "d", "a", "t")
         x.wait_for_text(18, 43, "E:\\BBS\\DOOR.DAT_")
+        # The keypad's digits with NumLock on, the keypad in application mode.
+        x.keys("Num_Lock")
+        x.keys("KP_1", "KP_2", clear=False)
+        x.keys("Num_Lock")
+        x.wait_for_text(18, 43, "E:\\BBS\\DOOR.DAT12_")
         # A click on the banner file's label makes it current; the X selection pasted there
         # is text in it: its line end and Tab are no keys (xterm itself sends the Esc as a
         # blank, which the field takes).
@@ -239,7 +249,7 @@ class XtermTest(TestCase):
         self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
         expected = list(DEFAULT_LINES)
         expected[2] = "C:\\BBS\\BANNER.TXT.BAKX Y"
-        expected[7] = "E:\\BBS\\DOOR.DAT"
+        expected[7] = "E:\\BBS\\DOOR.DAT12"
         with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
             self.assertEqual(f.read(), file_of(expected))
 

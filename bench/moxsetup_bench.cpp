@@ -72,7 +72,8 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The terminal a program is told it runs on, and its locale.
+// The terminal a program is told it runs on, and its locale; the benchmark answers its
+// questions as that terminal would (xterm 379 or tmux 3.3a).
 struct TerminalKind {
   std::string term = "xterm-256color";
   std::string lang = "C.UTF-8";
@@ -84,6 +85,12 @@ class Session {
   Session(const std::vector<std::string>& argv, const std::string& folder,
           const TerminalKind& kind = {})
       : screen_(kColumns, kRows) {
+    // The answers of the terminal that TERM names, as the real one gives them.
+    if (kind.term.rfind("tmux", 0) == 0) {
+      screen_.Answer("\033[?1;2c", false);
+    } else {
+      screen_.Answer("\033[?64;1;2;6;9;15;16;17;18;21;22;28c", true);
+    }
     winsize size{};
     size.ws_col = kColumns;
     size.ws_row = kRows;
@@ -211,6 +218,10 @@ class Session {
       bytesRead_ += static_cast<std::size_t>(n);
       lastRead_ = Clock::now();
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      const std::string replies = screen_.TakeReplies();
+      if (!replies.empty() && write(master_, replies.data(), replies.size()) < 0) {
+        std::perror("answering the program");
+      }
       if (onRead_) onRead_(lastRead_);
     }
     return any;

@@ -119,7 +119,8 @@ std::string TerminalScreen::ShowNotice() {
   for (int row = 0; row < static_cast<int>(lines.size()) && row < rows_; ++row) {
     const std::string& line = lines[static_cast<std::size_t>(row)];
     for (int c = 0; c < static_cast<int>(line.size()) && c < columns_; ++c) {
-      writer_->Want(row, c, Cell{static_cast<unsigned char>(line[static_cast<std::size_t>(c)]), Pen{}});
+      writer_->Want(row, c,
+                    Cell{static_cast<unsigned char>(line[static_cast<std::size_t>(c)]), Pen{}});
     }
   }
   writer_->WantCursor(CursorState{});

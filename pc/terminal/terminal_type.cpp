@@ -95,16 +95,15 @@ ColourMode ColourModeOfTerminal(bool ownColours) {
 }
 
 TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) {
-  static constexpr const char* kControlNames[] = {
-      "sgr0", "bold", "blink", "rev",   "smacs", "rmacs", "clear", "el",
-      "cr",   "cub1", "dch1",  "ich1",  "civis", "cnorm", "cvvis"};
+  static constexpr const char* kControlNames[] = {"sgr0",  "bold",  "blink", "rev",   "smacs",
+                                                  "rmacs", "clear", "el",    "cr",    "cub1",
+                                                  "dch1",  "ich1",  "civis", "cnorm", "cvvis"};
   static_assert(std::size(kControlNames) == static_cast<std::size_t>(Control::kCount));
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Delayed(StringCapability(kControlNames[i]));
   }
-  static constexpr const char* kTemplateNames[] = {"cup", "hpa", "vpa", "cuf", "cub",
-                                                   "cud", "cuu", "dch", "ich", "rep",
-                                                   "setaf", "setab", "Ss"};
+  static constexpr const char* kTemplateNames[] = {
+      "cup", "hpa", "vpa", "cuf", "cub", "cud", "cuu", "dch", "ich", "rep", "setaf", "setab", "Ss"};
   static_assert(std::size(kTemplateNames) == static_cast<std::size_t>(Parameterised::kCount));
   for (std::size_t i = 0; i < templates_.size(); ++i) {
     templates_[i] = StringCapability(kTemplateNames[i]);
@@ -144,8 +143,8 @@ TerminalTraits TraitsOfTerminal(bool utf8, ColourMode mode) {
   TerminalTraits traits;
   traits.utf8 = utf8;
   traits.backgroundErase = FlagCapability("bce");
-  traits.lastCellScrolls = FlagCapability("am") && !FlagCapability("xenl") &&
-                           StringCapability("rmam").empty();
+  traits.lastCellScrolls =
+      FlagCapability("am") && !FlagCapability("xenl") && StringCapability("rmam").empty();
   traits.boldSmears = mode == ColourMode::kEight || mode == ColourMode::kNone;
   return traits;
 }

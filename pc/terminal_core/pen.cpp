@@ -16,7 +16,7 @@ constexpr std::int16_t kEightOfBrightBackground[8] = {7, 1, 2, 3, 6, 5, 6, 7};
 std::int16_t PaletteOfPc(int pcColour) {
   // The PC's colours are 0, AA or 55/FF per channel (brown's green 55); each lies nearest
   // the 6 x 6 x 6 cube's 0, 175, 95 and 255, the greys nearest the grey ramp.
-  static constexpr std::int16_t kPalette[16] = {16, 19,  34,  37,  124, 127, 130, 248,
+  static constexpr std::int16_t kPalette[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                                 240, 63, 83, 87, 203, 207, 227, 231};
   return kPalette[pcColour & 15];
 }

@@ -143,7 +143,8 @@ void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell
                                 bool guardAll) const {
   // Which cells to write is settled before any is written.
   std::vector<bool> change(static_cast<std::size_t>(columns_));
-  for (int c = 0; c < columns_; ++c) change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll);
+  for (int c = 0; c < columns_; ++c)
+    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
 
   bool eraseTried = false;

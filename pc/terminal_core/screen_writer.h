@@ -46,19 +46,19 @@ enum class Control {
 
 // Control strings with parameters.
 enum class Parameterised {
-  kCursorAddress,   // cup row, column
-  kColumnAddress,   // hpa column
-  kRowAddress,      // vpa row
-  kCursorRight,     // cuf n
-  kCursorLeft,      // cub n
-  kCursorDown,      // cud n
-  kCursorUp,        // cuu n
+  kCursorAddress,     // cup row, column
+  kColumnAddress,     // hpa column
+  kRowAddress,        // vpa row
+  kCursorRight,       // cuf n
+  kCursorLeft,        // cub n
+  kCursorDown,        // cud n
+  kCursorUp,          // cuu n
   kDeleteCharacters,  // dch n
   kInsertCharacters,  // ich n
-  kRepeat,          // rep character, count (count includes the character itself)
-  kForeground,      // setaf colour
-  kBackground,      // setab colour
-  kCursorStyle,     // Ss n (DECSCUSR): 1 blinking block, 3 blinking underline, 0 the terminal's
+  kRepeat,            // rep character, count (count includes the character itself)
+  kForeground,        // setaf colour
+  kBackground,        // setab colour
+  kCursorStyle,       // Ss n (DECSCUSR): 1 blinking block, 3 blinking underline, 0 the terminal's
   kCount
 };
 
@@ -74,10 +74,10 @@ class ControlStrings {
 
 // What the writer must know of the terminal beyond its strings.
 struct TerminalTraits {
-  bool utf8 = true;                // glyphs go as UTF-8; otherwise as single bytes
-  bool backgroundErase = false;    // bce: an erase paints the current background
-  bool lastCellScrolls = false;    // writing the bottom-right cell scrolls (am without xenl)
-  bool boldSmears = false;         // bold stands for bright and may leak into the next cell
+  bool utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
+  bool backgroundErase = false;  // bce: an erase paints the current background
+  bool lastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
+  bool boldSmears = false;       // bold stands for bright and may leak into the next cell
 };
 
 // One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte

@@ -321,9 +321,9 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
   // has, a longer sequence than any key.
   for (const char* answer :
        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[?65;1;9c", "\x1b[?1;2c", "\x1b[?62;c"}) {
-    KeyDecoder decoder(25ms);
-    EXPECT_EQ(Feed(decoder, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
-    EXPECT_TRUE(decoder.Answers().deviceAttributes) << answer + 1;
+    KeyDecoder one(25ms);
+    EXPECT_EQ(Feed(one, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
+    EXPECT_TRUE(one.Answers().deviceAttributes) << answer + 1;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "pc/terminal_core/screen_writer.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "pc/code_page.h"
@@ -55,13 +57,172 @@ void ScreenWriter::Want(int row, int column, const Cell& cell) {
 std::string ScreenWriter::Update() {
   std::string out;
   if (!known_) ClearAll(out);
+  std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
     rowChanged_[static_cast<std::size_t>(row)] = false;
-    UpdateRow(out, row);
+    rows.push_back(row);
+  }
+  // A bold glyph leaks into the cell on its right, which must be drawn after it: where bold
+  // smears, rows go left to right.
+  if (rows.size() < 2 || traits_.boldSmears) {
+    for (int row : rows) UpdateRow(out, row);
+  } else {
+    // Row by row, or pen by pen across the rows: the shorter.
+    const State before = state_;
+    std::vector<Cell> shownBefore = shown_;
+    std::string byRow;
+    for (int row : rows) UpdateRow(byRow, row);
+    const State afterByRow = state_;
+    std::vector<Cell> shownByRow = std::move(shown_);
+    shown_ = std::move(shownBefore);
+    state_ = before;
+    std::string byPen;
+    WriteByPen(byPen, rows);
+    if (byRow.size() <= byPen.size()) {
+      out += byRow;
+      state_ = afterByRow;
+      shown_ = std::move(shownByRow);
+    } else {
+      out += byPen;
+    }
   }
   ShowCursor(out);
   return out;
+}
+
+void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
+  // A piece: cells of one row and one pen, written in one go, or erased to the row's end.
+  struct Piece {
+    int row, from, to;
+    Pen pen;
+    bool erase;
+  };
+  // A gap of unchanged cells in the piece's pen is written over when its glyphs take no
+  // more bytes than this (a move across takes four or more).
+  constexpr std::size_t kGapBytes = 3;
+  std::vector<Piece> pieces;
+  std::vector<std::vector<Cell>> shownRows;
+  std::vector<int> slot(static_cast<std::size_t>(rows_), -1);
+  for (int row : rows) {
+    const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
+    std::vector<Cell> shown(begin, begin + columns_);
+    auto at = [](const std::vector<Cell>& v, int c) -> const Cell& {
+      return v[static_cast<std::size_t>(c)];
+    };
+    int first = 0;
+    while (first < columns_ && at(shown, first) == Wanted(row, first)) ++first;
+    if (first == columns_) continue;
+    if (first + 1 < columns_ && (at(shown, first + 1) == Wanted(row, first) ||
+                                 at(shown, first) == Wanted(row, first + 1))) {
+      UpdateRow(out, row);
+      continue;
+    }
+    std::vector<bool> change(static_cast<std::size_t>(columns_));
+    for (int c = 0; c < columns_; ++c) {
+      change[static_cast<std::size_t>(c)] = Differs(shown, row, c, false);
+    }
+    auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
+    int end = columns_;  // from here on the row is erased
+    for (int c = 0; c < columns_; ++c) {
+      if (!changed(c)) continue;
+      if (ErasesToEnd(row, c)) {
+        const auto many =
+            static_cast<std::size_t>(std::count(change.begin() + c, change.end(), true));
+        if (many > Get(Control::kClearToEndOfLine).size()) {
+          end = c;
+          pieces.push_back({row, c, columns_, Wanted(row, c).pen, true});
+        }
+      }
+      break;
+    }
+    for (int c = 0; c < end;) {
+      if (!changed(c)) {
+        ++c;
+        continue;
+      }
+      const Pen pen = Wanted(row, c).pen;
+      int to = c + 1;
+      for (;;) {
+        while (to < end && changed(to) && Wanted(row, to).pen == pen) ++to;
+        int next = to;
+        std::string gap;
+        while (next < end && !changed(next) && Wanted(row, next).pen == pen &&
+               gap.size() <= kGapBytes) {
+          PutGlyph(gap, Wanted(row, next).glyph);
+          ++next;
+        }
+        if (next > to && next < end && changed(next) && Wanted(row, next).pen == pen &&
+            gap.size() <= kGapBytes) {
+          to = next;
+          continue;
+        }
+        break;
+      }
+      pieces.push_back({row, c, to, pen, false});
+      c = to;
+    }
+    slot[static_cast<std::size_t>(row)] = static_cast<int>(shownRows.size());
+    shownRows.push_back(std::move(shown));
+  }
+
+  std::vector<bool> done(pieces.size());
+  for (std::size_t left = pieces.size(); left > 0; --left) {
+    // The pen in hand while a piece wants it; else the pen that most pieces want.
+    const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
+    std::optional<Pen> pen;
+    for (std::size_t i = 0; i < pieces.size() && !pen; ++i) {
+      if (!done[i] && penInHand && pieces[i].pen == state_.pen) pen = pieces[i].pen;
+    }
+    if (!pen) {
+      std::size_t most = 0;
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (done[i]) continue;
+        std::size_t count = 0;
+        for (std::size_t j = i; j < pieces.size(); ++j) {
+          if (!done[j] && pieces[j].pen == pieces[i].pen) ++count;
+        }
+        if (count > most) {
+          most = count;
+          pen = pieces[i].pen;
+        }
+      }
+    }
+    // Of its pieces, the one nearest the cursor.
+    std::size_t best = pieces.size();
+    std::size_t bestMove = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (done[i] || !(pieces[i].pen == *pen)) continue;
+      State moved = state_;
+      std::string move;
+      MoveTo(move, moved, pieces[i].row, pieces[i].from);
+      if (best == pieces.size() || move.size() < bestMove) {
+        best = i;
+        bestMove = move.size();
+      }
+    }
+    done[best] = true;
+    const Piece& piece = pieces[best];
+    std::vector<Cell>& shown =
+        shownRows[static_cast<std::size_t>(slot[static_cast<std::size_t>(piece.row)])];
+    if (piece.erase) {
+      MoveTo(out, state_, piece.row, piece.from);
+      SetPen(out, state_, piece.pen);
+      out += Get(Control::kClearToEndOfLine);
+      for (int c = piece.from; c < columns_; ++c) {
+        shown[static_cast<std::size_t>(c)] = Wanted(piece.row, c);
+      }
+    } else {
+      WriteRun(out, state_, shown, piece.row, piece.from, piece.to);
+    }
+  }
+  for (int row : rows) {
+    const int s = slot[static_cast<std::size_t>(row)];
+    if (s < 0) continue;
+    const std::vector<Cell>& shown = shownRows[static_cast<std::size_t>(s)];
+    std::copy(shown.begin(), shown.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0)));
+  }
 }
 
 void ScreenWriter::ClearAll(std::string& out) {
@@ -289,7 +450,34 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
   state.column = column;
 }
 
+namespace {
+
+// The length of the SGR (CSI parameters m) that `s` ends with, 0 for none.
+std::size_t TrailingSgr(std::string_view s) {
+  if (s.empty() || s.back() != 'm') return 0;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && ((s[i - 1] >= '0' && s[i - 1] <= '9') || s[i - 1] == ';')) --i;
+  return i >= 2 && s[i - 1] == '[' && s[i - 2] == '\033' ? s.size() - (i - 2) : 0;
+}
+
+// Appends `piece` to the pen's bytes so far (`sgrStart` on in out): an SGR right after an SGR
+// joins it, one sequence with both parameter lists.
+void AppendPen(std::string& out, std::size_t sgrStart, std::string_view piece) {
+  const std::size_t previous = TrailingSgr(std::string_view(out).substr(sgrStart));
+  if (previous > 0 && TrailingSgr(piece) == piece.size()) {
+    // An empty list is 0 (sgr0's CSI m), written out so that the lists join.
+    if (previous == 3) out.insert(out.size() - 1, "0");
+    out.back() = ';';
+    out.append(piece.substr(2));
+  } else {
+    out.append(piece);
+  }
+}
+
+}  // namespace
+
 void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const {
+  const std::size_t start = out.size();
   const Pen& now = state.pen;
   const bool reset = !state.penKnown || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
                      (now.reverse && !pen.reverse) ||
@@ -306,14 +494,14 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
       state.lineDrawingKnown = true;
     }
   }
-  if (pen.bold && !state.pen.bold) out += Get(Control::kBold);
-  if (pen.blink && !state.pen.blink) out += Get(Control::kBlink);
-  if (pen.reverse && !state.pen.reverse) out += Get(Control::kReverse);
+  if (pen.bold && !state.pen.bold) AppendPen(out, start, Get(Control::kBold));
+  if (pen.blink && !state.pen.blink) AppendPen(out, start, Get(Control::kBlink));
+  if (pen.reverse && !state.pen.reverse) AppendPen(out, start, Get(Control::kReverse));
   if (pen.foreground != state.pen.foreground && pen.foreground != kDefaultColour) {
-    out += strings_.Format(Parameterised::kForeground, pen.foreground);
+    AppendPen(out, start, strings_.Format(Parameterised::kForeground, pen.foreground));
   }
   if (pen.background != state.pen.background && pen.background != kDefaultColour) {
-    out += strings_.Format(Parameterised::kBackground, pen.background);
+    AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
   }
   if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
     out += Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);

@@ -243,15 +243,12 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
   while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
   if (first == columns_) return;
 
-  // Written as it stands.
+  // Shifted by one cell at the first change: the cells behind it move, and one cell comes in
+  // at the other end of the terminal's row, in a colour that not every terminal agrees on,
+  // so it counts as unknown.
   State bestState = state_;
-  std::vector<Cell> bestShown = shown;
+  std::vector<Cell> bestShown;
   std::string best;
-  WriteChanges(best, bestState, bestShown, row, false);
-
-  // Or shifted by one cell at the first change: the cells behind it move, and one cell comes
-  // in at the other end of the terminal's row, in a colour that not every terminal agrees
-  // on, so it counts as unknown.
   auto tryShift = [&](bool left) {
     const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
     const Parameterised many =
@@ -270,7 +267,7 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
       moved.insert(moved.begin() + first, kUnknownCell);
     }
     WriteChanges(bytes, state, moved, row, true);
-    if (bytes.size() < best.size()) {
+    if (best.empty() || bytes.size() < best.size()) {
       best = std::move(bytes);
       bestState = state;
       bestShown = std::move(moved);
@@ -279,6 +276,31 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
   if (first + 1 < columns_) {
     if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) tryShift(true);
     if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) tryShift(false);
+  }
+  // Or written as it stands, which a shift beats for sure when it is shorter than a byte for
+  // each run of like cells to write (an erase to the row's end takes the rest at once): the
+  // marquee's every step is weighed without writing the whole row out.
+  std::size_t fewest = 0;
+  for (int c = first; c < columns_; ++c) {
+    if (!Differs(shown, row, c, false)) continue;
+    if (c > first && Differs(shown, row, c - 1, false) && Wanted(row, c) == Wanted(row, c - 1)) {
+      continue;
+    }
+    ++fewest;
+    if (ErasesToEnd(row, c)) break;
+  }
+  // The bottom-right cell that would scroll the screen is left out.
+  if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
+  if (best.empty() || best.size() >= fewest) {
+    State state = state_;
+    std::vector<Cell> written = shown;
+    std::string bytes;
+    WriteChanges(bytes, state, written, row, false);
+    if (best.empty() || bytes.size() <= best.size()) {
+      best = std::move(bytes);
+      bestState = state;
+      bestShown = std::move(written);
+    }
   }
   out += best;
   state_ = bestState;

@@ -115,8 +115,14 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
     if (first == columns_) continue;
     if (first + 1 < columns_ && (at(shown, first + 1) == Wanted(row, first) ||
                                  at(shown, first) == Wanted(row, first + 1))) {
-      UpdateRow(out, row);
-      continue;
+      const State before = state_;
+      std::string bytes;
+      if (UpdateRow(bytes, row)) {
+        out += bytes;
+        continue;
+      }
+      state_ = before;
+      std::copy(shown.begin(), shown.end(), begin);
     }
     std::vector<bool> change(static_cast<std::size_t>(columns_));
     for (int c = 0; c < columns_; ++c) {
@@ -236,12 +242,12 @@ void ScreenWriter::ClearAll(std::string& out) {
   known_ = true;
 }
 
-void ScreenWriter::UpdateRow(std::string& out, int row) {
+bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
   const std::vector<Cell> shown(begin, begin + columns_);
   int first = 0;
   while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
-  if (first == columns_) return;
+  if (first == columns_) return false;
 
   // Shifted by one cell at the first change: the cells behind it move, and one cell comes in
   // at the other end of the terminal's row, in a colour that not every terminal agrees on,
@@ -291,6 +297,7 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
+  bool shifted = !best.empty();
   if (best.empty() || best.size() >= fewest) {
     State state = state_;
     std::vector<Cell> written = shown;
@@ -300,11 +307,13 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
       best = std::move(bytes);
       bestState = state;
       bestShown = std::move(written);
+      shifted = false;
     }
   }
   out += best;
   state_ = bestState;
   std::copy(bestShown.begin(), bestShown.end(), begin);
+  return shifted;
 }
 
 bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
@@ -460,6 +469,18 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
     }
     if (column > 0 && !cr.empty() && strings_.Has(Parameterised::kCursorRight)) {
       Choose(best, cr + format(Parameterised::kCursorRight, column));
+    }
+  } else if (state.row >= 0 && row == state.row + 1) {
+    // To the next row: its first cell, then along (one row down is never the bottom margin's
+    // scroll).
+    const std::string& next = Get(Control::kNextLine);
+    if (!next.empty() && column == 0) Choose(best, next);
+    if (!next.empty() && column > 0 && strings_.Has(Parameterised::kCursorRight)) {
+      Choose(best, next + format(Parameterised::kCursorRight, column));
+    }
+    if (state.column == column) {
+      Choose(best, format(Parameterised::kRowAddress, row));
+      Choose(best, format(Parameterised::kCursorDown, 1));
     }
   } else if (state.column == column && state.row >= 0) {
     const int by = row - state.row;

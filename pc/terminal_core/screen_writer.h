@@ -44,6 +44,7 @@ enum class Control {
   kHideCursor,        // civis
   kShowCursor,        // cnorm
   kBlockCursor,       // cvvis where no cursor style exists (the Linux console's block)
+  kNextLine,          // nel: to the first cell of the next row
   kCount
 };
 
@@ -136,7 +137,8 @@ class ScreenWriter {
            static_cast<std::size_t>(column);
   }
   void ClearAll(std::string& out);
-  void UpdateRow(std::string& out, int row);
+  // Whether the row went out shifted by a cell.
+  bool UpdateRow(std::string& out, int row);
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);

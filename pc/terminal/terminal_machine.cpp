@@ -223,10 +223,18 @@ void TerminalMachine::StartDecoder() {
 
 void TerminalMachine::AskAboutInput() {
   // In the program's own modes (set by now), so that the answers are neither echoed nor
-  // held back for a line end; keys typed meanwhile stay in the decoder, behind the answers.
+  // held back for a line end.
   SendControl(InputModesQuery());
-  const Clock::time_point until = Clock::now() + kAnswerWait;
-  lastInput_ = Clock::now();
+  askedAt_ = Clock::now();
+  lastInput_ = askedAt_;
+  answersAwaited_ = true;
+}
+
+void TerminalMachine::AwaitAnswers() {
+  if (!answersAwaited_) return;
+  answersAwaited_ = false;
+  // Keys typed meanwhile stay in the decoder, behind the answers.
+  const Clock::time_point until = askedAt_ + kAnswerWait;
   while (!decoder_.Answers().deviceAttributes && !inputClosed_) {
     const Clock::time_point now = Clock::now();
     if (now >= until) break;
@@ -237,6 +245,7 @@ void TerminalMachine::AskAboutInput() {
   }
   inputModes_ = InputModes(decoder_.Answers());
   SendControl(inputModes_.Enable());
+  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
 }
 
 void TerminalMachine::WaitForRoom() {
@@ -263,6 +272,8 @@ void TerminalMachine::WaitForRoom() {
 }
 
 void TerminalMachine::GiveTerminalBack() {
+  // The answers to the start's questions are taken in first, so that none reaches the shell.
+  AwaitAnswers();
   if (mouseOn_) SendControl(kMouseOff);
   SendControl(inputModes_.Disable());
   std::string closing;
@@ -486,9 +497,11 @@ void TerminalMachine::Refresh() {
   if (toneOn_ && decoder_.HasKeyEvent()) return;
   if (!open_) return;
   const std::string bytes = screen_.Update(*this);
-  if (bytes.empty()) return;
-  SendControl(bytes);  // one write for the whole update
-  ++counters_.updates;
+  if (!bytes.empty()) {
+    SendControl(bytes);  // one write for the whole update
+    ++counters_.updates;
+  }
+  AwaitAnswers();  // once the first frame is out
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {

@@ -99,7 +99,11 @@ class TerminalMachine final : public Machine {
   // The input side: the decoder for this terminal, the questions of the start, and the
   // input modes switched on from the answers (input_modes.h).
   void StartDecoder();
+  // The questions go out at the start; their answers are awaited (at most kAnswerWait from
+  // the asking) only once the first frame has gone out, or before the terminal is handed
+  // back, so that the frame does not wait for a round trip to the terminal.
   void AskAboutInput();
+  void AwaitAnswers();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -122,6 +126,8 @@ class TerminalMachine final : public Machine {
   TerminalScreen screen_;
   std::unique_ptr<TerminfoStrings> strings_;
   std::unique_ptr<RememberedStrings> rememberedStrings_;  // strings_, for the screen
+  bool answersAwaited_ = false;  // the start's questions are out, their answers not yet in
+  Clock::time_point askedAt_;
   termios savedModes_{};
   std::string opening_, closing_;  // sent on taking the terminal and on handing it back
   int columns_ = 0, rows_ = 0;

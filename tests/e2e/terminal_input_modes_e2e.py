@@ -144,8 +144,9 @@ class InputModesTest(TestCase):
         began = time.monotonic()
         t, asked = self.start(None)
         self.assertLess(time.monotonic() - began, 5.0)
-        # The Alt modes are saved, set, and restored.
-        self.assertIn(b"\x1b[?1036s\x1b[?1036h", t.out[asked:])
+        # The Alt modes are saved, set (once the wait is over, after the first frame), and
+        # restored.
+        t.wait_for(b"\x1b[?1036s\x1b[?1036h", asked)
         self.assertNotIn(PUSH, t.out)
         t.send(b"!")
         self.assertEqual(t.wait_for_exit(), 3)

@@ -56,7 +56,8 @@ void ScreenWriter::Want(int row, int column, const Cell& cell) {
 
 std::string ScreenWriter::Update() {
   std::string out;
-  if (!known_) ClearAll(out);
+  const bool cleared = !known_;
+  if (cleared) ClearAll(out);
   std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
@@ -67,6 +68,10 @@ std::string ScreenWriter::Update() {
   // smears, rows go left to right.
   if (rows.size() < 2 || traits_.boldSmears) {
     for (int row : rows) UpdateRow(out, row);
+  } else if (cleared) {
+    // A whole screen on a cleared one (the first frame, a redraw) goes pen by pen: row by
+    // row it changes pen a few times in every row.
+    WriteByPen(out, rows);
   } else {
     // Row by row, or pen by pen across the rows: the shorter.
     const State before = state_;
@@ -113,8 +118,12 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
     int first = 0;
     while (first < columns_ && at(shown, first) == Wanted(row, first)) ++first;
     if (first == columns_) continue;
-    if (first + 1 < columns_ && (at(shown, first + 1) == Wanted(row, first) ||
-                                 at(shown, first) == Wanted(row, first + 1))) {
+    // A row of like cells (a cleared one) gains nothing by a shift.
+    const bool alike = std::all_of(shown.begin() + first, shown.end(),
+                                   [&](const Cell& cell) { return cell == at(shown, first); });
+    if (!alike && first + 1 < columns_ &&
+        (at(shown, first + 1) == Wanted(row, first) ||
+         at(shown, first) == Wanted(row, first + 1))) {
       const State before = state_;
       std::string bytes;
       if (UpdateRow(bytes, row)) {
@@ -172,33 +181,55 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
     shownRows.push_back(std::move(shown));
   }
 
+  // The pieces of each pen, in reading order, and how many of them are still to write.
+  struct PenPieces {
+    Pen pen;
+    std::vector<std::size_t> pieces;
+    std::size_t next = 0;  // the first that may still be to write
+    std::size_t left = 0;
+  };
+  std::vector<PenPieces> byPen;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    auto group = std::find_if(byPen.begin(), byPen.end(),
+                              [&](const PenPieces& g) { return g.pen == pieces[i].pen; });
+    if (group == byPen.end()) group = byPen.insert(byPen.end(), PenPieces{pieces[i].pen, {}, 0, 0});
+    group->pieces.push_back(i);
+    ++group->left;
+  }
   std::vector<bool> done(pieces.size());
   for (std::size_t left = pieces.size(); left > 0; --left) {
-    // The pen in hand while a piece wants it; else the pen that most pieces want.
-    const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
-    std::optional<Pen> pen;
-    for (std::size_t i = 0; i < pieces.size() && !pen; ++i) {
-      if (!done[i] && penInHand && pieces[i].pen == state_.pen) pen = pieces[i].pen;
+    for (PenPieces& g : byPen) {
+      while (g.next < g.pieces.size() && done[g.pieces[g.next]]) ++g.next;
     }
-    if (!pen) {
-      std::size_t most = 0;
-      for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (done[i]) continue;
-        std::size_t count = 0;
-        for (std::size_t j = i; j < pieces.size(); ++j) {
-          if (!done[j] && pieces[j].pen == pieces[i].pen) ++count;
-        }
-        if (count > most) {
-          most = count;
-          pen = pieces[i].pen;
+    // The pen in hand while a piece wants it; else the pen that most pieces want (of two as
+    // many, the one whose next piece comes first).
+    const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
+    PenPieces* group = nullptr;
+    for (PenPieces& g : byPen) {
+      if (g.left > 0 && penInHand && g.pen == state_.pen) group = &g;
+    }
+    if (group == nullptr) {
+      for (PenPieces& g : byPen) {
+        if (g.left == 0) continue;
+        if (group == nullptr || g.left > group->left ||
+            (g.left == group->left && g.pieces[g.next] < group->pieces[group->next])) {
+          group = &g;
         }
       }
     }
-    // Of its pieces, the one nearest the cursor.
+    // Of its pieces, the one nearest the cursor: the first left in reading order, or one on
+    // the cursor's row or the next (a move within a row or to the next is the short kind).
     std::size_t best = pieces.size();
     std::size_t bestMove = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (done[i] || !(pieces[i].pen == *pen)) continue;
+    for (std::size_t k = group->next; k < group->pieces.size(); ++k) {
+      const std::size_t i = group->pieces[k];
+      if (done[i]) continue;
+      const bool near =
+          state_.row >= 0 && (pieces[i].row == state_.row || pieces[i].row == state_.row + 1);
+      if (best != pieces.size() && !near) {
+        if (pieces[i].row > state_.row + 1) break;  // the rest lie further down
+        continue;
+      }
       State moved = state_;
       std::string move;
       MoveTo(move, moved, pieces[i].row, pieces[i].from);
@@ -207,6 +238,7 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
         bestMove = move.size();
       }
     }
+    --group->left;
     done[best] = true;
     const Piece& piece = pieces[best];
     std::vector<Cell>& shown =

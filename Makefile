@@ -97,16 +97,17 @@ fuzz:
 	@for f in $(FUZZERS); do \
 	  corpus=$(abspath $(FUZZ))/corpus/$$f; logs=$(abspath $(FUZZ))/logs/$$f; \
 	  mkdir -p $$corpus $$logs || exit 1; \
+	  dict=; [ -f tests/fuzz/$$f.dict ] && dict=-dict=$(abspath tests/fuzz)/$$f.dict; \
 	  echo "== $$f: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) worker(s)"; \
 	  if [ "$(FUZZ_JOBS)" -gt 1 ]; then \
 	    ( cd $$logs && $(abspath $(FUZZ))/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) \
-	        -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 $$corpus \
+	        -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 $$dict $$corpus \
 	        > $$logs/run.log 2>&1 ); status=$$?; \
 	    grep -h -E 'DONE|stat::(number_of_executed_units|average_exec_per_sec)' $$logs/fuzz-*.log; \
 	    if [ $$status -ne 0 ]; then tail -n 40 $$logs/fuzz-*.log; exit 1; fi; \
 	  else \
 	    $(abspath $(FUZZ))/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	      $$corpus || exit 1; \
+	      $$dict $$corpus || exit 1; \
 	  fi; \
 	done
 

@@ -121,24 +121,14 @@ EditRequest RequestOf(std::string_view key, std::uint16_t characterCode, bool in
   return characterCode == 0 || key.empty() ? kIgnore : kType;
 }
 
-// What the screen shows of a value longer than its field, in the field that the last call
-// of EditField returned from. Every return but the form's end is followed by a fresh entry,
-// which takes the view up where it was instead of jumping.
-struct ShownView {
-  const FormRecord* form = nullptr;
-  std::uint16_t field = 0;
-  int first = 0;
-};
-ShownView shownView;
-
 class FieldEdit {
  public:
+  // A field entered afresh (most returns are followed by one) takes the view up where the
+  // screen shows it instead of jumping.
   FieldEdit(PageValues& values, FormRecord& form)
-      : values_(values), form_(form), field_(form.CurrentField) {
-    if (shownView.form == &form && shownView.field == field_) first_ = shownView.first;
-  }
-  // The view to take up at the next entry.
-  ShownView View() const { return {&form_, field_, first_}; }
+      : values_(values), form_(form), field_(form.CurrentField), first_(form.FirstShown[field_]) {}
+  // The view, kept in the form for the next entry.
+  void KeepView() { form_.FirstShown[field_] = static_cast<std::uint16_t>(first_); }
 
   void Enter();
   // The waiting loop: true when a click on another field has made it current.
@@ -593,8 +583,7 @@ void EditField(PageValues& values, FormRecord& form) {
       host::Text<20> key = screen::ReadKeyCode(characterCode, scanCode);
       if (edit.Handle(key, characterCode, scanCode) == Next::kStay) continue;
     }
-    // The form's next run draws its fields afresh.
-    shownView = form.Done ? ShownView{} : edit.View();
+    edit.KeepView();
     return;
   }
 }

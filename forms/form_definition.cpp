@@ -65,6 +65,7 @@ void ClearForm(FormRecord& form) {
     form.ValueColumn[i] = 0;
     form.ValueRow[i] = 0;
     form.CursorColumn[i] = 0;
+    form.FirstShown[i] = 0;
     form.Touched[i] = false;
   }
 }

@@ -79,6 +79,11 @@ struct FormRecord {
   FieldTable<std::uint16_t> LabelRow{};
   // Where the cursor goes when the field is entered again; 0 = nowhere remembered.
   FieldTable<std::uint16_t> CursorColumn{};
+  // The value's character that the field's first cell shows, counted from 0: 0 but for a
+  // value longer than its field, whose view follows the cursor. Kept by the field editor
+  // from one entry to the next, so that a field entered afresh takes the view up where the
+  // screen shows it; 0 again where RunForm draws the field.
+  FieldTable<std::uint16_t> FirstShown{};
   std::uint16_t FieldCount = 0;
   std::uint16_t CurrentField = 0;
 

@@ -58,6 +58,8 @@ void DrawField(FormRecord& form, std::uint16_t field) {
   form.ValueColumn[field] =
       static_cast<std::uint16_t>(form.LabelColumn[field] + form.Label[field].Length() + 1);
   form.ValueRow[field] = form.LabelRow[field];
+  // Every value is drawn from its start.
+  form.FirstShown[field] = 0;
   switch (form.Kind[field]) {
     case kHiddenField:
       return;

@@ -55,29 +55,29 @@ void CloseQuietly(int& fd) {
 }
 
 void Reset(DosFile& file) {
-  file.descriptor = -1;
-  file.folder = -1;
-  file.writing = false;
-  file.keepMode = false;
-  file.inPlace = false;
-  std::vector<char>().swap(file.pending);
-  file.name[0] = '\0';
-  file.tempName[0] = '\0';
+  file.Descriptor = -1;
+  file.Folder = -1;
+  file.Writing = false;
+  file.KeepMode = false;
+  file.InPlace = false;
+  std::vector<char>().swap(file.Pending);
+  file.Name[0] = '\0';
+  file.TempName[0] = '\0';
 }
 
 // Removes the temporary file of a created file and closes the record.
 void Discard(DosFile& file) {
-  CloseQuietly(file.descriptor);
-  if (file.folder >= 0 && file.tempName[0] != '\0') unlinkat(file.folder, file.tempName, 0);
-  CloseQuietly(file.folder);
+  CloseQuietly(file.Descriptor);
+  if (file.Folder >= 0 && file.TempName[0] != '\0') unlinkat(file.Folder, file.TempName, 0);
+  CloseQuietly(file.Folder);
   Reset(file);
 }
 
 // Called straight after the failing call, so errno is still its own.
 int Fail(DosFile& file, int code) {
-  NoteFileFailure(code, true, errno, file.path.View());
+  NoteFileFailure(code, true, errno, file.Path.View());
   Discard(file);
-  file.failure = code;
+  file.Failure = code;
   return code;
 }
 
@@ -109,6 +109,13 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
 }
 
 // Makes the bytes the whole content of the open file, on the disk.
+//
+// The new bytes go over the old first and the file is cut to their length after: a program
+// ended between the two (a kill, a power cut) leaves the new content followed by the old
+// file's tail. MOXEL.CFG, the file rewritten so, is read to its 36th line only, by this
+// program and by the archive processor, so the values read are the new ones. Cut first, the
+// same window would leave a short or empty file and every setting lost; and no order of the
+// two is safer in every window, as the writing itself can be cut off in either.
 int PutContent(int fd, const std::vector<char>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -206,6 +213,116 @@ bool FolderExists(const HostPath& path) {
   return stat(folder.CString(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The host file that a created file replaces: the DOS path mapped, a folder refused, and
+// through a symbolic link the file it leads to, which is replaced instead of the link.
+int ResolveTarget(std::string_view dosPath, HostPath& path) {
+  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
+    NoteFileFailure(code, true, ENOENT, dosPath);
+    return code;
+  }
+  if (path.View().back() == '/') {  // names a folder
+    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.View());
+    return kDosAccessDenied;
+  }
+  char resolved[PATH_MAX];
+  struct stat st;
+  if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      realpath(path.CString(), resolved) != nullptr) {
+    path.Assign(resolved);
+  }
+  return kDosOk;
+}
+
+// Every refusal once the record names its target: the record let go, the failure noted.
+int RefuseCreate(DosFile& file, int code, int error) {
+  NoteFileFailure(code, true, error, file.Path.View());
+  CloseQuietly(file.Folder);
+  Reset(file);
+  return code;
+}
+
+// The target's name into the record, and its folder opened, to be held until the rename.
+int OpenTargetFolder(DosFile& file) {
+  const std::string_view whole = file.Path.View();
+  const std::size_t slash = whole.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  if (name.size() >= sizeof file.Name) return RefuseCreate(file, kDosPathNotFound, ENAMETOOLONG);
+  std::memcpy(file.Name, name.data(), name.size());
+  file.Name[name.size()] = '\0';
+  const HostPath folder(slash == std::string_view::npos ? "."
+                                                        : whole.substr(0, slash == 0 ? 1 : slash));
+  file.Folder = OpenFolder(folder.CString());
+  if (file.Folder < 0) {
+    // A missing folder is "path not found", not "file not found".
+    const int error = errno;
+    return RefuseCreate(
+        file, error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  return kDosOk;
+}
+
+// An existing target, whose status goes into `st`, must be a plain file the user may write:
+// its owner and mode are then kept. No target at all is a new file.
+int CheckExistingTarget(DosFile& file, struct stat& st) {
+  if (fstatat(file.Folder, file.Name, &st, 0) == 0) {
+    // The rename would put a file in place of a folder or a device, or replace a file the
+    // user may not write because the folder happens to allow it: all refused up front.
+    if (!S_ISREG(st.st_mode)) {
+      return RefuseCreate(file, kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+    } else if ((st.st_mode & 0222) == 0) {
+      // No write bit at all is the DOS read-only attribute, which holds for every user;
+      // the access check below would let the superuser through.
+      return RefuseCreate(file, kDosAccessDenied, EACCES);
+    } else if (faccessat(file.Folder, file.Name, W_OK, 0) != 0) {
+      const int error = errno;
+      return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+    }
+    file.KeepMode = true;
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  return kDosOk;
+}
+
+// The temporary file beside the target, which the close renames over it; where the folder
+// takes no new file, the target itself, rewritten in place at the close. `old` is the
+// status of the target that is kept.
+int OpenReplacement(DosFile& file, const struct stat& old) {
+  // A file that replaces another is its maker's alone until it has the old one's mode: the
+  // old file may be readable by fewer. A new file is made as any editor makes one.
+  const mode_t createMode = file.KeepMode ? 0600 : 0666;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    MakeTempName(file.TempName, file.Name, attempt);
+    file.Descriptor =
+        openat(file.Folder, file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    if (file.Descriptor >= 0 || errno != EEXIST) break;
+  }
+  if (file.Descriptor < 0) {
+    int error = errno;
+    file.TempName[0] = '\0';
+    if (file.KeepMode && (error == EACCES || error == EPERM)) {
+      // The folder takes no new file, but the file itself may be written (checked above):
+      // it is rewritten in place at the close, as the DOS "create or truncate" would.
+      file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
+      error = errno;
+    }
+    if (file.Descriptor < 0)
+      return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+    CloseQuietly(file.Folder);
+    file.InPlace = true;
+    return kDosOk;
+  }
+  if (file.KeepMode) {
+    if (int code = GiveOldAttributes(file.Descriptor, old); code != kDosOk) {
+      NoteFileFailure(code, true, errno, file.Path.View());
+      Discard(file);
+      return code;
+    }
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
@@ -214,8 +331,8 @@ DosFile::~DosFile() {
 
 int OpenForReading(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
-  file.failure = 0;
-  HostPath& path = file.path;
+  file.Failure = 0;
+  HostPath& path = file.Path;
   if (int code = MapDosPath(dosPath, path); code != kDosOk) {
     NoteFileFailure(code, false, ENOENT, dosPath);
     return code;
@@ -238,23 +355,23 @@ int OpenForReading(DosFile& file, std::string_view dosPath) {
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file.descriptor = fd;
-  file.writing = false;
+  file.Descriptor = fd;
+  file.Writing = false;
   return kDosOk;
 }
 
 int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!file.IsOpen()) return kDosInvalidHandle;
-  if (file.writing) return kDosAccessDenied;
+  if (file.Writing) return kDosAccessDenied;
   auto* bytes = static_cast<char*>(buffer);
   while (got < count) {
-    ssize_t n = read(file.descriptor, bytes + got, count - got);
+    ssize_t n = read(file.Descriptor, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
       const int code = DosErrorFromErrno(error, DosCall::kRead);
-      NoteFileFailure(code, false, error, file.path.View());
+      NoteFileFailure(code, false, error, file.Path.View());
       return code;
     }
     if (n == 0) break;
@@ -265,115 +382,26 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
 
 int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
-  file.failure = 0;
+  file.Failure = 0;
   HostPath path;
-  if (int code = MapDosPath(dosPath, path); code != kDosOk) {
-    NoteFileFailure(code, true, ENOENT, dosPath);
-    return code;
-  }
-  if (path.View().back() == '/') {  // names a folder
-    NoteFileFailure(kDosAccessDenied, true, EISDIR, path.View());
-    return kDosAccessDenied;
-  }
-
-  // Through a symbolic link the file it leads to is replaced, not the link.
-  char resolved[PATH_MAX];
-  struct stat st;
-  if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      realpath(path.CString(), resolved) != nullptr) {
-    path.Assign(resolved);
-  }
-  file.path = path;
-  // Every refusal from here on: the record let go, the failure noted.
-  auto refuse = [&file](int code, int error) {
-    NoteFileFailure(code, true, error, file.path.View());
-    CloseQuietly(file.folder);
-    Reset(file);
-    return code;
-  };
-
-  const std::string_view whole = path.View();
-  const std::size_t slash = whole.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (name.size() >= sizeof file.name) return refuse(kDosPathNotFound, ENAMETOOLONG);
-  std::memcpy(file.name, name.data(), name.size());
-  file.name[name.size()] = '\0';
-  if (slash == std::string_view::npos) {
-    path.Assign(".");
-  } else {
-    path.Truncate(slash == 0 ? 1 : slash);
-  }
-
-  file.folder = OpenFolder(path.CString());
-  if (file.folder < 0) {
-    // A missing folder is "path not found", not "file not found".
-    const int error = errno;
-    return refuse(error == ENOENT ? kDosPathNotFound : DosErrorFromErrno(error, DosCall::kOpen),
-                  error);
-  }
-
-  if (fstatat(file.folder, file.name, &st, 0) == 0) {
-    // The rename would put a file in place of a folder or a device, or replace a file the
-    // user may not write because the folder happens to allow it: all refused up front.
-    if (!S_ISREG(st.st_mode)) {
-      return refuse(kDosAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
-    } else if ((st.st_mode & 0222) == 0) {
-      // No write bit at all is the DOS read-only attribute, which holds for every user;
-      // the access check below would let the superuser through.
-      return refuse(kDosAccessDenied, EACCES);
-    } else if (faccessat(file.folder, file.name, W_OK, 0) != 0) {
-      const int error = errno;
-      return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-    }
-    file.keepMode = true;
-  } else if (errno != ENOENT) {
-    const int error = errno;
-    return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-  }
-
-  // A file that replaces another is its maker's alone until it has the old one's mode: the
-  // old file may be readable by fewer. A new file is made as any editor makes one.
-  const mode_t createMode = file.keepMode ? 0600 : 0666;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    MakeTempName(file.tempName, file.name, attempt);
-    file.descriptor =
-        openat(file.folder, file.tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (file.descriptor >= 0 || errno != EEXIST) break;
-  }
-  if (file.descriptor < 0) {
-    int error = errno;
-    file.tempName[0] = '\0';
-    if (file.keepMode && (error == EACCES || error == EPERM)) {
-      // The folder takes no new file, but the file itself may be written (checked above):
-      // it is rewritten in place at the close, as the DOS "create or truncate" would.
-      file.descriptor = openat(file.folder, file.name, O_RDWR | O_CLOEXEC);
-      error = errno;
-    }
-    if (file.descriptor < 0) return refuse(DosErrorFromErrno(error, DosCall::kOpen), error);
-    CloseQuietly(file.folder);
-    file.inPlace = true;
-    file.writing = true;
-    return kDosOk;
-  }
-  if (file.keepMode) {
-    if (int code = GiveOldAttributes(file.descriptor, st); code != kDosOk) {
-      NoteFileFailure(code, true, errno, file.path.View());
-      Discard(file);
-      return code;
-    }
-  }
-  file.writing = true;
+  if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
+  file.Path = path;
+  if (int code = OpenTargetFolder(file); code != kDosOk) return code;
+  struct stat st {};
+  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  if (int code = OpenReplacement(file, st); code != kDosOk) return code;
+  file.Writing = true;
   return kDosOk;
 }
 
 int WriteBytes(DosFile& file, const void* data, std::size_t count) {
-  if (file.failure != kDosOk) return file.failure;
+  if (file.Failure != kDosOk) return file.Failure;
   if (!file.IsOpen()) return kDosInvalidHandle;
-  if (!file.writing) return kDosAccessDenied;
+  if (!file.Writing) return kDosAccessDenied;
   const auto* bytes = static_cast<const char*>(data);
-  if (file.inPlace) {
+  if (file.InPlace) {
     try {
-      file.pending.insert(file.pending.end(), bytes, bytes + count);
+      file.Pending.insert(file.Pending.end(), bytes, bytes + count);
     } catch (const std::bad_alloc&) {
       return Fail(file, kDosNotEnoughMemory);
     }
@@ -382,7 +410,7 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   FileSizeSignalIgnored guard;
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = write(file.descriptor, bytes + done, count - done);
+    ssize_t n = write(file.Descriptor, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
     done += static_cast<std::size_t>(n);
@@ -390,61 +418,72 @@ int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   return kDosOk;
 }
 
-int CloseFile(DosFile& file) {
-  if (!file.IsOpen()) {
-    int code = file.failure != kDosOk ? file.failure : kDosInvalidHandle;
-    file.failure = kDosOk;
-    return code;
-  }
-  if (!file.writing) {
-    int fd = file.descriptor;
-    Reset(file);
-    return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
-  }
-  if (file.inPlace) {
-    int code = RewriteInPlace(file.descriptor, file.pending);
-    if (code != kDosOk) return Fail(file, code);
-    int fd = file.descriptor;
-    Reset(file);
-    file.failure = kDosOk;
-    return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
-  }
+namespace {
+
+// A created file rewritten in place: its whole new content written over the old.
+int CloseRewrittenInPlace(DosFile& file) {
+  int code = RewriteInPlace(file.Descriptor, file.Pending);
+  if (code != kDosOk) return Fail(file, code);
+  int fd = file.Descriptor;
+  Reset(file);
+  file.Failure = kDosOk;
+  return close(fd) == 0 || errno == EINTR ? kDosOk : DosErrorFromErrno(errno, DosCall::kWrite);
+}
+
+// A created file's temporary file, on the disk and closed, renamed over the target.
+int PutReplacementInPlace(DosFile& file) {
   {
     FileSizeSignalIgnored guard;
-    if (fsync(file.descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+    if (fsync(file.Descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
   // Some file systems report a lost write only when the file is closed.
-  int fd = file.descriptor;
-  file.descriptor = -1;
+  int fd = file.Descriptor;
+  file.Descriptor = -1;
   if (close(fd) != 0 && errno != EINTR) {
     return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
-  if (renameat(file.folder, file.tempName, file.folder, file.name) != 0) {
+  if (renameat(file.Folder, file.TempName, file.Folder, file.Name) != 0) {
     return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
   }
   // The new name is on the disk only once the folder is; a folder opened for search only
   // cannot be flushed, and the file itself is safe either way.
-  fsync(file.folder);
-  CloseQuietly(file.folder);
+  fsync(file.Folder);
+  CloseQuietly(file.Folder);
   Reset(file);
-  file.failure = kDosOk;
+  file.Failure = kDosOk;
   return kDosOk;
 }
 
+}  // namespace
+
+int CloseFile(DosFile& file) {
+  if (!file.IsOpen()) {
+    int code = file.Failure != kDosOk ? file.Failure : kDosInvalidHandle;
+    file.Failure = kDosOk;
+    return code;
+  }
+  if (!file.Writing) {
+    int fd = file.Descriptor;
+    Reset(file);
+    return close(fd) == 0 ? kDosOk : DosErrorFromErrno(errno, DosCall::kRead);
+  }
+  return file.InPlace ? CloseRewrittenInPlace(file) : PutReplacementInPlace(file);
+}
+
 void AbandonFile(DosFile& file) {
-  if (file.writing) {
+  if (file.Writing) {
     Discard(file);
   } else {
-    CloseQuietly(file.descriptor);
+    CloseQuietly(file.Descriptor);
     Reset(file);
   }
-  file.failure = kDosOk;
+  file.Failure = kDosOk;
 }
 
 int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
   if (!lock.Held() || name.empty()) return 0;
   // A descriptor of its own: reading the folder moves the offset of the one it is read by.
-  const int fd = openat(lock.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(lock.Descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   DIR* folder = fdopendir(fd);
   if (folder == nullptr) {

@@ -29,23 +29,23 @@ namespace host {
 // still open abandons it (the target stays as it was), so that a fatal error that leaves
 // the writer in the middle never leaves a temporary file behind.
 struct DosFile {
-  int descriptor = -1;
-  bool writing = false;
-  int failure = 0;            // the first failure of a created file: later calls give it again
-  int folder = -1;            // created files: the target's folder, held open until the rename
-  bool keepMode = false;      // created files: the target exists; its owner and mode are kept
-  bool inPlace = false;       // created files: rewritten in place, not replaced
-  std::vector<char> pending;  // created files rewritten in place: the new content so far
-  char name[256] = {};        // created files: the target's name in its folder
-  char tempName[256] = {};    // created files: the temporary file's name in the same folder
-  HostPath path;              // the host file, which a failure names
+  int Descriptor = -1;
+  bool Writing = false;
+  int Failure = 0;            // the first failure of a created file: later calls give it again
+  int Folder = -1;            // created files: the target's folder, held open until the rename
+  bool KeepMode = false;      // created files: the target exists; its owner and mode are kept
+  bool InPlace = false;       // created files: rewritten in place, not replaced
+  std::vector<char> Pending;  // created files rewritten in place: the new content so far
+  char Name[256] = {};        // created files: the target's name in its folder
+  char TempName[256] = {};    // created files: the temporary file's name in the same folder
+  HostPath Path;              // the host file, which a failure names
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
   ~DosFile();
 
-  bool IsOpen() const { return descriptor >= 0; }
+  bool IsOpen() const { return Descriptor >= 0; }
 };
 
 // Opens an existing file for reading. A directory is refused with 5.

@@ -78,10 +78,10 @@ void DropLastComponent(HostPath& path, std::size_t rootLength) {
 }  // namespace
 
 bool AppendEntryName(HostPath& path, std::string_view name) {
-  const std::size_t folderLength = path.length;
+  const std::size_t folderLength = path.Length();
   const bool folderGiven = !path.Empty();
   AppendSeparator(path);
-  const std::size_t nameAt = path.length;
+  const std::size_t nameAt = path.Length();
   path.Append(name);
   if (!path.Usable() || name.empty()) return false;
   struct stat st;
@@ -109,58 +109,42 @@ std::string_view DriveFolder(char letter) {
   return folder;
 }
 
-int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
-  hostPath.Clear();
-  if (dosPath.empty()) return kDosPathNotFound;
+namespace {
 
-  std::string_view rest = dosPath;
-  // The current folder's place on its drive, as host components below the drive's folder.
+// The drive whose folder holds the current folder `cwd` (the innermost, when one drive's
+// folder lies inside another's): its folder goes into hostPath, and the current folder's
+// place below it is returned, as host components (a part of cwd). Outside every drive
+// hostPath is left empty: the current folder is the drive, with nothing below it.
+std::string_view StartOnCurrentDrive(std::string_view cwd, HostPath& hostPath) {
   std::string_view below;
-  char here[PATH_MAX];
-  const bool drive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
-  if (drive) {
-    const std::string_view folder = DriveFolder(dosPath[0]);
-    if (folder.empty()) return kDosPathNotFound;
-    hostPath.Assign(folder);
-    rest.remove_prefix(2);
-  } else {
-    // On the drive that holds the current folder (the innermost, when one drive's folder
-    // lies inside another's). Outside every drive the current folder is the drive, and the
-    // path begins there with nothing below it.
-    if (getcwd(here, sizeof here) != nullptr) {
-      std::size_t best = 0;
-      bool found = false;
-      char real[PATH_MAX];
-      for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string_view folder = DriveFolder(letter);
-        if (folder.empty() || folder.size() >= sizeof real) continue;
-        char given[PATH_MAX];
-        std::memcpy(given, folder.data(), folder.size());
-        given[folder.size()] = '\0';
-        if (realpath(given, real) == nullptr) continue;
-        std::string_view root(real);
-        if (root == "/") root = "";
-        const std::string_view cwd(here);
-        const bool holds = cwd.substr(0, root.size()) == root &&
-                           (cwd.size() == root.size() || cwd[root.size()] == '/');
-        if (holds && (!found || root.size() > best)) {
-          found = true;
-          best = root.size();
-          hostPath.Assign(folder);
-          below = cwd.substr(root.size());
-        }
-      }
+  std::size_t best = 0;
+  bool found = false;
+  char real[PATH_MAX];
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string_view folder = DriveFolder(letter);
+    if (folder.empty() || folder.size() >= sizeof real) continue;
+    char given[PATH_MAX];
+    std::memcpy(given, folder.data(), folder.size());
+    given[folder.size()] = '\0';
+    if (realpath(given, real) == nullptr) continue;
+    std::string_view root(real);
+    if (root == "/") root = "";
+    const bool holds = cwd.substr(0, root.size()) == root &&
+                       (cwd.size() == root.size() || cwd[root.size()] == '/');
+    if (holds && (!found || root.size() > best)) {
+      found = true;
+      best = root.size();
+      hostPath.Assign(folder);
+      below = cwd.substr(root.size());
     }
   }
-  // A path that begins with a separator begins at the drive's root.
-  if (IsSeparator(rest.empty() ? '\0' : rest.front())) below = {};
-  const std::size_t rootLength = hostPath.length;
+  return below;
+}
 
-  // Components below the drive's root, and how many of the first of them exist: names are
-  // matched on the disk only while every component before them does.
-  int depth = 0;
-  int existing = 0;
-  // The components of the current folder exist, spelt as the host spells them.
+// Appends the current folder's components below its drive's folder, which exist and are
+// spelt as the host spells them. Returns how many there are.
+int AppendCurrentFolder(HostPath& hostPath, std::string_view below) {
+  int count = 0;
   while (!below.empty()) {
     while (!below.empty() && below.front() == '/') below.remove_prefix(1);
     std::size_t end = below.find('/');
@@ -169,9 +153,17 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
     AppendSeparator(hostPath);
     hostPath.Append(below.substr(0, end));
     below.remove_prefix(end);
-    ++depth;
-    ++existing;
+    ++count;
   }
+  return count;
+}
+
+// Appends the components of the DOS path `rest`. `depth` components stand below the
+// drive's root (whose host path is rootLength long) already, all of them existing. Names are
+// matched on the disk only while every component before them exists.
+void AppendDosComponents(HostPath& hostPath, std::string_view rest, std::size_t rootLength,
+                         int depth) {
+  int existing = depth;
   while (!rest.empty()) {
     while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
     std::size_t end = 0;
@@ -197,6 +189,31 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
     }
     ++depth;
   }
+}
+
+}  // namespace
+
+int MapDosPath(std::string_view dosPath, HostPath& hostPath) {
+  hostPath.Clear();
+  if (dosPath.empty()) return kDosPathNotFound;
+
+  std::string_view rest = dosPath;
+  // The current folder's place on its drive, as host components below the drive's folder.
+  std::string_view below;
+  char here[PATH_MAX];
+  const bool drive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
+  if (drive) {
+    const std::string_view folder = DriveFolder(dosPath[0]);
+    if (folder.empty()) return kDosPathNotFound;
+    hostPath.Assign(folder);
+    rest.remove_prefix(2);
+  } else if (getcwd(here, sizeof here) != nullptr) {
+    below = StartOnCurrentDrive(here, hostPath);
+  }
+  // A path that begins with a separator begins at the drive's root.
+  if (IsSeparator(rest.empty() ? '\0' : rest.front())) below = {};
+  const std::size_t rootLength = hostPath.Length();
+  AppendDosComponents(hostPath, rest, rootLength, AppendCurrentFolder(hostPath, below));
   // A path that names a folder by a trailing separator keeps it, so the host, like DOS,
   // refuses to take it for a file.
   if (IsSeparator(dosPath.back()) && !hostPath.Empty()) AppendSeparator(hostPath);

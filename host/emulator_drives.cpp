@@ -43,6 +43,8 @@ std::string_view Trimmed(std::string_view s) {
 // The words of a command line; double quotes group blanks into a word and are dropped.
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
+  // A mount line has a handful of words: one allocation for them all.
+  words.reserve(8);
   std::string word;
   bool inWord = false, quoted = false;
   for (char c : line) {
@@ -60,6 +62,26 @@ std::vector<std::string> Words(std::string_view line) {
   }
   if (inWord) words.push_back(word);
   return words;
+}
+
+// Whether the first of the line's Words is `word`, without regard to case; makes no word,
+// as most lines of the section are other commands.
+bool FirstWordIs(std::string_view line, std::string_view word) {
+  std::size_t matched = 0;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (IsBlank(c) && !quoted) {
+      if (inWord) break;
+    } else {
+      if (matched == word.size() || LowerAscii(c) != LowerAscii(word[matched])) return false;
+      ++matched;
+      inWord = true;
+    }
+  }
+  return inWord && matched == word.size();
 }
 
 // The options of `mount` that take a value; every other option stands alone.
@@ -104,6 +126,7 @@ std::string HostFolder(std::string path, std::string_view configFolder) {
 void ApplyMount(const std::vector<std::string>& words, std::string_view configFolder,
                 EmulatorDrives& drives) {
   std::vector<std::string_view> operands;
+  operands.reserve(words.size());
   std::string_view type;
   bool release = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -121,7 +144,7 @@ void ApplyMount(const std::vector<std::string>& words, std::string_view configFo
   if (operands.empty()) return;
   const int drive = DriveIndex(operands[0]);
   if (drive < 0) return;
-  std::string& folder = drives.folders[static_cast<std::size_t>(drive)];
+  std::string& folder = drives.Folders[static_cast<std::size_t>(drive)];
   if (release) {
     folder.clear();
     return;
@@ -150,8 +173,7 @@ EmulatorDrives ParseEmulatorDrives(std::string_view configText, std::string_view
     if (!autoexec || line.empty() || line.front() == '#') continue;
     // "@" only keeps the batch line from being echoed.
     while (!line.empty() && (line.front() == '@' || IsBlank(line.front()))) line.remove_prefix(1);
-    const std::vector<std::string> words = Words(line);
-    if (!words.empty() && SameWord(words[0], "mount")) ApplyMount(words, configFolder, drives);
+    if (FirstWordIs(line, "mount")) ApplyMount(Words(line), configFolder, drives);
   }
   return drives;
 }
@@ -203,7 +225,7 @@ void SetEmulatorDrives(const EmulatorDrives& drives) {
 std::string_view EmulatorDriveFolder(char letter) {
   const char c = LowerAscii(letter);
   if (c < 'a' || c > 'z') return {};
-  return inUse.folders[static_cast<std::size_t>(c - 'a')];
+  return inUse.Folders[static_cast<std::size_t>(c - 'a')];
 }
 
 }  // namespace host

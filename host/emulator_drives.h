@@ -25,7 +25,7 @@
 namespace host {
 
 struct EmulatorDrives {
-  std::array<std::string, 26> folders;  // A to Z; empty for a drive not mounted
+  std::array<std::string, 26> Folders;  // A to Z; empty for a drive not mounted
 };
 
 // The drives of a configuration file's text; configFolder is the folder that a relative

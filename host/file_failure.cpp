@@ -13,17 +13,18 @@ FileFailure last;
 }  // namespace
 
 void NoteFileFailure(int dosCode, bool saving, int hostError, std::string_view path) {
-  last.dosCode = dosCode;
-  last.saving = saving;
-  last.hostError = hostError;
-  last.path.Clear();
+  last.DosCode = dosCode;
+  last.Saving = saving;
+  last.HostError = hostError;
+  last.Path.Clear();
   if (path.empty() || path.front() != '/') {
-    if (getcwd(last.path.chars.data(), last.path.chars.size()) != nullptr) {
-      last.path.length = std::strlen(last.path.CString());
-      if (last.path.View() != "/") last.path.Append('/');
+    char cwd[kHostPathCapacity];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+      last.Path.Assign(cwd);
+      if (last.Path.View() != "/") last.Path.Append('/');
     }
   }
-  last.path.Append(path);
+  last.Path.Append(path);
 }
 
 const FileFailure& LastFileFailure() {
@@ -41,10 +42,10 @@ std::string HostReason(int hostError) {
 }
 
 std::string DescribeFileFailure(const FileFailure& failure) {
-  std::string text = failure.saving ? "could not save " : "could not read ";
-  text += VisibleText(failure.path.View());
+  std::string text = failure.Saving ? "could not save " : "could not read ";
+  text += VisibleText(failure.Path.View());
   text += ": ";
-  text += HostReason(failure.hostError);
+  text += HostReason(failure.HostError);
   return text;
 }
 

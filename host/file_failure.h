@@ -20,10 +20,10 @@ inline constexpr int kFileTooLarge = -2;  // past the bound of the file being re
 std::string HostReason(int hostError);
 
 struct FileFailure {
-  int dosCode = 0;      // the code the service returned; 0 when nothing has failed
-  bool saving = false;  // creating, writing or putting in place a file; otherwise reading one
-  int hostError = 0;    // the errno value behind it, or one of the reasons above
-  HostPath path;        // the host file, absolute
+  int DosCode = 0;      // the code the service returned; 0 when nothing has failed
+  bool Saving = false;  // creating, writing or putting in place a file; otherwise reading one
+  int HostError = 0;    // the errno value behind it, or one of the reasons above
+  HostPath Path;        // the host file, absolute
 };
 
 // Noted by the file services as they fail. A relative path is made absolute against the

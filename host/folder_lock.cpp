@@ -46,12 +46,12 @@ FolderLock::~FolderLock() {
 
 FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
   UnlockFolder(lock);
-  lock.holder = 0;
+  lock.Holder = 0;
   char resolved[PATH_MAX];
   if (realpath(folder, resolved) != nullptr) {
-    lock.folder.Assign(resolved);
+    lock.Folder.Assign(resolved);
   } else {
-    lock.folder.Clear();
+    lock.Folder.Clear();
   }
 
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,12 +61,12 @@ FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
     locked = flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked == 0) {
-    lock.descriptor = fd;
+    lock.Descriptor = fd;
     return FolderLockResult::kLocked;
   }
   const bool busy = errno == EWOULDBLOCK;
   struct stat st;
-  if (busy && fstat(fd, &st) == 0) lock.holder = FindFlockHolder(st);
+  if (busy && fstat(fd, &st) == 0) lock.Holder = FindFlockHolder(st);
   close(fd);
   return busy ? FolderLockResult::kBusy : FolderLockResult::kUnavailable;
 }
@@ -74,7 +74,7 @@ FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
 FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const FolderLock& held,
                                   HostPath& resolved) {
   UnlockFolder(lock);
-  lock.holder = 0;
+  lock.Holder = 0;
   resolved.Clear();
   char path[PATH_MAX];
   if (realpath(file, path) == nullptr) return FolderLockResult::kUnavailable;
@@ -82,14 +82,14 @@ FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const Fold
   const std::string_view whole = resolved.View();
   const std::size_t slash = whole.rfind('/');
   const HostPath folder(whole.substr(0, slash == 0 ? 1 : slash));
-  if (folder.View() == held.folder.View()) return FolderLockResult::kUnavailable;
+  if (folder.View() == held.Folder.View()) return FolderLockResult::kUnavailable;
   return LockFolder(lock, folder.CString());
 }
 
 void UnlockFolder(FolderLock& lock) {
   // Closing the only descriptor of the open folder drops the lock.
-  if (lock.descriptor >= 0) close(lock.descriptor);
-  lock.descriptor = -1;
+  if (lock.Descriptor >= 0) close(lock.Descriptor);
+  lock.Descriptor = -1;
 }
 
 }  // namespace host

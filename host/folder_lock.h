@@ -13,21 +13,21 @@
 namespace host {
 
 struct FolderLock {
-  int descriptor = -1;  // the folder, open for as long as the lock is held
-  HostPath folder;      // the folder's absolute path, for messages; empty when unknown
-  long holder = 0;      // refused: the process that holds the lock, 0 when it cannot be told
+  int Descriptor = -1;  // the folder, open for as long as the lock is held
+  HostPath Folder;      // the folder's absolute path, for messages; empty when unknown
+  long Holder = 0;      // refused: the process that holds the lock, 0 when it cannot be told
 
   FolderLock() = default;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock();
 
-  bool Held() const { return descriptor >= 0; }
+  bool Held() const { return Descriptor >= 0; }
 };
 
 enum class FolderLockResult {
   kLocked,       // held by this record until it is unlocked or the program ends
-  kBusy,         // another open of the folder holds it: see holder
+  kBusy,         // another open of the folder holds it: see Holder
   kUnavailable,  // the folder cannot be opened for reading, or takes no lock
 };
 

@@ -12,24 +12,22 @@ namespace host {
 
 inline constexpr std::size_t kHostPathCapacity = 4096;  // PATH_MAX on Linux, NUL included
 
-struct HostPath {
-  std::array<char, kHostPathCapacity> chars{};
-  std::size_t length = 0;
-  bool overflow = false;
-
+class HostPath {
+ public:
   HostPath() = default;
   explicit HostPath(std::string_view s) { Assign(s); }
 
   // The path as the host's calls take it, NUL-terminated.
-  const char* CString() const { return chars.data(); }
-  std::string_view View() const { return std::string_view(chars.data(), length); }
-  bool Empty() const { return length == 0; }
-  bool Usable() const { return !overflow; }
+  const char* CString() const { return chars_.data(); }
+  std::string_view View() const { return std::string_view(chars_.data(), length_); }
+  std::size_t Length() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+  bool Usable() const { return !overflow_; }
 
   void Clear() {
-    length = 0;
-    overflow = false;
-    chars[0] = '\0';
+    length_ = 0;
+    overflow_ = false;
+    chars_[0] = '\0';
   }
   void Assign(std::string_view s) {
     Clear();
@@ -37,21 +35,26 @@ struct HostPath {
   }
   // Appends all of s, or nothing and marks the path overflowed.
   void Append(std::string_view s) {
-    if (overflow) return;
-    if (s.size() >= kHostPathCapacity - length) {
-      overflow = true;
+    if (overflow_) return;
+    if (s.size() >= kHostPathCapacity - length_) {
+      overflow_ = true;
       return;
     }
-    for (char c : s) chars[length++] = c;
-    chars[length] = '\0';
+    for (char c : s) chars_[length_++] = c;
+    chars_[length_] = '\0';
   }
   void Append(char c) { Append(std::string_view(&c, 1)); }
   // Keeps the first n characters; clears an overflow, as the kept part did fit.
   void Truncate(std::size_t n) {
-    if (n < length) length = n;
-    chars[length] = '\0';
-    overflow = false;
+    if (n < length_) length_ = n;
+    chars_[length_] = '\0';
+    overflow_ = false;
   }
+
+ private:
+  std::array<char, kHostPathCapacity> chars_{};
+  std::size_t length_ = 0;
+  bool overflow_ = false;
 };
 
 }  // namespace host

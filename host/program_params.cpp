@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "host/host_path.h"
 
 namespace host {
@@ -35,10 +37,10 @@ void MakeAbsolute(std::string_view given, HostPath& out) {
 
 void FindOwnExecutable(HostPath& out) {
   out.Clear();
-  ssize_t n = readlink("/proc/self/exe", out.chars.data(), kHostPathCapacity - 1);
+  char target[kHostPathCapacity];
+  const ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
   if (n <= 0) return;
-  out.length = static_cast<std::size_t>(n);
-  out.chars[out.length] = '\0';
+  out.Assign(std::string_view(target, static_cast<std::size_t>(n)));
 }
 
 }  // namespace
@@ -62,6 +64,11 @@ std::string_view ParamStr(int i) {
   if (i == 0) return ownPath.View();
   if (i < 0 || i > paramCount || paramValues == nullptr || paramValues[i] == nullptr) return {};
   return paramValues[i];
+}
+
+int WriteAnswer(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace host

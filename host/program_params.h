@@ -16,4 +16,8 @@ int ParamCount();
 // Parameter i, 0 to ParamCount(); any other i reads as an empty text.
 std::string_view ParamStr(int i);
 
+// Writes the answer to --help or --version to standard output. Returns the exit status: 0
+// when all of it went out, 1 when it could not (a full disk, a closed pipe).
+int WriteAnswer(std::string_view text);
+
 }  // namespace host

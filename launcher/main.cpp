@@ -5,7 +5,6 @@
 // MOXEL.EXE: a sysop trying the program in the BBS's folder must not set the archive
 // processor off. With any other parameter beside it, it is one of the BBS's parameters,
 // as the old launcher took it.
-#include <cstdio>
 #include <string_view>
 
 #include "host/program_params.h"
@@ -37,18 +36,13 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersionLine = "doorlink " MOX_VERSION_TEXT "\n";
 
-int Answered(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   host::SetProgramParams(argc, argv);
   if (host::ParamCount() == 1) {
-    if (host::ParamStr(1) == "--help") return Answered(kUsage);
-    if (host::ParamStr(1) == "--version") return Answered(kVersionLine);
+    if (host::ParamStr(1) == "--help") return host::WriteAnswer(kUsage);
+    if (host::ParamStr(1) == "--version") return host::WriteAnswer(kVersionLine);
   }
   launcher::RunLauncher();
   return 0;

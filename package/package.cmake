@@ -2,38 +2,28 @@
 # compressed, and their bash completion), and the Debian package of it all, made by Debian's
 # rules so that lintian finds nothing to report.
 
-# The maintainer named in the package and its changelog. Set it when configuring,
-# -DMOX_MAINTAINER="Jane Doe <jane@example.org>"; by default it is the builder's own
-# DEBFULLNAME and DEBEMAIL, or else git's user.name and user.email here.
-if(NOT DEFINED CACHE{MOX_MAINTAINER})
-  set(mox_name "$ENV{DEBFULLNAME}")
-  set(mox_mail "$ENV{DEBEMAIL}")
-  find_program(MOX_GIT git)
-  mark_as_advanced(MOX_GIT)
-  foreach(part name mail)
-    if(mox_${part} STREQUAL "" AND MOX_GIT)
-      if(part STREQUAL "name")
-        set(key user.name)
-      else()
-        set(key user.email)
-      endif()
-      execute_process(COMMAND ${MOX_GIT} config ${key} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                      OUTPUT_VARIABLE mox_${part} OUTPUT_STRIP_TRAILING_WHITESPACE
-                      ERROR_QUIET)
-    endif()
-  endforeach()
-  if(mox_name STREQUAL "" OR mox_mail STREQUAL "")
-    set(mox_maintainer "")
-  else()
-    set(mox_maintainer "${mox_name} <${mox_mail}>")
-  endif()
-  set(MOX_MAINTAINER "${mox_maintainer}" CACHE STRING
-      "Maintainer named in the Debian package and its changelog: Name <mail>")
+# The maintainer named in the package and its changelog: MOX_MAINTAINER when it is set,
+# -DMOX_MAINTAINER="Jane Doe <jane@example.org>"; otherwise it is found each time the package
+# is made (package/maintainer.cmake), from the builder's DEBFULLNAME and DEBEMAIL or else
+# git's user.name and user.email, so that a builder who sets them after a first try needs no
+# new configure.
+set(MOX_MAINTAINER "" CACHE STRING
+    "The Debian package's maintainer, Name <mail>; empty: found when the package is made")
+find_program(MOX_GIT git)
+mark_as_advanced(MOX_GIT)
+if(NOT MOX_MAINTAINER STREQUAL "" AND NOT MOX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(WARNING "MOX_MAINTAINER is \"${MOX_MAINTAINER}\", not \"Name <mail>\": make package "
+                  "will refuse it (cmake -DMOX_MAINTAINER=\"Jane Doe <jane@example.org>\")")
 endif()
-if(NOT MOX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
-  message(WARNING "MOX_MAINTAINER is \"${MOX_MAINTAINER}\", not \"Name <mail>\": "
-                  "make package needs it (cmake -DMOX_MAINTAINER=\"Jane Doe <jane@example.org>\")")
-endif()
+set(CPACK_MOX_MAINTAINER "${MOX_MAINTAINER}")
+set(CPACK_MOX_GIT "${MOX_GIT}")
+set(CPACK_MOX_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
+
+# cpack and an install take what is built and build nothing themselves: make install and
+# make package build the programs first, and the package's tests, which run cpack while the
+# other tests run, never start a build of the whole tree under them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(mox_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/moxel-tools)
 set(mox_package_dir ${CMAKE_CURRENT_BINARY_DIR}/package)
@@ -52,28 +42,24 @@ foreach(page ${mox_manual_pages})
   list(APPEND mox_compressed ${mox_package_dir}/${name}.gz)
 endforeach()
 file(MAKE_DIRECTORY ${mox_package_dir})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${mox_package_dir}/changelog @ONLY)
-add_custom_command(OUTPUT ${mox_package_dir}/changelog.gz
-                   COMMAND gzip -9 -n -c ${mox_package_dir}/changelog > ${mox_package_dir}/changelog.gz
-                   DEPENDS ${mox_package_dir}/changelog)
-add_custom_target(manual_pages ALL DEPENDS ${mox_compressed} ${mox_package_dir}/changelog.gz)
+add_custom_target(manual_pages ALL DEPENDS ${mox_compressed})
 
 install(FILES ${mox_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/moxsetup ${CMAKE_CURRENT_LIST_DIR}/completion/doorlink
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-# Only the package has a copyright file and a changelog: make install takes the programs,
-# their pages and their completion alone.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${mox_package_dir}/changelog.gz
-        DESTINATION ${mox_doc_dir} COMPONENT debian)
+# Only the package has a copyright file and a changelog (written as the package is made, by
+# package/changelog.cmake, with the maintainer found then): make install takes the
+# programs, their pages and their completion alone.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${mox_doc_dir} COMPONENT debian)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moxel-tools)
 set(CPACK_PACKAGE_VENDOR "moxel_tools")
 set(CPACK_PACKAGE_VERSION ${MOX_DEBIAN_VERSION})
 # A native package, this tree being its own upstream: no Debian revision, and the
-# changelog is changelog.gz.
-set(CPACK_PACKAGE_CONTACT "${MOX_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MOX_MAINTAINER}")
+# changelog is changelog.gz. The maintainer fields are set by package/maintainer.cmake.
+set(CPACK_MOX_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog.in)
+set(CPACK_MOX_VERSION_TEXT "${MOX_VERSION_TEXT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "setup editor and BBS door launcher for the MOXEL archive processor")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -100,6 +86,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies (C++ run-time, ncursesw) are read off the programs themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # After the install into the package's tree and before the package is made: the sections
-# that Debian's own stripping removes as well.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake)
+# that Debian's own stripping removes as well, and the changelog.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 include(CPack)

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace setup {
@@ -47,6 +48,29 @@ CommandLine Wrong(std::string error) {
   return line;
 }
 
+// An option the parser refused, `word` the argument it stands in, with the messages of the
+// usual parser, which would print them itself under argv[0]'s name (a full path, often)
+// rather than the program's.
+CommandLine WrongOption(std::string_view word) {
+  if (optopt == 0) return Wrong("unrecognized option " + Quoted(word));
+  if (IsOption(optopt) && word.substr(0, 2) == "--") {
+    return Wrong("option " + Quoted(NameOf(optopt)) + " doesn't allow an argument");
+  }
+  return Wrong("invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt))));
+}
+
+// The mode that the options given choose: --set, with --check done first, wins over
+// --check alone; --print; else the editor.
+CommandLine WithMode(CommandLine line, bool print, bool check) {
+  if (print) line.RunMode = CommandLine::Mode::kPrint;
+  if (check) line.RunMode = CommandLine::Mode::kCheck;
+  if (!line.Settings.empty()) {
+    line.CheckFirst = check;
+    line.RunMode = CommandLine::Mode::kSet;
+  }
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -87,13 +111,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case ':':
         return Wrong("option " + Quoted(NameOf(optopt)) + " requires an argument");
       default:
-        // The messages of the usual parser, which would print them itself under argv[0]'s
-        // name (a full path, often) rather than the program's.
-        if (optopt == 0) return Wrong("unrecognized option " + Quoted(word));
-        if (IsOption(optopt) && word.substr(0, 2) == "--") {
-          return Wrong("option " + Quoted(NameOf(optopt)) + " doesn't allow an argument");
-        }
-        return Wrong("invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt))));
+        return WrongOption(word);
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
@@ -103,13 +121,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   if (optind < argc) line.Folder = args[static_cast<std::size_t>(optind++)];
   if (optind < argc)
     return Wrong("extra operand " + Quoted(args[static_cast<std::size_t>(optind)]));
-  if (print) line.RunMode = CommandLine::Mode::kPrint;
-  if (check) line.RunMode = CommandLine::Mode::kCheck;
-  if (!line.Settings.empty()) {
-    line.CheckFirst = check;
-    line.RunMode = CommandLine::Mode::kSet;
-  }
-  return line;
+  return WithMode(std::move(line), print, check);
 }
 
 }  // namespace setup

@@ -1,9 +1,11 @@
 #include "setup/config_file.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "host/dos_errors.h"
 #include "host/dos_files.h"
+#include "host/file_failure.h"
 #include "pc/clock.h"
 #include "pc/exit_chain.h"
 #include "screen/direct_video.h"
@@ -17,6 +19,10 @@ namespace {
 // Large enough that a file of 36 full lines arrives in a few reads.
 constexpr std::size_t kReadChunk = 1024;
 
+// The file is named from outside and may hold no line end for ever: read no further than
+// this for its 36 lines. A real MOXEL.CFG holds under 3 KiB.
+constexpr std::size_t kLargestRead = 1 << 20;
+
 }  // namespace
 
 int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
@@ -29,12 +35,21 @@ int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults) {
   ClearPages(pages);
   ConfigReader reader(pages);
   char buffer[kReadChunk];
-  while (!reader.Complete()) {
+  // One byte past the bound: a CR that ends line 36 on the bound's last byte is followed
+  // by the byte that tells whether an LF belongs to it.
+  std::size_t total = 0;
+  while (!reader.Complete() && total <= kLargestRead) {
     std::size_t got = 0;
-    int code = host::ReadBytes(file, buffer, sizeof buffer, got);
+    const std::size_t want = std::min(sizeof buffer, kLargestRead + 1 - total);
+    int code = host::ReadBytes(file, buffer, want, got);
     if (code != host::kDosOk) return code;
     if (got == 0) break;
+    total += got;
     reader.Feed(std::string_view(buffer, got));
+  }
+  if (!reader.Complete() && total > kLargestRead) {
+    host::NoteFileFailure(host::kDosReadFault, false, host::kFileTooLarge, file.Path.View());
+    return host::kDosReadFault;
   }
   return host::CloseFile(file);
 }

@@ -14,7 +14,7 @@ bool Refuse(const host::FolderLock& busy, std::string_view where, std::FILE* rep
   std::string line = "moxsetup: " + std::string(ConfigFileName);
   if (!where.empty()) line += " in " + std::string(where);
   line += " is being edited by another moxsetup";
-  if (busy.holder > 0) line += " (process " + std::to_string(busy.holder) + ")";
+  if (busy.Holder > 0) line += " (process " + std::to_string(busy.Holder) + ")";
   line += "\n";
   std::fputs(line.c_str(), report);
   std::fflush(report);
@@ -31,7 +31,7 @@ bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, std
     case host::FolderLockResult::kUnavailable:
       break;
     case host::FolderLockResult::kBusy:
-      return Refuse(lock, lock.folder.View(), report);
+      return Refuse(lock, lock.Folder.View(), report);
   }
   host::HostPath resolved;
   switch (host::LockFolderOfFile(fileFolder, std::string(ConfigFileName).c_str(), lock, resolved)) {
@@ -47,9 +47,9 @@ bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, std
   }
   // Nothing of this run is to hold the first folder either.
   host::UnlockFolder(lock);
-  std::string where(lock.folder.View());
-  if (!fileFolder.folder.Empty())
-    where += " (the file in " + std::string(fileFolder.folder.View()) + ")";
+  std::string where(lock.Folder.View());
+  if (!fileFolder.Folder.Empty())
+    where += " (the file in " + std::string(fileFolder.Folder.View()) + ")";
   return Refuse(fileFolder, where, report);
 }
 

@@ -82,6 +82,11 @@ constexpr const char* kUsage =
     "value refused (nothing changed); other values a fatal file error, its DOS\n"
     "error number.\n"
     "\n"
+    "Colours: on a terminal of 256 colours or more the PC's 16 colours come from\n"
+    "the palette entries nearest them, so that the screen looks the same whatever\n"
+    "the terminal's theme; MOXSETUP_COLOURS=terminal keeps the terminal's own 16\n"
+    "colours instead.\n"
+    "\n"
     "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
 constexpr const char* kHint = "Try 'moxsetup --help' for more information.\n";
@@ -90,9 +95,57 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
 }
 
-int Answered(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+// The DOS drives of the emulator configuration (--dosbox-conf FILE, else the variable
+// MOXSETUP_DOSBOX_CONF), read where the user stands so that a relative FILE means what the
+// shell meant; then FOLDER becomes the working folder. True when both could be done; a
+// refusal is said on stderr.
+bool EnterDrivesAndFolder(const setup::CommandLine& line) {
+  std::string emulatorConfig = line.EmulatorConfig;
+  if (emulatorConfig.empty()) {
+    const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
+    if (variable != nullptr) emulatorConfig = variable;
+  }
+  if (!emulatorConfig.empty()) {
+    if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
+      Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
+          host::HostReason(error));
+      return false;
+    }
+  }
+  if (line.Folder) {
+    if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
+      Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The full-screen editor on the user's terminal, with the folder claimed first, so that a
+// refusal is one plain line on stderr before the terminal is taken over. Afterwards, on the
+// terminal given back, the file behind a fatal file error and the drives without a folder
+// are told. Returns the exit status.
+int RunEditor() {
+  host::FolderLock folder, fileFolder;
+  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
+  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
+  setup::SetupState state;
+  const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
+  machine->HandBack(outcome);
+  if (outcome.runTimeError) {
+    // The report can give only the DOS error; which file and the host's reason tell the
+    // user what to mend.
+    const host::FileFailure& failure = host::LastFileFailure();
+    if (failure.DosCode != 0 && failure.DosCode == outcome.exitCode) {
+      Say(host::DescribeFileFailure(failure));
+    }
+  }
+  // Every path on a drive without a folder read "Not Found!" in the box: the one line that
+  // tells why, once the terminal is the user's again.
+  if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
+    Say(note);
+  }
+  return machine->ExitStatus(outcome);
 }
 
 }  // namespace
@@ -107,62 +160,25 @@ int main(int argc, char** argv) {
       std::fputs(kHint, stderr);
       return 2;
     case Mode::kHelp:
-      return Answered(kUsage);
+      return host::WriteAnswer(kUsage);
     case Mode::kVersion:
-      return Answered(setup::kVersionLine);
+      return host::WriteAnswer(setup::kVersionLine);
     default:
       break;
   }
-
-  // Read where the user stands, so that a relative FILE means what the shell meant.
-  std::string emulatorConfig = line.EmulatorConfig;
-  if (emulatorConfig.empty()) {
-    const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
-    if (variable != nullptr) emulatorConfig = variable;
-  }
-  if (!emulatorConfig.empty()) {
-    if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
-      Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
-          host::HostReason(error));
-      return 1;
-    }
-  }
   // From here on the program works as if started in FOLDER.
-  if (line.Folder) {
-    if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
-      Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
-      return 1;
-    }
+  if (!EnterDrivesAndFolder(line)) return 1;
+  switch (line.RunMode) {
+    case Mode::kPrint:
+      std::setlocale(LC_CTYPE, "");
+      return setup::PrintStoredSettings();
+    case Mode::kCheck:
+      std::setlocale(LC_CTYPE, "");
+      return setup::CheckStoredSettings();
+    case Mode::kSet:
+      std::setlocale(LC_CTYPE, "");
+      return setup::EditStoredSettings(line.Settings, line.CheckFirst);
+    default:
+      return RunEditor();
   }
-
-  if (line.RunMode == Mode::kPrint || line.RunMode == Mode::kCheck) {
-    std::setlocale(LC_CTYPE, "");
-    return line.RunMode == Mode::kPrint ? setup::PrintStoredSettings()
-                                        : setup::CheckStoredSettings();
-  }
-  if (line.RunMode == Mode::kSet) {
-    std::setlocale(LC_CTYPE, "");
-    return setup::EditStoredSettings(line.Settings, line.CheckFirst);
-  }
-  // Before the terminal is taken over, so that a refusal is one plain line on stderr.
-  host::FolderLock folder, fileFolder;
-  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
-  setup::SetupState state;
-  const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
-  machine->HandBack(outcome);
-  if (outcome.runTimeError) {
-    // The report can give only the DOS error; which file and the host's reason tell the
-    // user what to mend.
-    const host::FileFailure& failure = host::LastFileFailure();
-    if (failure.dosCode != 0 && failure.dosCode == outcome.exitCode) {
-      Say(host::DescribeFileFailure(failure));
-    }
-  }
-  // Every path on a drive without a folder read "Not Found!" in the box: the one line that
-  // tells why, once the terminal is the user's again.
-  if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
-    Say(note);
-  }
-  return machine->ExitStatus(outcome);
 }

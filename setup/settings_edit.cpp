@@ -106,16 +106,16 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
     std::string word;
     for (char c : typed) word += UpperLetter(c);
     if (word == "Y" || word == "YES") {
-      result.value = "YES";
+      result.Value = "YES";
     } else if (word == "N" || word == "NO") {
-      result.value = "NO";
+      result.Value = "NO";
     } else {
-      result.error = "is a yes/no switch: Y, N, YES or NO, not " + Quoted(pc::Cp437ToLocale(typed));
+      result.Error = "is a yes/no switch: Y, N, YES or NO, not " + Quoted(pc::Cp437ToLocale(typed));
     }
     return result;
   }
   if (typed.size() > field.Width) {
-    result.error = "takes at most " + std::to_string(field.Width) +
+    result.Error = "takes at most " + std::to_string(field.Width) +
                    (field.Width == 1 ? " character, not " : " characters, not ") +
                    std::to_string(typed.size()) + ": " + Quoted(pc::Cp437ToLocale(typed));
     return result;
@@ -123,19 +123,19 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
   std::string stored;
   for (char c : typed) {
     if (c == kEndOfFileMark || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      result.error = "takes no control characters";
+      result.Error = "takes no control characters";
       return result;
     }
     if (!field.AllowedChars.empty() && field.AllowedChars.find(c) == std::string_view::npos) {
-      result.error = "takes only " + DescribeAllowed(field.AllowedChars) + ", not " +
+      result.Error = "takes only " + DescribeAllowed(field.AllowedChars) + ", not " +
                      Quoted(pc::Cp437ToLocale(typed));
       return result;
     }
     stored += field.UpperCase ? UpperLetter(c) : c;
   }
-  result.value = stored;
+  result.Value = stored;
   // What page 1 does to these two values whenever it is left.
-  if (line == kWorkPath || line == kVirusScannerParameters) StripTrailingBackslash(result.value);
+  if (line == kWorkPath || line == kVirusScannerParameters) StripTrailingBackslash(result.Value);
   return result;
 }
 
@@ -146,13 +146,13 @@ SettingEditResult ReadSettingEdit(std::string_view argument) {
   const bool digits = !number.empty() && number.size() <= 3 &&
                       number.find_first_not_of("0123456789") == std::string_view::npos;
   if (equals == std::string_view::npos || !digits) {
-    result.error =
+    result.Error =
         "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to 36";
     return result;
   }
   const int line = std::stoi(std::string(number));
   if (line < 1 || line > kConfigLines) {
-    result.error = "--set " + Quoted(argument) + ": there is no line " + std::to_string(line) +
+    result.Error = "--set " + Quoted(argument) + ": there is no line " + std::to_string(line) +
                    "; MOXEL.CFG has the lines 1 to 36";
     return result;
   }
@@ -160,31 +160,31 @@ SettingEditResult ReadSettingEdit(std::string_view argument) {
   std::string why = LocaleToCp437(argument.substr(equals + 1), typed);
   if (why.empty()) {
     FieldValueResult value = FieldValueFor(line, typed);
-    if (value.error.empty()) {
-      result.edit = {line, value.value};
+    if (value.Error.empty()) {
+      result.Edit = {line, value.Value};
       return result;
     }
-    why = std::move(value.error);
+    why = std::move(value.Error);
   } else {
     why = "the value " + why;
   }
-  result.error = "--set " + NameOfLine(line) + ": " + why;
+  result.Error = "--set " + NameOfLine(line) + ": " + why;
   return result;
 }
 
 void ApplySettingEdits(const std::vector<SettingEdit>& edits, ConfigPageTable& pages) {
-  for (const SettingEdit& edit : edits) SlotValue(pages, SlotOnLine(edit.line)) = edit.value;
+  for (const SettingEdit& edit : edits) SlotValue(pages, SlotOnLine(edit.Line)) = edit.Value;
 }
 
 int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirst) {
   std::vector<SettingEdit> edits;
   for (const std::string& argument : arguments) {
     SettingEditResult read = ReadSettingEdit(argument);
-    if (!read.error.empty()) {
-      Say(read.error + "; nothing changed");
+    if (!read.Error.empty()) {
+      Say(read.Error + "; nothing changed");
       return 2;
     }
-    edits.push_back(read.edit);
+    edits.push_back(read.Edit);
   }
 
   host::FolderLock folder, fileFolder;
@@ -195,12 +195,12 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
   bool usedDefaults = false;
   if (const int code = ReadConfigFile(pages, usedDefaults); code != host::kDosOk) {
     const host::FileFailure& failure = host::LastFileFailure();
-    Say(failure.dosCode == code ? host::DescribeFileFailure(failure)
+    Say(failure.DosCode == code ? host::DescribeFileFailure(failure)
                                 : "could not read " + std::string(ConfigFileName) + ": " +
                                       std::string(screen::RunTimeErrorMessage(code)));
     return 1;
   }
-  if (usedDefaults && host::LastFileFailure().hostError != ENOENT) {
+  if (usedDefaults && host::LastFileFailure().HostError != ENOENT) {
     // A file that is there but cannot be read would be replaced by the defaults.
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; nothing changed");
     return 1;

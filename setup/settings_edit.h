@@ -14,16 +14,16 @@ namespace setup {
 
 // One value for one line of MOXEL.CFG, as its field would store it (code page 437).
 struct SettingEdit {
-  int line = 0;
-  forms::Value value;
+  int Line = 0;
+  forms::Value Value;
 };
 
 // Reads "LINE=VALUE" (VALUE in the locale's encoding) and puts VALUE through the rules of
-// line LINE's field. On a refusal `error` says which line, its label and why, without the
-// program's name, and `edit` is left as it was.
+// line LINE's field. On a refusal Error says which line, its label and why, without the
+// program's name, and Edit is left as it was.
 struct SettingEditResult {
-  SettingEdit edit;
-  std::string error;
+  SettingEdit Edit;
+  std::string Error;
 };
 SettingEditResult ReadSettingEdit(std::string_view argument);
 
@@ -31,8 +31,8 @@ SettingEditResult ReadSettingEdit(std::string_view argument);
 // the reason it refuses it: typed characters as the field takes them, and what the page does
 // when it is left.
 struct FieldValueResult {
-  forms::Value value;
-  std::string error;  // empty: taken
+  forms::Value Value;
+  std::string Error;  // empty: taken
 };
 FieldValueResult FieldValueFor(int line, std::string_view typed);
 

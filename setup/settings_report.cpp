@@ -68,7 +68,7 @@ bool ReadStoredSettings(ConfigPageTable& pages, std::string_view whatDefaultsDo)
   const int code = ReadConfigFile(pages, usedDefaults);
   const host::FileFailure& failure = host::LastFileFailure();
   if (code != host::kDosOk) {
-    if (failure.dosCode == code) {
+    if (failure.DosCode == code) {
       Note(host::DescribeFileFailure(failure));
     } else {
       Note("could not read " + std::string(ConfigFileName) + ": " +
@@ -77,7 +77,7 @@ bool ReadStoredSettings(ConfigPageTable& pages, std::string_view whatDefaultsDo)
     return false;
   }
   if (usedDefaults) {
-    std::string why = failure.hostError == ENOENT ? "no " + std::string(ConfigFileName) + " in " +
+    std::string why = failure.HostError == ENOENT ? "no " + std::string(ConfigFileName) + " in " +
                                                         host::VisibleText(host::WorkingFolder())
                                                   : host::DescribeFileFailure(failure);
     Note(why + "; " + std::string(whatDefaultsDo));

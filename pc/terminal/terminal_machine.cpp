@@ -130,17 +130,17 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   }
   const char* term = std::getenv("TERM");
   PrepareOutput(term != nullptr ? term : "");
+  mouseCapable_ = !StringCapability("kmous").empty();
+  mouse.installed = mouseCapable_;
+  // A crash from here on gives the terminal back: the terminal's answers are read before
+  // the input modes are known, and what is switched on later joins the restore text then.
+  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
+  CatchCrashSignals();
   EnterProgramModes();
   SendControl(opening_);
 
   StartDecoder();
   AskAboutInput();
-
-  mouseCapable_ = !StringCapability("kmous").empty();
-  mouse.installed = mouseCapable_;
-
-  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
-  CatchCrashSignals();
 
   screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();
@@ -155,7 +155,7 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   strings_ = std::make_unique<TerminfoStrings>(term, multiplexed);
   const char* colours = std::getenv(ColourVariable().c_str());
   const ColourMode mode =
-      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0);
+      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0, term);
   // A terminal that wraps as soon as its last cell is written is kept from wrapping, so
   // that the last cell can be written too.
   const bool wrapsAtOnce = FlagCapability("am") && !FlagCapability("xenl");
@@ -223,26 +223,18 @@ void TerminalMachine::StartDecoder() {
 
 void TerminalMachine::AskAboutInput() {
   // In the program's own modes (set by now), so that the answers are neither echoed nor
-  // held back for a line end.
+  // held back for a line end. The program does not wait for them: its first frame goes out
+  // at once, and the answers are read with the keys (TakeAnswers), so that a terminal that
+  // answers nothing does not hold the start up.
   SendControl(InputModesQuery());
-  askedAt_ = Clock::now();
-  lastInput_ = askedAt_;
+  answersDue_ = Clock::now() + kAnswerWait;
   answersAwaited_ = true;
 }
 
-void TerminalMachine::AwaitAnswers() {
-  if (!answersAwaited_) return;
+void TerminalMachine::TakeAnswers(Clock::time_point now) {
+  if (!decoder_.Answers().deviceAttributes && now < answersDue_ && !inputClosed_) return;
   answersAwaited_ = false;
-  // Keys typed meanwhile stay in the decoder, behind the answers.
-  const Clock::time_point until = askedAt_ + kAnswerWait;
-  while (!decoder_.Answers().deviceAttributes && !inputClosed_) {
-    const Clock::time_point now = Clock::now();
-    if (now >= until) break;
-    const int ms =
-        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, ms) > 0) ReadInput();
-  }
+  if (!open_) return;
   inputModes_ = InputModes(decoder_.Answers());
   SendControl(inputModes_.Enable());
   PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
@@ -272,8 +264,6 @@ void TerminalMachine::WaitForRoom() {
 }
 
 void TerminalMachine::GiveTerminalBack() {
-  // The answers to the start's questions are taken in first, so that none reaches the shell.
-  AwaitAnswers();
   if (mouseOn_) SendControl(kMouseOff);
   SendControl(inputModes_.Disable());
   std::string closing;
@@ -446,9 +436,12 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
     if (wake == WakeOn::kEvent && decoder_.HasEvent()) return;
     if (wake == WakeOn::kKey && (decoder_.HasKeyEvent() || KeyStrokeWaiting())) return;
     Clock::time_point now = Clock::now();
+    if (answersAwaited_) TakeAnswers(now);
     // An Esc, an unfinished sequence or a paste is settled once nothing has followed it for
-    // its delay, and the wait ends no later than that.
-    if (decoder_.Waiting() && now - lastInput_ >= decoder_.SettleDelay()) {
+    // its delay, and the wait ends no later than that. While the start's answers are
+    // awaited nothing is settled: an answer that a network has split stays whole instead of
+    // breaking into typed characters at the escape delay.
+    if (!answersAwaited_ && decoder_.Waiting() && now - lastInput_ >= decoder_.SettleDelay()) {
       decoder_.Quiet(std::chrono::duration_cast<Duration>(now - lastInput_));
       continue;
     }
@@ -460,7 +453,11 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
       return;
     }
     Clock::time_point wakeAt = until;
-    if (decoder_.Waiting()) wakeAt = std::min(wakeAt, lastInput_ + decoder_.SettleDelay());
+    if (answersAwaited_) {
+      wakeAt = std::min(wakeAt, answersDue_);
+    } else if (decoder_.Waiting()) {
+      wakeAt = std::min(wakeAt, lastInput_ + decoder_.SettleDelay());
+    }
     const int ms =
         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count());
     const bool reading = !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents;
@@ -486,9 +483,12 @@ void TerminalMachine::ReadInput() {
     EndBySignal(SIGHUP);
   }
   const Clock::time_point now = Clock::now();
-  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)),
-                std::chrono::duration_cast<Duration>(now - lastInput_));
+  // While the start's answers are awaited, what comes is one burst (see AwaitInput).
+  decoder_.Feed(
+      std::string_view(bytes, static_cast<std::size_t>(n)),
+      answersAwaited_ ? Duration(0) : std::chrono::duration_cast<Duration>(now - lastInput_));
   lastInput_ = now;
+  if (answersAwaited_) TakeAnswers(now);
 }
 
 void TerminalMachine::Refresh() {
@@ -497,11 +497,9 @@ void TerminalMachine::Refresh() {
   if (toneOn_ && decoder_.HasKeyEvent()) return;
   if (!open_) return;
   const std::string bytes = screen_.Update(*this);
-  if (!bytes.empty()) {
-    SendControl(bytes);  // one write for the whole update
-    ++counters_.updates;
-  }
-  AwaitAnswers();  // once the first frame is out
+  if (bytes.empty()) return;
+  SendControl(bytes);  // one write for the whole update
+  ++counters_.updates;
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {

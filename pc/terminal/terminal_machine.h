@@ -97,13 +97,11 @@ class TerminalMachine final : public Machine {
   std::string CrashRestoreText() const;
   void EnterProgramModes();
   // The input side: the decoder for this terminal, the questions of the start, and the
-  // input modes switched on from the answers (input_modes.h).
+  // input modes switched on from the answers (input_modes.h) once they have come or their
+  // wait is over.
   void StartDecoder();
-  // The questions go out at the start; their answers are awaited (at most kAnswerWait from
-  // the asking) only once the first frame has gone out, or before the terminal is handed
-  // back, so that the frame does not wait for a round trip to the terminal.
   void AskAboutInput();
-  void AwaitAnswers();
+  void TakeAnswers(Clock::time_point now);
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -126,14 +124,14 @@ class TerminalMachine final : public Machine {
   TerminalScreen screen_;
   std::unique_ptr<TerminfoStrings> strings_;
   std::unique_ptr<RememberedStrings> rememberedStrings_;  // strings_, for the screen
-  bool answersAwaited_ = false;  // the start's questions are out, their answers not yet in
-  Clock::time_point askedAt_;
   termios savedModes_{};
   std::string opening_, closing_;  // sent on taking the terminal and on handing it back
   int columns_ = 0, rows_ = 0;
   bool unicode_ = false;
   bool open_ = false;
   InputModes inputModes_;
+  bool answersAwaited_ = false;  // the start's questions are out and their answers not in
+  Clock::time_point answersDue_;
   bool mouseCapable_ = false;
   bool mouseOn_ = false;
   std::uint16_t buttons_ = 0;  // held, as the PC screen saw them pressed

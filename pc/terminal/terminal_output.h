@@ -6,8 +6,8 @@
 namespace pc::terminal {
 
 // Writes all of `bytes` to fd in as few writes as the device takes, going on after a
-// signal; gives up when the device refuses. Only write() itself, so a crash handler may
-// use it too.
+// signal and waiting where a non-blocking device is full; gives up when the device
+// refuses. Only write() and poll(), so a crash handler may use it too.
 bool WriteAll(int fd, std::string_view bytes);
 
 // To standard output.

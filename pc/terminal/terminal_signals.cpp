@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 
 #include "pc/terminal/terminal_output.h"
@@ -22,7 +23,8 @@ volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t resized = 0;
 
-// Filled before the crash handlers go in and never changed while they are in.
+// Filled before the crash handlers go in; filled again while they are in only with the
+// length at 0, so that a crash meanwhile writes nothing half-copied.
 int restoreFd = -1;
 char restoreText[512];
 std::size_t restoreLength = 0;
@@ -125,11 +127,15 @@ bool TakeResized() {
 }
 
 void PrepareCrashRestore(int fd, std::string_view text, const termios& savedModes) {
-  restoreFd = fd;
-  restoreLength = std::min(text.size(), sizeof restoreText);
-  std::copy_n(text.data(), restoreLength, restoreText);
+  restoreLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // kept in this order for the handler
   restoreModes = savedModes;
   restoreModesValid = true;
+  const std::size_t length = std::min(text.size(), sizeof restoreText);
+  std::copy_n(text.data(), length, restoreText);
+  restoreFd = fd;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  restoreLength = length;
 }
 
 void CatchCrashSignals() {

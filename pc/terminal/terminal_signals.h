@@ -41,7 +41,8 @@ void StopAsAsked();
 // Whether the terminal's size has changed since the last call (SIGWINCH).
 bool TakeResized();
 
-// Prepares the crash path: what to write to fd and which modes to put back.
+// Prepares the crash path: what to write to fd and which modes to put back; called again,
+// also with the handlers in, it replaces them.
 void PrepareCrashRestore(int fd, std::string_view restoreText, const termios& savedModes);
 void CatchCrashSignals();
 // Writes the restore text and puts the modes back (async-signal-safe).

@@ -29,6 +29,28 @@ bool TakesCursorStyle(std::string_view term) {
   return term == "st";
 }
 
+// Terminals whose 8-colour entries leave out the bright colours that they take all the same
+// (SGR 90-97 and 100-107): xterm and the many that call themselves xterm, mlterm, rxvt,
+// screen and tmux, PuTTY, Konsole and the VTE terminals. There a bright colour goes as that
+// colour; bold, which xterm and mlterm draw by striking the glyph again a pixel to the
+// right, into the next cell, would only stand in for it. Other 8-colour entries keep bold
+// for the bright foregrounds: the Linux console among them, which draws bold as the bright
+// colour (no wider) and takes 100-107 for the dark backgrounds, where the nearest of the 8
+// keeps a chosen value standing out.
+bool TakesBrightColours(std::string_view term) {
+  for (std::string_view family :
+       {"xterm", "rxvt", "mlterm", "screen", "tmux", "putty", "konsole", "gnome", "vte", "Eterm"}) {
+    if (term.substr(0, family.size()) == family) return true;
+  }
+  return false;
+}
+
+// An entry of 8 colours in the plain ANSI forms, which the bright ones extend.
+bool AnsiEightColours() {
+  return NumberCapability("colors") == 8 && StringCapability("setaf") == "\033[3%p1%dm" &&
+         StringCapability("setab") == "\033[4%p1%dm";
+}
+
 // The 24-bit colour of a palette entry (16-255): the 6 x 6 x 6 cube, then the grey ramp.
 int RgbOfPalette(int entry) {
   if (entry >= 232) {
@@ -83,10 +105,11 @@ std::string Delayed(std::string_view sequence) {
   return out;
 }
 
-ColourMode ColourModeOfTerminal(bool ownColours) {
+ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term) {
   if (StringCapability("setaf").empty() || StringCapability("setab").empty()) {
     return ColourMode::kNone;
   }
+  if (AnsiEightColours() && TakesBrightColours(term)) return ColourMode::kSixteen;
   const int colours = NumberCapability("colors");
   if (colours >= 256) return ownColours ? ColourMode::kSixteen : ColourMode::kPalette;
   if (colours >= 16) return ColourMode::kSixteen;
@@ -119,6 +142,7 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   // characters, whatever TERM the pane was given.
   if (insideMultiplexer) templates_[static_cast<std::size_t>(Parameterised::kRepeat)].clear();
   directColour_ = NumberCapability("colors") > 256;
+  brightColours_ = AnsiEightColours() && TakesBrightColours(term);
 }
 
 const std::string& TerminfoStrings::Get(Control control) const {
@@ -134,7 +158,17 @@ std::string TerminfoStrings::Format(Parameterised control, int first, int second
   if (t.empty()) return std::string();
   const bool colour =
       control == Parameterised::kForeground || control == Parameterised::kBackground;
-  if (colour && directColour_ && first >= 16) first = RgbOfPalette(first);
+  if (colour && directColour_ && first >= 16) {
+    // A direct-colour entry takes 0-7 for the theme's own first 8 colours, so that black
+    // (#000000) would come out as the theme's black: the blue nearest it (#000008), which
+    // no eye tells from black, goes instead.
+    first = RgbOfPalette(first);
+    if (first < 8) first = 8;
+  }
+  if (colour && brightColours_ && first >= 8 && first < 16) {
+    return (control == Parameterised::kForeground ? "\033[9" : "\033[10") +
+           std::to_string(first - 8) + "m";
+  }
   const char* s = tiparm(t.c_str(), first, second);
   return s == nullptr ? std::string() : Delayed(s);
 }

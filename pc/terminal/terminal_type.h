@@ -35,8 +35,9 @@ bool FlagCapability(const char* name);
 std::string Delayed(std::string_view sequence);
 
 // How the PC's colours reach this terminal; `ownColours` keeps a 256-colour terminal's
-// own 16 instead of the palette.
-ColourMode ColourModeOfTerminal(bool ownColours);
+// own 16 instead of the palette. `term` tells the 8-colour entries of terminals that take
+// the bright colours too (xterm, screen...): they get all 16.
+ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term);
 
 class TerminfoStrings final : public ControlStrings {
  public:
@@ -51,7 +52,8 @@ class TerminfoStrings final : public ControlStrings {
  private:
   std::array<std::string, static_cast<std::size_t>(Control::kCount)> controls_;
   std::array<std::string, static_cast<std::size_t>(Parameterised::kCount)> templates_;
-  bool directColour_ = false;  // setaf takes 24-bit colours, not palette numbers
+  bool directColour_ = false;   // setaf takes 24-bit colours, not palette numbers
+  bool brightColours_ = false;  // colours 8-15 go as SGR 90-97 and 100-107 beside setaf's 8
 };
 
 // What the writer must know beyond the strings, for the type set up last.

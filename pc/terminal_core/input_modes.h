@@ -4,7 +4,9 @@
 // At start the machine asks (Query) for the state of the two modes that make Alt send Esc
 // and the key (1036 metaSendsEscape, 1039 altSendsEscape), for the progressive keyboard
 // protocol's flags, and for the device attributes last: every terminal of the kind answers
-// that one, so its answer ends a wait of at most kAnswerWait. From the answers:
+// that one, so its answer ends the answers. The program does not wait for them: it draws
+// and reads keys meanwhile, and switches the modes on once that answer has come, or after
+// kAnswerWait without it. From the answers:
 // - each Alt mode the terminal says is reset is set, and reset again at the end; one it
 //   says it does not know is left alone; where no answer came, the mode's state is saved
 //   (XTSAVE), it is set, and the saved state comes back at the end (XTRESTORE), which a
@@ -24,7 +26,8 @@
 
 namespace pc::terminal {
 
-// Long enough for a terminal across a network to answer, short enough to go unnoticed.
+// Long enough for a terminal across a network to answer, short enough that a key typed at
+// once after the start finds the modes on.
 inline constexpr std::chrono::milliseconds kAnswerWait{200};
 
 std::string_view InputModesQuery();

@@ -444,7 +444,9 @@ void KeyDecoder::Finish() {
 }
 
 void KeyDecoder::Answer(std::string_view body) {
-  // body: what follows "Esc [ ?", the final byte included.
+  // body: what follows "Esc [ ?", the final byte included. The device attributes are asked
+  // last, so their answer ends the answers: what comes after it answers nothing asked.
+  if (answers_.deviceAttributes) return;
   const char final = body.back();
   std::string_view parameters = body.substr(0, body.size() - 1);
   if (final == 'c') {

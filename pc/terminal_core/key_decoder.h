@@ -37,7 +37,8 @@
 // sends once asked to, give the same PC keystrokes as the older forms; Esc comes as one of
 // them at once, without the escape delay. Answers to the questions that the terminal
 // machine asks at start (device attributes, the keyboard protocol's flags, the state of a
-// private mode) are no keys: they are noted in Answers().
+// private mode) are no keys: they are noted in Answers(), up to the device attributes'
+// answer, which the machine asks for last; later ones are no keys and are not noted.
 //
 // No clock, no terminal: a test feeds bytes and durations and looks at the events.
 #pragma once

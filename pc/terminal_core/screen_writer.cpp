@@ -27,7 +27,10 @@ void Choose(std::string& best, std::string candidate) {
 ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& traits)
     : strings_(strings), traits_(traits) {
   const std::string& reset = Get(Control::kResetAttributes);
-  const std::string& exit = Get(Control::kExitLineDrawing);
+  // The strings come padded for their delays (vt220's rmacs is `ESC ( B` and 4 ms of NUL
+  // bytes, which its sgr0 holds without them): the padding says nothing of what they do.
+  std::string exit = Get(Control::kExitLineDrawing);
+  while (!exit.empty() && exit.back() == '\0') exit.pop_back();
   resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
 }
 
@@ -605,9 +608,13 @@ void ScreenWriter::ShowCursor(std::string& out) {
   } else {
     const bool styles = strings_.Has(Parameterised::kCursorStyle);
     const std::string& block = Get(Control::kBlockCursor);
+    const bool wasHidden = !shownShape_ || *shownShape_ == CursorShape::kHidden;
     if (!styles && shape == CursorShape::kBlock && !block.empty()) {
+      // Not every terminal's very visible cursor undoes a hidden one (screen's `CSI 34 l`
+      // does not): the normal cursor comes back first.
+      if (wasHidden) out += Get(Control::kShowCursor);
       out += block;
-    } else if (!styles || !shownShape_ || *shownShape_ == CursorShape::kHidden) {
+    } else if (!styles || wasHidden) {
       // The normal cursor's string may reset the blinking too: the style goes after it.
       out += Get(Control::kShowCursor);
     }

@@ -287,6 +287,17 @@ class MoxsetupTest(TestCase):
         self.quit_without_saving()
         self.finish(0)
 
+    def test_the_end_names_the_drives_without_a_folder(self):
+        # Without a folder for drive C every path of the defaults read "Not Found!": once
+        # the terminal is the user's again, one line says why and how to give it one.
+        s = self.start()
+        self.quit_without_saving()
+        self.finish(0)
+        text = "".join(s.capture().lines)
+        self.assertIn("moxsetup: drive C has no folder: give it one with "
+                      "MOXSETUP_DRIVE_C=FOLDER or with --dosbox-conf FILE", text)
+        self.assertEqual(os.listdir(self.work), [], "nothing saved")
+
     def test_a_failed_save_is_reported_and_the_old_file_stays(self):
         # Paths on a drive without a mapping, so that the check makes no folder here.
         old = file_of(["Q:\\%02d" % i + "x" * 66 for i in range(1, 37)])

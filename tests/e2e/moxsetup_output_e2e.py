@@ -12,9 +12,12 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup VTERM_VIEW=build/tests/e2e/vterm_view \
 """
 
 import os
+import re
 import shlex
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -82,16 +85,21 @@ def pc_colour_of_fixed(colour):
     return nearest
 
 
-def page_one_cells():
-    """(column, row, (fg, bg)) of page 1's area, as the goldens give it. A blank shows no
+def page_cells(page, pointer=True):
+    """(column, row, (fg, bg)) of a page's area, as the goldens give it. A blank shows no
     foreground, and a terminal that erases in the background colour (bce) keeps none for
-    it: there fg is None, for any."""
-    for row, text, letters in PAGES[1]:
+    it: there fg is None, for any. pointer: the mouse pointer stands where the driver's
+    reset put it (it moves with no key)."""
+    for row, text, letters in PAGES[page]:
         for column, character, letter in zip(range(6, 75), text, letters):
             fg, bg = COLOURS[letter]
-            if (column, row) == (POINTER_COLUMN, POINTER_ROW):
+            if pointer and (column, row) == (POINTER_COLUMN, POINTER_ROW):
                 fg, bg = fg ^ 7, bg ^ 7
             yield column, row, (None if character == " " else fg, bg)
+
+
+def page_one_cells():
+    return page_cells(1)
 
 
 def matches(got, want):
@@ -118,7 +126,8 @@ class OutputTest(TestCase):
 
     # --- Padding ---
 
-    @cases(("vt100", "C.UTF-8"), ("vt102", "C.UTF-8"), ("vt220", "C.UTF-8"), ("vt220", "C"),
+    @cases(("vt100", "C.UTF-8"), ("vt100", "C"), ("vt102", "C.UTF-8"), ("vt220", "C.UTF-8"),
+           ("vt220", "C"),
            name=lambda kind: "%s_%s" % (kind[0], kind[1].replace(".", "_").replace("-", "_")))
     def test_no_padding_text(self, kind):
         # The delays in these entries' strings are for the terminal's timing: written as
@@ -133,6 +142,11 @@ class OutputTest(TestCase):
         self.assertEqual(screen.text(24, 10, 71),
                          "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen",
                          screen.dump())
+        if lang == "C":
+            # Outside UTF-8 the box and the shading are letters of the line-drawing set,
+            # whose switch carries delays too: every one of them in the set, none as text.
+            plain = [column for column in range(1, 81) if not screen.cell(column, 8).acs]
+            self.assertEqual(plain, [], "row 8:\n%s" % screen.dump())
         s.keys("M-s")  # the path check, every line of it, then the question
         screen = s.wait_for(lambda sc: "Would you like to correct the problem(s)?" in
                             sc.text_anywhere() or "$<" in sc.text_anywhere(),
@@ -163,9 +177,39 @@ class OutputTest(TestCase):
         s.send(b"n")
         self.assertEqual(s.wait_for_exit(), 0)
         # The terminal's own cursor is back: shown, and no longer the underline.
-        view = s.view()
+        self.assert_own_cursor_back(s, term)
+
+    @cases("xterm-256color", "screen", name=case_name)
+    def test_the_terminals_cursor_back_after_an_end_signal(self, term):
+        # Ended by a signal while its underline shows (screen: while the cursor is hidden
+        # and shown again as the very visible block), the program still gives the terminal
+        # its own cursor back: shown, the shape the terminal had.
+        s = PtySession(self, [PROGRAM], self.work,
+                       {"TERM": term, "LANG": "C.UTF-8", "ESCDELAY": "25"})
+        s.wait_for(lambda v: PAGE_ONE in v.line(19), "page 1")
+        if term == "xterm-256color":
+            s.wait_for(lambda v: v.cursor_look() == (True, "underline", True),
+                       "a blinking underline")
+        s.send(INSERT)
+        s.send(INSERT)
+        time.sleep(0.2)
+        s.process.send_signal(signal.SIGTERM)
+        self.assertEqual(s.wait_for_exit(), -signal.SIGTERM)
+        self.assert_own_cursor_back(s, term)
+
+    def assert_own_cursor_back(self, session, term):
+        """The last cursor the program asked for is the terminal's own, shown. Read from the
+        bytes: libvterm puts the cursor's shape back when the alternate screen goes, which
+        xterm does not."""
+        out = session.output()
+        view = session.view()
         self.assertTrue(view.cursor["visible"], view.cursor)
-        self.assertEqual(view.cursor["shape"], "block", view.cursor)
+        if term == "screen":
+            # No cursor styles: the very visible cursor (CSI 34 l) ends with the normal one.
+            self.assertGreater(out.rfind(b"\x1b[34h"), out.rfind(b"\x1b[34l"), out[-200:])
+        else:
+            styles = re.findall(rb"\x1b\[([0-9]+) q", out)
+            self.assertTrue(styles and styles[-1] == b"0", styles[-5:])
 
     # --- Colours ---
 
@@ -173,7 +217,7 @@ class OutputTest(TestCase):
         # Under a 256-colour terminal each PC colour comes from the palette entry nearest
         # it (or as a direct colour), not from the user's theme: the page looks the same in
         # every terminal.
-        s = self.start("tmux-256color")
+        s = self.start("tmux-256color", {"MOXSETUP_COLOURS": ""})
         screen = s.wait_for_text(9, 30, "General Configuration")
         wrong = []
         for column, row, expected in page_one_cells():
@@ -203,14 +247,17 @@ class OutputTest(TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn("MOXSETUP_COLOURS=terminal", run.stdout)
 
-    @cases("xterm-16color", "xterm-256color", "tmux-256color", name=case_name)
+    @cases("xterm-16color", "xterm-256color", "tmux-256color", "xterm-direct", "xterm",
+           "screen", name=case_name)
     def test_bright_colours_without_bold(self, term):
-        # Bold stands for brightness only on terminals of 8 colours; where there are 16 or
-        # more, a bright colour is sent as that colour (SGR 90-97 and 100-107, or the
-        # palette), and bold, which many terminals draw a pixel wider, is never sent.
-        s = self.start(term)
+        # A bright colour is sent as that colour (SGR 90-97 and 100-107, or the palette),
+        # never as bold, which xterm and mlterm draw by striking the glyph again a pixel to
+        # the right, into the next cell. That holds for the 8-colour entries of terminals
+        # that take the bright colours too (xterm, screen and tmux). (The Linux console
+        # keeps bold, which it draws as the bright colour and no wider.)
+        s = self.start(term, {"MOXSETUP_COLOURS": ""})  # the palette where there is one
         screen = s.wait_for_text(9, 30, "General Configuration")
-        sixteen = term == "xterm-16color"
+        sixteen = not term.endswith(("-256color", "-direct"))
         bold = [(x + 1, y + 1) for y, line in enumerate(screen.cells)
                 for x, cell in enumerate(line) if cell.bold]
         self.assertEqual(bold[:8], [], "%d bold cells\n%s" % (len(bold), screen.dump()))
@@ -224,6 +271,50 @@ class OutputTest(TestCase):
             if not matches(got, want):
                 wrong.append("column %d row %d: %r, not %r" % (column, row, cell, want))
         self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
+
+    @cases("xterm", "screen", "linux", name=case_name)
+    def test_eight_colour_entries_keep_the_switches_and_a_blank_surround(self, term):
+        # On these 8-colour entries a chosen YES or NO keeps a background of its own: light
+        # blue where the bright colours go as colours, cyan, the nearest of the 8 that is
+        # not the page's blue, on the Linux console (which takes SGR 100-107 for the dark
+        # backgrounds and draws bold as bright). Around a centred screen the terminal stays
+        # blank in its own colours.
+        s = TmuxSession(self, "TERM=%s %s" % (shlex.quote(term), shlex.quote(PROGRAM)),
+                        self.work, {"ESCDELAY": "25", "LANG": "C.UTF-8"}, columns=100, rows=30)
+        s.origin = (10, 2)
+        s.wait_for_text(20, 35, PAGE_ONE)
+        s.keys("NPage", "NPage", "NPage")
+        screen = s.wait_for_text(9, 29, "Other/Misc Configuration")
+        wrong = []
+        console = term == "linux"
+        for column, row, (fg, bg) in page_cells(4, pointer=False):
+            if (column, row) == (POINTER_COLUMN, POINTER_ROW):
+                continue
+            cell = screen.cell(column, row)
+            if console:
+                got = (cell.fg, cell.bg, cell.bold)
+                want = (None if fg is None else ansi(fg & 7), ansi(3 if bg == 9 else bg),
+                        fg is not None and fg >= 8)
+                if fg is None:
+                    got = (None, cell.bg, False)
+            else:
+                got = (cell.fg, cell.bg, cell.bold)
+                want = (None if fg is None else ansi(fg), ansi(bg), False)
+                if fg is None:
+                    got = (None, cell.bg, cell.bold)
+            if got != want:
+                wrong.append("column %d row %d: %r, not %r" % (column, row, cell, want))
+        self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
+        self.assertTrue(any(bg == 9 for _, _, (_, bg) in page_cells(4)))  # the switches
+        surround = []
+        for y, line in enumerate(screen.cells):
+            for x, cell in enumerate(line):
+                inside = 10 <= x < 90 and 2 <= y < 27
+                if not inside and (cell.char != " " or cell.fg is not None or
+                                   cell.bg is not None or cell.bold or cell.reverse):
+                    surround.append("column %d row %d: %r" % (x + 1, y + 1, cell))
+        self.assertEqual(surround[:8], [], "%d cells around the screen not blank\n%s"
+                         % (len(surround), screen.dump()))
 
 
 if __name__ == "__main__":

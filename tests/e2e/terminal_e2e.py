@@ -211,7 +211,8 @@ class PaneTest(ProbeTest):
         probe = self.start_ready(kind)
         s = self.session
         unicode = kind.lang == "C.UTF-8"
-        sixteen = kind.term == "tmux-256color"
+        # screen's entry has 8 colours, but screen takes the bright ones too.
+        sixteen = kind.term in ("tmux-256color", "screen")
         screen = s.capture()
         self.assertGreaterEqual(len(screen.cells), 25)
         wrong = []
@@ -342,7 +343,8 @@ class JunkTest(ProbeTest):
 # Panes whose mouse reports use the SGR encoding: the old one cannot carry every cell of a
 # wide terminal, and this library misreads its reports for row or column 26 and 27.
 SIXTEEN_COLOURS = PaneKind("xterm-256color", "C.UTF-8")
-EIGHT_COLOURS = PaneKind("xterm", "C")
+# xterm's own 8-colour entry: xterm takes the bright colours all the same.
+XTERM_EIGHT = PaneKind("xterm", "C")
 # What a size shows: the terminal column of PC column 1 and the terminal row of PC row 1
 # (-1: left out), written out for each size.
 Placement = collections.namedtuple("Placement", "kind columns rows left top")
@@ -355,15 +357,15 @@ class PlacementTest(ProbeTest):
            Placement(SIXTEEN_COLOURS, 100, 30, 10, 2),
            Placement(SIXTEEN_COLOURS, 120, 24, 20, -1),
            Placement(SIXTEEN_COLOURS, 101, 28, 10, 1),
-           Placement(EIGHT_COLOURS, 80, 24, 0, -1),
-           Placement(EIGHT_COLOURS, 100, 30, 10, 2),
+           Placement(XTERM_EIGHT, 80, 24, 0, -1),
+           Placement(XTERM_EIGHT, 100, 30, 10, 2),
            name=lambda p: "%s_%dx%d" % (kind_name(p.kind), p.columns, p.rows))
     def test_every_cell_stands_in_its_place_and_the_mouse_maps_back(self, p):
         probe = self.start(p.kind, p.columns, p.rows)
         probe.set_origin(p.left, p.top)
         probe.wait_ready()
         s = self.session
-        sixteen = p.kind.term == "xterm-256color"
+        sixteen = True  # xterm's 8-colour entry too
         # The program still sees its 80 x 25 screen: its mouse driver centres on it.
         s.wait_for_anywhere("MOUSE 41,13 b=0 presses=0")
         screen = s.capture()

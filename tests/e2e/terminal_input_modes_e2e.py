@@ -2,8 +2,9 @@
 probe program (terminal_probe.cpp) runs on a pseudo-terminal whose other end is this test,
 which plays the terminal: it answers the start's questions as a terminal with or without the
 progressive keyboard protocol would, and reads every byte the program writes, to see which
-modes are switched on and that each is switched off again on every way out (the end, a
-stop, a crash). The probe is named by TERMINAL_PROBE, as for terminal_e2e.py.
+modes are switched on and that each is switched off again on every way out (the end, the
+size notice's Esc, a stop, a crash), and that no answer is echoed or read as a key. The
+probe is named by TERMINAL_PROBE, as for terminal_e2e.py.
 
 Run one: TERMINAL_PROBE=build/tests/e2e/terminal_probe \\
     python3 tests/e2e/terminal_input_modes_e2e.py InputModesTest.test_a_stop_pops_the_flag
@@ -38,11 +39,12 @@ XTERM = b"\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?64;1;2c"
 
 
 class Terminal:
-    """The probe on a pseudo-terminal of 80 x 25; everything it writes is kept in out."""
+    """The probe on a pseudo-terminal of 80 x 25 (or the size given); everything it writes is
+    kept in out."""
 
-    def __init__(self, test, env=None):
+    def __init__(self, test, env=None, size=(80, 25)):
         self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
         environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="")
         environment.update(env or {})
         self.process = subprocess.Popen([PROBE], stdin=slave, stdout=slave, stderr=slave,
@@ -105,6 +107,10 @@ class Terminal:
         return self.process.wait(timeout=1)
 
 
+# The control sequences of the program's output, which leave no text on the screen.
+CONTROLS = re.compile(rb"\x1b(\[[0-9;?<>=]*[ -/]*[@-~]|\([0B]|[=>])|[\x00-\x1f]")
+
+
 class InputModesTest(TestCase):
     def start(self, answers, env=None):
         t = Terminal(self, env)
@@ -144,8 +150,7 @@ class InputModesTest(TestCase):
         began = time.monotonic()
         t, asked = self.start(None)
         self.assertLess(time.monotonic() - began, 5.0)
-        # The Alt modes are saved, set (once the wait is over, after the first frame), and
-        # restored.
+        # Once the answers' wait is over, the Alt modes are saved, set, and restored.
         t.wait_for(b"\x1b[?1036s\x1b[?1036h", asked)
         self.assertNotIn(PUSH, t.out)
         t.send(b"!")
@@ -176,6 +181,67 @@ class InputModesTest(TestCase):
         self.assertEqual(t.wait_for_exit(), -signal.SIGSEGV)
         self.assertGreater(t.out.rfind(POP), start)
         self.assertGreater(t.out.rfind(PASTE_OFF), start)
+
+    def test_the_questions_come_before_the_first_frame_and_no_answer_is_a_key(self):
+        t = Terminal(self)
+        asked = t.wait_for(QUERY)
+        # Asked on the program's own screen, before anything of the first frame is drawn.
+        before = t.out[:asked - len(QUERY)]
+        self.assertIn(b"\x1b[?1049h", before)
+        self.assertEqual(CONTROLS.sub(b"", before), b"", "drawn before the questions")
+        # The answers, split across writes further apart than the escape delay, as a
+        # terminal across a network may send them.
+        t.send(XTERM[:5])
+        time.sleep(0.06)
+        t.send(XTERM[5:])
+        drawn = t.wait_for(b"\x1b[?1000h", asked)
+        # Answers that come after the wait (a slow terminal's, or a second copy) are no keys
+        # either, between two that are.
+        t.send(b"a")
+        t.send(WITH_PROTOCOL)
+        t.send(b"b")
+        t.wait_for_keys(b"97 98", asked)
+        # The key log holds those two and nothing else (the mouse's row aside).
+        log = re.sub(rb"MOUSE \S+ b=\d+ presses=\d+", b"", t.text_after(drawn))
+        self.assertEqual(re.findall(rb"(?<![\d,])\d+(?:,\d+)?(?= )", log), [b"97", b"98"],
+                         log[-200:])
+        # The terminal's line was in the program's modes before the questions went out: no
+        # answer was echoed onto the screen.
+        self.assertNotIn(b"1036;2$y", t.out)
+        self.assertNotIn(b"62;22c", t.out)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        # Only the first answers count: no flag pushed for the late ones.
+        self.assertNotIn(PUSH, t.out)
+
+    def test_esc_at_the_size_notice_switches_everything_off_again(self):
+        # Esc in the keyboard protocol's form where the terminal has it (at once, whatever
+        # the escape delay); elsewhere alone, after the escape delay.
+        for answers, on, off, esc, delay in (
+                (WITH_PROTOCOL, PUSH, POP, b"\x1b[27u", "5000"),
+                (XTERM, b"\x1b[?1036h", b"\x1b[?1036l", b"\x1b", "25")):
+            t = Terminal(self, {"ESCDELAY": delay}, size=(70, 20))
+            asked = t.wait_for(QUERY)
+            t.send(answers)
+            start = t.wait_for(on, asked)
+            t.wait_for(b"70 x 20", asked)  # the notice names the size it found
+            t.send(esc)
+            self.assertEqual(t.wait_for_exit(), 1, t.out[-300:])
+            self.assertGreaterEqual(t.out.rfind(off), start, answers)
+            self.assertGreaterEqual(t.out.rfind(PASTE_OFF), start, answers)
+
+    def test_a_crash_while_the_answers_are_awaited_gives_the_terminal_back(self):
+        if SANITIZED:
+            self.skipTest("the sanitizers take a crash signal for themselves")
+        t = Terminal(self)
+        asked = t.wait_for(QUERY)
+        # Before any answer: the terminal is in the program's modes and on its screen.
+        self.assertFalse(termios.tcgetattr(t.master)[3] & termios.ICANON)
+        t.process.send_signal(signal.SIGSEGV)
+        self.assertEqual(t.wait_for_exit(), -signal.SIGSEGV)
+        self.assertIn(b"\x1b[?1049l", t.out[asked:], "the program's screen left")
+        lflag = termios.tcgetattr(t.master)[3]
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "modes put back")
 
 
 if __name__ == "__main__":

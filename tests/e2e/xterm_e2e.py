@@ -9,6 +9,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/xterm_e2e.py \\
 """
 
 import os
+import re
 import select
 import shlex
 import shutil
@@ -63,9 +64,11 @@ def start_xvfb(test):
 
 class Xterm:
     """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
-    its own; the shell records the exit status in the state folder."""
+    its own, with TERM set to term and the resources given; the shell records the exit
+    status in the state folder."""
 
-    def __init__(self, test, folder, env):
+    def __init__(self, test, folder, env, term="xterm-256color", resources=(),
+                 print_attributes=0):
         missing = [tool for tool in TOOLS if shutil.which(tool) is None]
         if missing:
             raise AssertionError("missing %s: scripts/bootstrap test installs them"
@@ -82,12 +85,13 @@ class Xterm:
             shlex.quote(os.path.join(self.state, "status")))
         self.screen_file = screen_file
         self.process = subprocess.Popen(
-            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", "xterm-256color",
-             "-xrm", "XTerm*printAttributes: 0",
+            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
+             "-xrm", "XTerm*printAttributes: %d" % print_attributes,
              "-xrm", "XTerm*printerAutoClose: true",
              "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
                      % (screen_file, screen_file, screen_file),
              "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
+             *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
              "-e", "sh", "-c", script],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.close)
@@ -144,18 +148,33 @@ class Xterm:
             raise AssertionError("xclip did not take the selection")
         self.keys("shift+Insert")
 
-    def lines(self):
-        """The screen as xterm prints it: 25 lines of text."""
+    def printed(self):
+        """The screen as xterm prints it: 25 lines, each a list of (character, SGR
+        parameters) where xterm prints attributes, else of (character, ())."""
         try:
             os.unlink(self.screen_file)
         except FileNotFoundError:
             pass
         self.xdotool("key", PRINT_KEY)
         if not poll(lambda: os.path.exists(self.screen_file), bool, 5):
-            return [""] * 25
+            return [[] for _ in range(25)]
         with open(self.screen_file, encoding="utf-8", errors="replace") as f:
-            lines = f.read().replace("\f", "").split("\n")
-        return (lines + [""] * 25)[:25]
+            text = f.read().replace("\f", "").replace("\r", "")
+        rows = []
+        for line in text.split("\n"):
+            cells, attributes = [], ()
+            # xterm prints each cell's attributes before it (SGR), and a line's width (#5).
+            for sgr, character in re.findall(r"(\x1b\[[0-9;]*m|\x1b#5)|(.)", line):
+                if sgr.startswith("\x1b["):
+                    attributes = tuple(int(p) for p in sgr[2:-1].split(";") if p)
+                elif character:
+                    cells.append((character, attributes))
+            rows.append(cells)
+        return (rows + [[] for _ in range(25)])[:25]
+
+    def lines(self):
+        """The screen as xterm prints it: 25 lines of text."""
+        return ["".join(c for c, _ in row) for row in self.printed()]
 
     def text(self, lines, row, column, length):
         return lines[row - 1][column - 1:column - 1 + length]
@@ -178,7 +197,8 @@ class Xterm:
 
 
 class XtermTest(TestCase):
-    def test_keys_clicks_and_a_paste_through_xterm(self):
+    def folders(self):
+        """The work folder and a drive C with the programs that the path check looks for."""
         root = self.temp_folder()
         work = os.path.join(root, "work")
         drive_c = os.path.join(root, "drive_c")
@@ -187,6 +207,10 @@ class XtermTest(TestCase):
         for name in PROGRAMS:
             with open(os.path.join(drive_c, "bbs", name), "wb") as f:
                 f.write(b"MZ")
+        return work, drive_c
+
+    def test_keys_clicks_and_a_paste_through_xterm(self):
+        work, drive_c = self.folders()
         x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c, "ESCDELAY": "25"})
         x.wait_for_text(20, 35, indicator(1))
         # PgDn and PgUp through the pages.
@@ -218,6 +242,63 @@ class XtermTest(TestCase):
         expected[7] = "E:\\BBS\\DOOR.DAT"
         with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
             self.assertEqual(f.read(), file_of(expected))
+
+    def test_alt_s_saves_where_alt_types_a_character_of_its_own(self):
+        # An xterm set up as mlterm is by default: TERM names mlterm, and Alt with a key
+        # sends the key's character with its eighth bit set (in UTF-8, Alt+S is "\u00f3"),
+        # unless the program asks for Esc and the key instead (mode 1036), which mlterm
+        # takes as xterm does.
+        work, drive_c = self.folders()
+        x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c}, term="mlterm",
+                  resources=("metaSendsEscape: false", "altSendsEscape: false",
+                             "eightBitInput: true"))
+        x.wait_for_text(20, 35, indicator(1))
+        x.keys("alt+s")
+        self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
+        with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
+            self.assertEqual(f.read(), file_of(DEFAULT_LINES))
+
+    def test_bright_colours_as_colours_under_the_8_colour_entry(self):
+        # Under TERM=xterm (8 colours) bright colours used to go as bold, which xterm draws
+        # by striking the glyph again a pixel to the right: a trail of dots stayed behind the
+        # marquee. xterm takes the bright colours themselves; no cell is ever bold.
+        x = Xterm(self, self.temp_folder(), {"TERM": "xterm", "ESCDELAY": "25"},
+                  print_attributes=2)
+        x.wait_for_text(9, 30, "General Configuration")
+        for _ in range(3):  # the marquee moves between the prints
+            rows = x.printed()
+            bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
+                    for column, (_, attributes) in enumerate(row) if 1 in attributes]
+            self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
+            # The title: light green on blue (SGR 92 and 44), the key line's light grey.
+            title = {attributes for _, attributes in rows[8][29:50]}
+            self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
+            time.sleep(0.3)
+        x.keys("Escape")
+        question = "Would you like to save config?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+
+    def test_no_padding_text_under_vt100(self):
+        # vt100's strings carry delays ($<5> and the like) that tputs turns into waits:
+        # written as text they showed between the words, broke the boxes and stayed after
+        # the end.
+        x = Xterm(self, self.temp_folder(), {"TERM": "vt100", "ESCDELAY": "25"})
+        lines = x.wait_for_text(9, 30, "General Configuration")
+        self.assertNotIn("$<", "\n".join(lines))
+        self.assertEqual(x.text(lines, 24, 10, 62),
+                         "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen")
+        x.keys("alt+s")  # the path check, line by line, then its question
+        question = "Would you like to correct the problem(s)?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 20)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        self.assertNotIn("$<", "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+        lines = x.lines()
+        self.assertNotIn("$<", "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -131,18 +131,80 @@ TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   }
 }
 
-// A field that is left shows its value from the start again, as the form drew it; entered
-// again, untouched, it shows the end once more.
-TEST(EditField, AScrolledFieldShowsItsStartOnceLeft) {
+// A scrolled field that is left shows its value from the start again, as the form drew it;
+// entered again it shows the part around the cursor: after the text when it is untouched, at
+// the remembered character once edited. Field 1 holds ABCDEF in three cells (row 5), field 2
+// "xy" (row 6); the keys end in field 1.
+TEST(EditField, AScrolledFieldLeftAndEnteredAgainShowsTheCursorsPart) {
+  struct Case {
+    const char* name;
+    Script keys;
+    std::string leftCells;  // field 1 while field 2 is current
+    std::string cells;      // field 1 at the end
+    int cursor;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"untouched: the end again",             {kLeft, kLeft, kLeft, kLeft, kTab, kShiftTab},            "[ABC]", "[DEF]", 18},
+      {"untouched, by Up: the end again",      {kLeft, kLeft, kLeft, kLeft, kTab, kUp},                  "[ABC]", "[DEF]", 18},
+      {"edited: the remembered character",     {kHome, kRight, kRight, kRight, kRight, kTab, kShiftTab}, "[ABC]", "[BCD]", 18},
+      {"edited, at the start: the start",      {kHome, kTab, kShiftTab},                                 "[ABC]", "[ABC]", 15},
+      {"edited, Down keeps the offset",        {kHome, kRight, kTab, kRight, kRight, kDown},             "[ABC]", "[ABC]", 17},
+      {"edited, entered again and scrolled",   {kHome, kTab, kShiftTab, kEnd},                           "[ABC]", "[DEF]", 18},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    FormBench b;
+    b.AddPageHotKeys();
+    b.Add(Any(3, "ABCDEF"));
+    b.Add(Any(3, "xy").At(10, 6));
+    // The script up to the key that enters field 2, then the rest, each run ended by Esc:
+    // the second run of the form is entered where the first one left it.
+    Script toSecond, back;
+    bool inSecond = false;
+    for (const Piece& p : c.keys) {
+      (inSecond ? back : toSecond).push_back(p);
+      if (!p.isText && p.key.character == kTab.character) inSecond = true;
+    }
+    Play(b.sim, toSecond);
+    b.sim.Key(kEsc.character);
+    forms::RunForm(b.values, b.form);
+    EXPECT_EQ(pc::WhereRow(), 6) << c.name;
+    EXPECT_EQ(Cells(b.sim, 5, 14, 18), c.leftCells) << c.name << "\n" << Dump(b.sim, 5, 6);
+
+    Play(b.sim, back);
+    b.sim.Key(kEsc.character);
+    forms::EditFields(b.values, b.form);
+    const std::string context =
+        std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 6);
+    EXPECT_EQ(pc::WhereRow(), 5) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+    EXPECT_EQ(Cells(b.sim, 5, 14, 18), c.cells) << context;
+    EXPECT_EQ(b.values[1], "ABCDEF") << context;
+    EXPECT_TRUE(b.sim.ScriptDone()) << context;
+  }
+}
+
+// A form that ends (a hot key) in a scrolled field and is run again draws every value from
+// its start: the field is entered on what the screen shows, so a typed character lands on
+// the cell of the character it replaces.
+TEST(EditField, AFormRunAgainAfterEndingInAScrolledFieldShowsTheValueFromItsStart) {
   FormBench b;
   b.AddPageHotKeys();
   b.Add(Any(3, "ABCDEF"));
-  b.Add(Any(3, "xy").At(10, 6));
-  Play(b.sim, {kTab});
+  // The cursor is remembered after B (Insert twice leaves the mode as it was), then the view
+  // scrolls on to BCD.
+  Play(b.sim, {kHome, kRight, kRight, kInsert, kInsert, kRight, kRight});
   b.sim.Key(kEsc.character);
   forms::RunForm(b.values, b.form);
-  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[ABC]") << Dump(b.sim, 5, 6);
-  EXPECT_EQ(pc::WhereRow(), 6);
+  ASSERT_EQ(Cells(b.sim, 5, 14, 18), "[BCD]") << Dump(b.sim, 5, 5);
+
+  Play(b.sim, {"x"});
+  b.sim.Key(kEsc.character);
+  forms::RunForm(b.values, b.form);
+  EXPECT_EQ(b.values[1], "ABxDEF");
+  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[ABx]") << Dump(b.sim, 5, 5);
+  EXPECT_EQ(pc::WhereColumn(), 18);
 }
 
 // A field may be declared wider than a value holds (80 characters); no page does. The value

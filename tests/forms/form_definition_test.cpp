@@ -36,6 +36,7 @@ TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
   AddPlainField("Old", form);
   form.Touched[1] = true;
   form.CursorColumn[1] = 44;
+  form.FirstShown[1] = 7;
   forms::AddHotKey(kPgDnCode, "NEXT", form);
 
   forms::ClearForm(form);
@@ -65,6 +66,7 @@ TEST(FormDefinition, ClearFormSetsEveryEntryAndKeepsMouseDoneAndResult) {
     EXPECT_EQ(form.LabelColumn[i], 0);
     EXPECT_EQ(form.LabelRow[i], 0);
     EXPECT_EQ(form.CursorColumn[i], 0);
+    EXPECT_EQ(form.FirstShown[i], 0);
     EXPECT_EQ(form.Width[i], 0);
     EXPECT_EQ(form.BracketColour[i], "F");
     EXPECT_EQ(form.FillColour[i], "F");

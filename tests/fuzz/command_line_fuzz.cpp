@@ -1,8 +1,8 @@
 // Arbitrary bytes as moxsetup's command line: the words of argv after the program's name,
 // each ended by a NUL byte. The parser's promises: nothing it does is undefined or out of
 // bounds (the sanitizers watch); argv is left as it was; a usage error says what is wrong;
-// the folder and the emulator's configuration are words of the command line, the latter
-// never empty; and a second parse gives the same answer.
+// the folder, the emulator's configuration and each --set are words of the command line,
+// the emulator's configuration never empty; and a second parse gives the same answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +30,8 @@ bool IsWord(std::string_view s) {
 }
 
 bool Same(const setup::CommandLine& a, const setup::CommandLine& b) {
-  return a.mode == b.mode && a.folder == b.folder && a.emulatorConfig == b.emulatorConfig &&
-         a.error == b.error;
+  return a.RunMode == b.RunMode && a.Folder == b.Folder && a.EmulatorConfig == b.EmulatorConfig &&
+         a.Settings == b.Settings && a.CheckFirst == b.CheckFirst && a.Error == b.Error;
 }
 
 }  // namespace
@@ -53,12 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const setup::CommandLine line = setup::ParseCommandLine(argc, argv.data());
   Check(std::vector<char*>(argv.begin(), argv.end() - 1) == given);
   using Mode = setup::CommandLine::Mode;
-  if (line.mode == Mode::kWrong) {
-    Check(!line.error.empty());
+  if (line.RunMode == Mode::kWrong) {
+    Check(!line.Error.empty());
   } else {
-    Check(line.error.empty());
-    if (line.folder) Check(IsWord(*line.folder));
-    if (!line.emulatorConfig.empty()) Check(IsWord(line.emulatorConfig));
+    Check(line.Error.empty());
+    if (line.Folder) Check(IsWord(*line.Folder));
+    if (!line.EmulatorConfig.empty()) Check(IsWord(line.EmulatorConfig));
+    for (const std::string& setting : line.Settings) Check(IsWord(setting));
+    // --set alone makes the scripted edit; --check beside it only makes it check first.
+    Check((line.RunMode == Mode::kSet) == !line.Settings.empty() || line.RunMode == Mode::kHelp ||
+          line.RunMode == Mode::kVersion);
+    Check(!line.CheckFirst || line.RunMode == Mode::kSet);
   }
   Check(Same(setup::ParseCommandLine(argc, argv.data()), line));
   return 0;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const host::EmulatorDrives drives = host::ParseEmulatorDrives(text, "/srv/emu");
-  for (const std::string& folder : drives.folders) {
+  for (const std::string& folder : drives.Folders) {
     if (folder.empty()) continue;
     Check(folder[0] == '/');
   }
@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     crLf += c;
   }
   const host::EmulatorDrives again = host::ParseEmulatorDrives(crLf, "/srv/emu");
-  Check(again.folders == drives.folders);
+  Check(again.Folders == drives.Folders);
   return 0;
 }

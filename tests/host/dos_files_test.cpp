@@ -393,7 +393,7 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
     if (name.back() == '/') {
       root.MakeFolder(name.substr(0, name.size() - 1));
     } else if (name.back() == '@') {
-      symlink("MOXEL.CFG", (root / name.substr(0, name.size() - 1)).c_str());
+      ASSERT_EQ(symlink("MOXEL.CFG", (root / name.substr(0, name.size() - 1)).c_str()), 0);
     } else {
       root.WriteFile(name, "kept");
     }

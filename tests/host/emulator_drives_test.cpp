@@ -24,8 +24,8 @@ using mox_test::TempFolder;
 // The mounted drives as letter -> folder, for readable failures.
 std::map<char, std::string> Mounted(const host::EmulatorDrives& drives) {
   std::map<char, std::string> mounted;
-  for (std::size_t i = 0; i < drives.folders.size(); ++i) {
-    if (!drives.folders[i].empty()) mounted[static_cast<char>('A' + i)] = drives.folders[i];
+  for (std::size_t i = 0; i < drives.Folders.size(); ++i) {
+    if (!drives.Folders[i].empty()) mounted[static_cast<char>('A' + i)] = drives.Folders[i];
   }
   return mounted;
 }
@@ -77,8 +77,12 @@ TEST_F(EmulatorDrivesTest, MountLinesOfTheAutoexecSection) {
        "[autoexec]\nmount c bbs/c\nmount d .\n",
        {{'C', "/etc/emu/bbs/c"}, {'D', "/etc/emu/."}}},
       {"what names no drive and folder",
-       "[autoexec]\nmount\nmount c\nmount cc /x\nmount 1 /x\nmount c \"\"\nmounted c /x\n",
+       "[autoexec]\nmount\nmount c\nmount cc /x\nmount 1 /x\nmount c \"\"\nmounted c /x\n"
+       "moun c /x\n\"\" mount c /x\n",
        {}},
+      {"quotes in the command word are dropped as in any word",
+       "[autoexec]\n\"mount\" c /srv/c\nmo\"UN\"t d /srv/d\n",
+       {{'C', "/srv/c"}, {'D', "/srv/d"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mounted(host::ParseEmulatorDrives(c.text, "/etc/emu")), c.mounted) << c.what;

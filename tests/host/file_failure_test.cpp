@@ -68,7 +68,7 @@ TEST_F(FileFailureTest, EachFailureNamesTheHostFileAndTheReason) {
   for (const Case& c : cases) {
     host::ForgetFileFailure();
     EXPECT_EQ(c.call(c.dosPath), c.code) << c.dosPath;
-    EXPECT_EQ(host::LastFileFailure().dosCode, c.code) << c.dosPath;
+    EXPECT_EQ(host::LastFileFailure().DosCode, c.code) << c.dosPath;
     EXPECT_EQ(host::DescribeFileFailure(host::LastFileFailure()), c.said);
   }
   EXPECT_EQ(root.ReadFile("readonly.cfg"), "OLD");
@@ -92,7 +92,7 @@ TEST_F(FileFailureTest, AWriteThatFailsLaterNamesTheTargetNotTheTemporaryFile) {
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != 0) return 91;
     std::string big(1000, 'x');
     if (host::WriteBytes(file, big.data(), big.size()) != host::kDosWriteFault) return 92;
-    if (host::LastFileFailure().dosCode != host::kDosWriteFault) return 93;
+    if (host::LastFileFailure().DosCode != host::kDosWriteFault) return 93;
     return host::DescribeFileFailure(host::LastFileFailure()) == expected ? 0 : 94;
   });
   EXPECT_EQ(status, 0);

@@ -34,8 +34,8 @@ TEST(FolderLock, AnotherProcessIsRefusedByNameUntilTheHolderIsKilled) {
   host::FolderLock second;
   EXPECT_EQ(host::LockFolder(second, (root / "bbs").c_str()), host::FolderLockResult::kBusy);
   EXPECT_FALSE(second.Held());
-  EXPECT_EQ(second.holder, holder.Pid());
-  EXPECT_EQ(second.folder.View(), root / "bbs");
+  EXPECT_EQ(second.Holder, holder.Pid());
+  EXPECT_EQ(second.Folder.View(), root / "bbs");
 
   // Another folder is another lock.
   host::FolderLock third;
@@ -62,7 +62,7 @@ TEST(FolderLock, AReadOnlyFolderIsLockedWithoutAFileInIt) {
     // A second open of the folder, in this process too, is refused while the first holds it.
     host::FolderLock again;
     if (host::LockFolder(again, folder.c_str()) != host::FolderLockResult::kBusy) return 2;
-    if (again.holder != getpid()) return 3;
+    if (again.Holder != getpid()) return 3;
     host::UnlockFolder(lock);
     if (host::LockFolder(again, folder.c_str()) != host::FolderLockResult::kLocked) return 4;
     return 0;

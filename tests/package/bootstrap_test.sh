@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# scripts/bootstrap with a stand-in apt-get on a PATH that lacks `file`: what the user reads
-# is one line naming the packages and the log, one line for each package installed, and on
-# a failure the log's name; apt-get's own output goes to the log alone.
+# scripts/bootstrap's package group with a stand-in apt-get, on a PATH of the test's own
+# that lacks `file` (needed), lintian (optional) or both: what the user reads is one line
+# naming the packages and the log, one line for each package installed, and on a failure
+# the log's name; apt-get's own output goes to the log alone. Every run is on that PATH, so
+# the machine's own apt-get is never run: an install on the machine (lintian, say) while
+# the other tests run would change what they find.
 #
 #   bootstrap_test.sh BOOTSTRAP
 set -u
@@ -10,29 +13,43 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/mox-bootstrap-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 bin=$work/bin
 mkdir -p "$bin"
-# The commands that the build group looks for, as they are here; `file` left out.
-for command in g++ make cmake pkg-config dpkg-shlibdeps lintian bash env id uname sort cat \
-  mkdir dirname; do
+# The commands that the build group looks for, as they are here.
+for command in g++ make cmake pkg-config dpkg-shlibdeps bash env uname sort cat mkdir \
+  dirname; do
   path=$(command -v "$command") && ln -s "$path" "$bin/$command"
 done
-# Those that only have to be found, where this machine lacks them.
-for command in dpkg-shlibdeps lintian; do
-  [ -e "$bin/$command" ] || { printf '#!/bin/sh\n' >"$bin/$command" && chmod +x "$bin/$command"; }
-done
-# apt-get: many lines of its own, and `file` in place afterwards unless told to fail.
+# One that only has to be found, where this machine lacks it.
+if [ ! -e "$bin/dpkg-shlibdeps" ]; then
+  printf '#!/bin/sh\n' >"$bin/dpkg-shlibdeps" && chmod +x "$bin/dpkg-shlibdeps"
+fi
+# root, as the machine's root runs it, with no sudo to go through.
+printf '#!/bin/sh\necho 0\n' >"$bin/id"
+# apt-get: many lines of its own, and each package's command in place afterwards unless
+# told to fail. dpkg-query knows a package whose command is there.
+calls=$work/apt-get-calls
 cat >"$bin/apt-get" <<STUB
 #!$(command -v bash)
+echo "\$*" >>"$calls"
 for ((i = 1; i <= 50; i++)); do echo "apt-get line \$i: \$*"; done
 [ "\$1" = update ] && exit 0
 [ -n "\${MOX_STUB_FAIL-}" ] && { echo "E: Unable to locate package" >&2; exit 100; }
-printf '#!/bin/sh\\n' >"$bin/file" && $(command -v chmod) +x "$bin/file"
+for package in "\$@"; do
+  case \$package in
+    install | -*) ;;
+    *) printf '#!/bin/sh\\n' >"$bin/\$package" && $(command -v chmod) +x "$bin/\$package" ;;
+  esac
+done
 STUB
 cat >"$bin/dpkg-query" <<STUB
 #!$(command -v bash)
-[ -x "$bin/file" ] && [ "\${*: -1}" = file ] && { printf '1:5.44-3'; exit 0; }
-exit 1
+package=\${*: -1}
+[ -x "$bin/\$package" ] || exit 1
+case \$package in
+  file) printf '1:5.44-3' ;;
+  *) printf '2.116.3' ;;
+esac
 STUB
-chmod +x "$bin/apt-get" "$bin/dpkg-query"
+chmod +x "$bin/id" "$bin/apt-get" "$bin/dpkg-query"
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -40,26 +57,47 @@ fail() {
 }
 log=$work/bootstrap.log
 
-said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1)
-status=$?
-expected="bootstrap: installing file (apt-get's output goes to $log)
+# check WHAT MISSING FAIL STATUS SAID: bootstrap package run with the commands MISSING taken
+# away and apt-get failing when FAIL is 1.
+check() {
+  local what=$1 missing=$2 failing=$3 status=$4 expected=$5 said got command
+  for command in file lintian; do
+    printf '#!/bin/sh\n' >"$bin/$command" && chmod +x "$bin/$command"
+  done
+  for command in $missing; do rm -f "$bin/$command"; done
+  rm -f "$calls" "$log"
+  if [ "$failing" = 1 ]; then
+    said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log MOX_STUB_FAIL=1 "$bootstrap" package 2>&1)
+  else
+    said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1)
+  fi
+  got=$?
+  [ "$got" -eq "$status" ] || fail "$what: status $got, not $status"
+  [ "$said" = "${expected//LOG/$log}" ] || fail "$what: it said:
+$said"
+  if [ -n "$missing" ]; then
+    # Every apt-get line in the log, none on the terminal: update and one install per group.
+    local lines
+    lines=$(grep -c '^apt-get line' "$log" 2>/dev/null)
+    [ "${lines:-0}" -ge 100 ] || fail "$what: the log holds: $(cat "$log" 2>/dev/null)"
+    [ "$failing" = 1 ] && ! grep -q '^E: Unable to locate package' "$log" &&
+      fail "$what: the log lacks apt-get's error"
+  else
+    if [ -e "$calls" ] || [ -e "$log" ]; then fail "$what: apt-get ran: $(cat "$calls" 2>/dev/null)"; fi
+  fi
+}
+
+check "file missing" file 0 0 "bootstrap: installing file (apt-get's output goes to LOG)
 bootstrap: installed file 1:5.44-3"
-[ "$status" -eq 0 ] || fail "status $status"
-[ "$said" = "$expected" ] || fail "it said:
-$said"
-[ "$(grep -c '^apt-get line' "$log")" -eq 100 ] || fail "the log holds: $(cat "$log")"
-
-rm -f "$bin/file"
-said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log MOX_STUB_FAIL=1 "$bootstrap" package 2>&1)
-status=$?
-expected="bootstrap: installing file (apt-get's output goes to $log)
-bootstrap: could not install file; apt-get's output is in $log"
-[ "$status" -eq 1 ] || fail "a failed install ended with $status"
-[ "$said" = "$expected" ] || fail "a failed install said:
-$said"
-grep -q '^E: Unable to locate package' "$log" || fail "the log lacks apt-get's error"
-
-# Nothing missing: nothing said.
-said=$(MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1) || fail "a complete machine failed"
-[ -z "$said" ] || fail "a complete machine said: $said"
+check "file not installed" file 1 1 "bootstrap: installing file (apt-get's output goes to LOG)
+bootstrap: could not install file; apt-get's output is in LOG"
+check "lintian missing" lintian 0 0 "bootstrap: installing lintian (apt-get's output goes to LOG)
+bootstrap: installed lintian 2.116.3"
+# Without lintian only the package's lintian check is skipped: the build goes on.
+check "lintian not installed" lintian 1 0 "bootstrap: installing lintian (apt-get's output goes to LOG)
+bootstrap: could not install lintian (see LOG); what needs them will be skipped"
+check "both missing" "file lintian" 0 0 "bootstrap: installing file lintian (apt-get's output goes to LOG)
+bootstrap: installed file 1:5.44-3
+bootstrap: installed lintian 2.116.3"
+check "nothing missing" "" 0 0 ""
 [ "$failures" -eq 0 ]

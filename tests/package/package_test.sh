@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as make package makes it, into a folder of the test's own: its files,
 # one version everywhere (the package's, the programs' own and the manual pages' footers),
-# and lintian, when it is there, with nothing to report at the error or warning level.
+# and lintian, when it is there, with nothing to report at the error, warning or info level.
 #
 #   package_test.sh BUILD      (CTest passes the build folder)
 #
@@ -17,7 +17,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+# The build's maintainer when it was configured with one; otherwise, whoever runs the test,
+# the test's own (a machine without git's user.name has none).
+if ! DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org \
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   echo "FAIL: cpack could not make the package"
   exit 1
@@ -65,18 +68,39 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 description=$(dpkg-deb -f "$deb" Description | tail -n +2)
 [ -n "$description" ] || fail "the package has no extended description"
 
+# A build configured without a maintainer finds one as the package is made, for the control
+# file and the changelog alike: the builder's DEBFULLNAME and DEBEMAIL, given after the
+# configure; with none at all there is no package, and one line says how to give it.
+DEBFULLNAME="Jane Doe" DEBEMAIL=jane@example.org cpack -G DEB --config "$build/CPackConfig.cmake" \
+  -B "$work/jane" -D CPACK_MOX_MAINTAINER= >"$work/cpack.log" 2>&1 || fail "no package for Jane Doe"
+jane=("$work"/jane/moxel-tools_*.deb)
+if [ -f "${jane[0]}" ]; then
+  [ "$(dpkg-deb -f "${jane[0]}" Maintainer)" = "Jane Doe <jane@example.org>" ] ||
+    fail "DEBFULLNAME and DEBEMAIL gave the maintainer '$(dpkg-deb -f "${jane[0]}" Maintainer)'"
+  dpkg-deb -x "${jane[0]}" "$work/jane/root"
+  signed=$(zcat "$work/jane/root/usr/share/doc/moxel-tools/changelog.gz" | tail -n 1)
+  [[ $signed == " -- Jane Doe <jane@example.org>  "* ]] || fail "the changelog ends '$signed'"
+fi
+said=$(env -u DEBFULLNAME -u DEBEMAIL cpack -G DEB --config "$build/CPackConfig.cmake" \
+  -B "$work/nobody" -D CPACK_MOX_MAINTAINER= -D CPACK_MOX_GIT=/bin/false 2>&1) &&
+  fail "a package without a maintainer was made"
+[[ $said == *"the package needs its maintainer as Name <mail> (none found)"* ]] ||
+  fail "without a maintainer cpack said: $said"
+compgen -G "$work/nobody/*.deb" >/dev/null && fail "a package without a maintainer is left"
+
 if [ "$failures" -ne 0 ]; then exit 1; fi
 if ! command -v lintian >/dev/null 2>&1; then
   echo "lintian not found: the package was made and looked at, not checked by lintian"
   echo "(scripts/bootstrap package installs it)"
   exit 77
 fi
-# Pedantic, so that the infos show in the test's output; only errors and warnings fail.
-lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1 |
+# Errors, warnings and infos fail (the infos are the hardening flags and the sections left
+# in the programs); the pedantic tags show in the test's output.
+lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning,info "$deb" 2>&1 |
   grep -v '^running with root privileges' | tee "$work/lintian.log"
 status=${PIPESTATUS[0]}
-if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.log"; then
-  echo "FAIL: lintian reports errors or warnings"
+if [ "$status" -ne 0 ] || grep -q '^[EWI]: ' "$work/lintian.log"; then
+  echo "FAIL: lintian reports errors, warnings or infos"
   exit 1
 fi
 exit 0

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_failure.h"
 #include "pc/exit_chain.h"
 #include "setup/config_format.h"
 #include "setup/config_pages.h"
@@ -402,6 +403,31 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
     EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(saved)) << c.name;
   }
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+// The reader stops at the end of line 36, but a file named from outside may have no line
+// end for ever: past 1 MiB without the 36th line's end it is no configuration, and the
+// reason names the file. Up to the bound it is read as any other.
+TEST_F(ConfigFileTest, AFileWithoutIts36LinesInTheFirstMebibyteIsARunTimeError) {
+  const std::string lines = NumberedLines(35);
+  const std::size_t bound = 1 << 20;
+  folder_.WriteFile("MOXEL.CFG", lines + std::string(bound - lines.size() - 2, 'x') + "\r\n" +
+                                     std::string(bound, 'y'));
+  setup::LoadConfig(state.ConfigPages);
+  std::vector<std::string> expected = NumberedValues(35);
+  expected.back() = std::string(80, 'x');
+  EXPECT_EQ(AllLines(state.ConfigPages), expected);
+
+  folder_.WriteFile("MOXEL.CFG", lines + std::string(bound - lines.size() + 1, 'x'));
+  host::ForgetFileFailure();
+  pc::ProgramOutcome outcome = pc::RunProgram([this] {
+    screen::InitScreenServices();
+    setup::LoadConfig(state.ConfigPages);
+  });
+  EXPECT_TRUE(outcome.runTimeError);
+  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_EQ(host::DescribeFileFailure(host::LastFileFailure()),
+            "could not read " + folder_ / "MOXEL.CFG" + ": larger than 1 MiB");
 }
 
 TEST_F(ConfigFileTest, ReadErrorIsFatal) {

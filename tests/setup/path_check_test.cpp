@@ -1,5 +1,6 @@
 #include "setup/path_check.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -365,6 +366,39 @@ TEST_F(PathCheckTest, BothWorkFolderWarningsCountAndAFolderThatCannotBeMadeDoesN
   EXPECT_EQ(out.lines[1], "! WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (WK)");
   EXPECT_EQ(out.lines[2], "Searching for Q:\\BAD...Not Found!  Creating...");
   EXPECT_EQ(out.lines[3], "! WARNING!!!! COULD NOT CREATE IT: Path not found.");
+}
+
+// MOXEL.CFG may be writable by another user than the one whose save runs the check (often
+// root): no value, an absolute host path or one ".." too many, makes the check create, find
+// or name anything outside the drives and the configuration's folder, here the fixture's
+// root (drive C is its folder c).
+TEST_F(PathCheckTest, NoValueLeadsTheCheckOutOfTheDrivesAndTheFolder) {
+  setup_test::TempFolder outside;
+  outside.WriteFile("scan.exe", "MZ");
+  const std::string escape = "..\\..\\..\\..\\..\\..\\..\\..\\" + outside.path().substr(1);
+  struct Case {
+    std::string where;  // the folder the check runs in, below the fixture's root
+    std::string badFiles, scanner;
+    std::string made;  // the bad-files folder as made, below the fixture's root
+  };
+  const Case cases[] = {
+      {"", outside / "bad", outside / "scan.exe", ""},
+      {"", "..\\..\\..\\X", escape + "\\scan.exe", "X"},
+      {"c/bbs", "\\..\\..\\Y", escape + "\\scan.exe", "c/Y"},
+      {"c/bbs", "/Z", outside / "scan.exe", "c/Z"},
+  };
+  for (const Case& c : cases) {
+    setup_test::ScopedCurrentFolder here(folder_ / c.where);
+    SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.badFiles;
+    SlotValue(state.ConfigPages, setup::kVirusScanner) = c.scanner;
+    RecordedOutput output;
+    setup::RunPathChecks(state.ConfigPages, setup::BadFilesFolder::kCreate, output);
+    EXPECT_THAT(output.lines, testing::Contains("Searching for " + c.scanner + "...Not Found!"));
+    if (!c.made.empty()) {
+      EXPECT_TRUE(folder_.IsFolder(c.made)) << c.badFiles;
+    }
+    EXPECT_EQ(outside.List(), std::vector<std::string>{"scan.exe"}) << c.badFiles;
+  }
 }
 
 }  // namespace

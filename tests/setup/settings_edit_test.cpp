@@ -52,9 +52,9 @@ TEST_F(SettingEditTest, EachFieldStoresWhatItsPageWouldStore) {
   // clang-format on
   for (const Case& c : cases) {
     const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
-    EXPECT_EQ(result.error, "") << c.argument;
-    EXPECT_EQ(result.edit.line, c.line) << c.argument;
-    EXPECT_EQ(result.edit.value.View(), c.stored) << c.argument;
+    EXPECT_EQ(result.Error, "") << c.argument;
+    EXPECT_EQ(result.Edit.Line, c.line) << c.argument;
+    EXPECT_EQ(result.Edit.Value.View(), c.stored) << c.argument;
   }
 }
 
@@ -90,8 +90,8 @@ TEST_F(SettingEditTest, ARefusalNamesTheLineItsLabelAndWhy) {
   // clang-format on
   for (const Case& c : cases) {
     const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
-    EXPECT_EQ(result.error, c.error) << c.argument;
-    EXPECT_EQ(result.edit.line, 0) << c.argument;
+    EXPECT_EQ(result.Error, c.error) << c.argument;
+    EXPECT_EQ(result.Edit.Line, 0) << c.argument;
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(SettingEditTest, TheEditedPagesAreSavedAsTheEditorSavesThem) {
   setup::AssignDefaults(pages);
   std::vector<setup::SettingEdit> edits;
   for (const char* argument : {"16=no", "24=no", "2=d:\\tmp\\", "2=e:\\tmp"}) {
-    edits.push_back(setup::ReadSettingEdit(argument).edit);
+    edits.push_back(setup::ReadSettingEdit(argument).Edit);
   }
   setup::ApplySettingEdits(edits, pages);
   std::vector<std::string> lines;

@@ -316,6 +316,11 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
   EXPECT_EQ(Feed(plain, {{"\x1b[?64;1;2;6c"}}), "");
   EXPECT_TRUE(plain.Answers().deviceAttributes);
   EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  // The device attributes' answer comes last: what comes after it (a second copy, a late
+  // answer, junk of that form) is no answer to these questions, and no key either.
+  EXPECT_EQ(Feed(plain, {{"\x1b[?1u\x1b[?1036;2$yq"}}), "'q' (113,16)");
+  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  EXPECT_EQ(plain.Answers().ModeState(1036), -1);
 
   // The device attributes as real terminals give them: xterm 379 lists every feature it
   // has, a longer sequence than any key.

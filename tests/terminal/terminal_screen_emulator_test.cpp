@@ -1,0 +1,327 @@
+// The terminal screen (video memory, cursor and blink switch turned into the writer's
+// cells) under real terminfo entries, its bytes read back by libvterm: the updates that the
+// programs make, each checked against the PC screen that the machine holds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/terminal/terminal_screen.h"
+#include "pc/terminal_core/glyph_table.h"
+#include "tests/support/simulated_machine.h"
+#include "tests/terminal/emulated_terminal.h"
+
+namespace pc::terminal {
+namespace {
+
+using testing::Differences;
+using testing::EmulatedTerminal;
+using testing::LineDrawingGlyph;
+using testing::Look;
+using testing::SetUpTerminal;
+using testing::TerminalUnderTest;
+using testing::Visible;
+
+struct Kind {
+  const char* term;
+  bool utf8;
+};
+
+void PrintTo(const Kind& kind, std::ostream* out) {
+  *out << kind.term << (kind.utf8 ? " UTF-8" : " C");
+}
+
+std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+  std::string name = info.param.term;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name + (info.param.utf8 ? "_utf8" : "_C");
+}
+
+std::vector<Kind> AllKinds() {
+  std::vector<Kind> kinds;
+  for (const char* term : testing::kTerminalTypes) {
+    kinds.push_back({term, true});
+    kinds.push_back({term, false});
+  }
+  return kinds;
+}
+
+// --- Drawing on the PC screen, 1-based as the programs do ---
+
+void Put(Machine& m, int column, int row, std::uint8_t character, std::uint8_t attribute) {
+  m.video[CellOffset(column, row)] = character;
+  m.video[CellOffset(column, row) + 1] = attribute;
+}
+
+void Text(Machine& m, int column, int row, std::string_view text, std::uint8_t attribute) {
+  for (char c : text) Put(m, column++, row, static_cast<std::uint8_t>(c), attribute);
+}
+
+// A double-lined box, its inside blank.
+void Box(Machine& m, int left, int top, int right, int bottom, std::uint8_t attribute) {
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      std::uint8_t c = ' ';
+      if (row == top || row == bottom) c = 0xCD;
+      if (column == left || column == right) c = 0xBA;
+      if (row == top && column == left) c = 0xC9;
+      if (row == top && column == right) c = 0xBB;
+      if (row == bottom && column == left) c = 0xC8;
+      if (row == bottom && column == right) c = 0xBC;
+      Put(m, column, row, c, attribute);
+    }
+  }
+}
+
+constexpr std::string_view kMarquee = " Moxel Setup Utility - shareware - register today! ";
+
+// The marquee on row 1 with its text starting at `at` (wrapping round the row).
+void Marquee(Machine& m, int at) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const int i = ((column - 1 - at) % kScreenColumns + kScreenColumns) % kScreenColumns;
+    const char c =
+        i < static_cast<int>(kMarquee.size()) ? kMarquee[static_cast<std::size_t>(i)] : ' ';
+    Put(m, column, 1, static_cast<std::uint8_t>(c), 0x1F);
+  }
+}
+
+// A page of fields as the setup program draws one: a blue page in a box, labels, values on
+// cyan, a switch whose light background comes from bit 7, the key line at the bottom.
+void Page(Machine& m, int page) {
+  for (int row = 2; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) Put(m, column, row, ' ', 0x17);
+  }
+  Box(m, 5, 2, 76, 23, 0x1F);
+  Text(m, 31, 3, "Moxel Setup Utility", 0x1E);
+  Text(m, 30, 9, page == 1 ? "General Configuration" : "Archivers Configuration", 0x1E);
+  for (int field = 0; field < 8; ++field) {
+    const int row = 11 + field;
+    Text(m, 8, row, page == 1 ? "Work folder" : "Archiver command", field == 0 ? 0x1D : 0x1B);
+    Text(m, 30, row, page == 1 ? "C:\\MOXWORK          " : "PKZIP.EXE -ex       ", 0x3F);
+    Text(m, 52, row, field % 2 == 0 ? "YES" : "NO ", 0x9F);
+    Text(m, 56, row, "\xB0\xB1\xB2\xDB\xC4\xB3\x10\x11", 0x1A);
+  }
+  Text(m, 10, 24, "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen", 0x70);
+  Text(m, 1, 25, "Page " + std::to_string(page) + " of 5", 0x07);
+}
+
+// --- What the terminal should show: the PC screen, independently of the writer ---
+
+Look ExpectedPcCell(const Machine& m, int column, int row, const TerminalUnderTest& t) {
+  const std::uint8_t character = m.video[CellOffset(column + 1, row + 1)];
+  std::uint8_t attribute = m.video[CellOffset(column + 1, row + 1) + 1];
+  // The mouse driver's text pointer: its cell's colours inverted.
+  const MouseDriverState& mouse = m.mouse;
+  if (mouse.installed && mouse.active && mouse.showCounter == 0 && mouse.x / 8 == column &&
+      mouse.y / 8 == row) {
+    attribute ^= 0x77;
+  }
+  const Pen pen = PenOfAttribute(attribute, m.bios.blink, t.mode);
+  Look look;
+  const char32_t u = UnicodeOfCp437(character);
+  if (t.utf8 || (u >= 0x20 && u < 0x7F)) {
+    look.glyph = u;
+  } else {
+    const GlyphStandIn standIn = StandInOfCp437(character);
+    look.glyph = static_cast<unsigned char>(standIn.ascii);
+    const bool hasSet = !StringCapability("smacs").empty();
+    for (std::size_t i = 0; hasSet && standIn.lineDrawing != 0 && i + 1 < t.lineDrawing.size();
+         i += 2) {
+      if (t.lineDrawing[i] == standIn.lineDrawing) {
+        look.glyph = LineDrawingGlyph(static_cast<unsigned char>(t.lineDrawing[i + 1]));
+        break;
+      }
+    }
+  }
+  look.foreground = pen.foreground;
+  look.background = pen.background;
+  look.bold = pen.bold && t.bold;
+  look.blink = pen.blink && t.blink;
+  look.reverse = pen.reverse && t.reverse;
+  return look;
+}
+
+class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    terminal_ = SetUpTerminal(GetParam().term, GetParam().utf8);
+    ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().term
+                           << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
+    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8);
+    vt_->Feed(terminal_->opening);
+    screen_.Resize(80, 25);
+    screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);
+    machine_.bios.cursorType = 0x0A0B;
+    machine_.bios.cursorColumn = 29;
+    machine_.bios.cursorRow = 10;
+    Marquee(machine_, 79);
+    Page(machine_, 1);
+  }
+
+  void Resize(int columns, int rows) {
+    vt_->Resize(columns, rows);
+    screen_.Resize(columns, rows);
+  }
+
+  // One update: its bytes into libvterm, and every cell and the cursor compared.
+  void Check(const std::string& what) {
+    if (HasFatalFailure()) return;  // the first fault is the one to read
+    const std::string bytes = screen_.Update(machine_);
+    vt_->Feed(bytes);
+    const TerminalUnderTest& t = *terminal_;
+    const int columns = vt_->Columns(), rows = vt_->Rows();
+    CursorState cursor;
+    std::string wrong;
+    if (screen_.ShowsNotice()) {
+      const std::vector<std::string> lines = SizeNoticeLines(columns, rows, offerQuit_);
+      wrong = Differences(
+          *vt_, t,
+          [&](int row, int column) {
+            Look look;
+            if (row < static_cast<int>(lines.size()) &&
+                column < static_cast<int>(lines[static_cast<std::size_t>(row)].size())) {
+              look.glyph = static_cast<unsigned char>(
+                  lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+            }
+            return look;
+          },
+          cursor);
+    } else {
+      const ScreenPlacement& placement = screen_.Placement();
+      cursor.at = TerminalCellOf(placement, machine_.bios.cursorColumn, machine_.bios.cursorRow);
+      cursor.shape = cursor.at ? CursorShapeOf(machine_.bios.cursorType) : CursorShape::kHidden;
+      wrong = Differences(
+          *vt_, t,
+          [&](int row, int column) {
+            const std::optional<CellPosition> pc = PcCellAt(placement, column, row);
+            return pc ? ExpectedPcCell(machine_, pc->column, pc->row, t) : Look{};
+          },
+          cursor);
+    }
+    ASSERT_EQ(wrong, "") << t.term << (t.utf8 ? " UTF-8" : " C") << ", " << what << ": "
+                         << Visible(bytes.size() <= 1500
+                                        ? bytes
+                                        : "..." + bytes.substr(bytes.size() - 1500));
+    ASSERT_EQ(screen_.Update(machine_), "") << what << ": nothing changed, nothing sent";
+  }
+
+  std::optional<TerminalUnderTest> terminal_;
+  std::unique_ptr<EmulatedTerminal> vt_;
+  TerminalScreen screen_;
+  SimulatedMachine machine_;
+  bool offerQuit_ = false;
+};
+
+TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
+  Check("the first frame");
+  machine_.bios.blink = false;  // the programs switch bit 7 to bright backgrounds at once
+  Check("the blink switch off");
+
+  for (int step = 1; step <= 100; ++step) {  // round the row and past the wrap
+    Marquee(machine_, 79 - step);
+    Check("marquee step " + std::to_string(step));
+  }
+
+  // Typing over a field, the cursor the PC's underline, then inserting with a block.
+  for (const char c : std::string("D:\\BBS")) {
+    Put(machine_, machine_.bios.cursorColumn + 1, 11, static_cast<std::uint8_t>(c), 0x3F);
+    ++machine_.bios.cursorColumn;
+    Check(std::string("overwriting '") + c + "'");
+  }
+  machine_.bios.cursorType = 0x000B;
+  Check("Insert");
+  for (const char c : std::string("\\IN")) {
+    const int at = machine_.bios.cursorColumn + 1;
+    for (int column = 49; column > at; --column) {
+      machine_.video[CellOffset(column, 11)] = machine_.video[CellOffset(column - 1, 11)];
+    }
+    Put(machine_, at, 11, static_cast<std::uint8_t>(c), 0x3F);
+    ++machine_.bios.cursorColumn;
+    Check(std::string("inserting '") + c + "'");
+  }
+  machine_.bios.cursorType = 0x0A0B;
+  Check("Insert again: overwriting");
+
+  // The next field: the labels' colours change, the cursor moves down.
+  Text(machine_, 8, 11, "Work folder", 0x1B);
+  Text(machine_, 8, 12, "Work folder", 0x1D);
+  machine_.bios.cursorColumn = 29;
+  machine_.bios.cursorRow = 11;
+  Check("the next field");
+
+  Page(machine_, 2);
+  Check("a page change");
+
+  // The mouse pointer shown, moved along a row and to another, and hidden.
+  machine_.mouse.installed = machine_.mouse.active = true;
+  machine_.mouse.showCounter = 0;
+  machine_.mouse.x = 8 * 40;
+  machine_.mouse.y = 8 * 12;
+  Check("the pointer shown");
+  machine_.mouse.x += 8;
+  Check("the pointer a cell to the right");
+  machine_.mouse.y += 8 * 3;
+  Check("the pointer on another row");
+  machine_.mouse.showCounter = -1;
+  Check("the pointer hidden");
+
+  // A box with a shadow over the page, and the page back when it closes.
+  const VideoMemory under = machine_.video;
+  machine_.bios.cursorType = 0x2000;
+  Box(machine_, 20, 9, 60, 14, 0x4F);
+  Text(machine_, 24, 11, "Would you like to save config?", 0x4E);
+  for (int row = 10; row <= 15; ++row) {
+    for (int column = 61; column <= 62; ++column) {
+      machine_.video[CellOffset(column, row) + 1] = 0x08;
+    }
+  }
+  for (int column = 22; column <= 62; ++column) machine_.video[CellOffset(column, 15) + 1] = 0x08;
+  Check("a box opened");
+  machine_.video = under;
+  machine_.bios.cursorType = 0x0A0B;
+  Check("the box closed");
+
+  // After a stop the terminal may show anything (the shell's text, another program), with
+  // the cursor shown; the screen comes back as it stands, only the cursor's place changed.
+  vt_->Feed("\033[m\033[2J\033[5;5Hshell text\033[?25h");
+  screen_.Invalidate();
+  machine_.bios.cursorColumn = 35;
+  Check("after a stop");
+
+  Resize(60, 20);
+  Check("the size notice");
+  offerQuit_ = true;
+  screen_.OfferQuit(true);
+  Check("the notice offering to quit, as at the start");
+  offerQuit_ = false;
+  screen_.OfferQuit(false);
+  Check("the notice without the offer");
+  Resize(30, 2);
+  Check("a notice of two rows: what fits of it");
+  Marquee(machine_, 40);
+  Check("the machine goes on unseen behind the notice");
+  Resize(80, 25);
+  Check("the screen back from the notice");
+  Resize(100, 30);
+  Check("a larger terminal: the screen centred");
+  Marquee(machine_, 10);
+  Check("a marquee step there");
+  Resize(80, 24);
+  Check("24 rows: the top row left out");
+  Marquee(machine_, 9);
+  Check("a marquee step that is not shown");
+  Resize(80, 25);
+  Check("back to 80 x 25");
+
+  machine_.bios.blink = true;
+  Check("the blink switch on again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);
+
+}  // namespace
+}  // namespace pc::terminal

@@ -22,7 +22,7 @@
 //   in each run, medians of several runs. A program that is not installed leaves its column
 //   empty and says so.
 //
-// The run fails when a figure misses its mark: at most 20 wakeups a second and 0.2 % CPU
+// The run fails when a figure misses its mark: at most 16 wakeups a second and 0.1 % CPU
 // while idle, a marquee of 15 columns a second, a key seen within 10 ms, every burst
 // answered within 0.5 s with its field whole, and a first frame no slower than dialog's;
 // on the wire, under every terminal and locale: a marquee step of at most 30 bytes, a first
@@ -31,9 +31,11 @@
 // wakeups a second idle at 15 columns a second, and LANG=C within 10 % of LANG=C.UTF-8.
 //
 // --burst-limit=SECONDS (default 30) bounds the wait for a burst's answer; --starts=N
-// (default 15) sets the number of starts timed for the first frame; --runs=N (default 5)
+// (default 15) sets the number of starts timed for the first frame; --runs=N (default 7)
 // the runs of the wire figures and --idle=SECONDS (default 3) their idle span; --wire
 // measures the wire figures alone; --program=PATH measures another build of moxsetup;
+// --beside=PATH times the first frame of another build too, in the same turns (a build linked
+// another way), and --frames measures the first frames alone;
 // --show prints the screen as the benchmark reads it, after a Tab and three letters, and
 // ends.
 #include <fcntl.h>
@@ -72,7 +74,8 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The terminal a program is told it runs on, and its locale.
+// The terminal a program is told it runs on, and its locale; the benchmark answers its
+// questions as that terminal would (xterm 379 or tmux 3.3a).
 struct TerminalKind {
   std::string term = "xterm-256color";
   std::string lang = "C.UTF-8";
@@ -84,6 +87,12 @@ class Session {
   Session(const std::vector<std::string>& argv, const std::string& folder,
           const TerminalKind& kind = {})
       : screen_(kColumns, kRows) {
+    // The answers of the terminal that TERM names, as the real one gives them.
+    if (kind.term.rfind("tmux", 0) == 0) {
+      screen_.Answer("\033[?1;2c", false);
+    } else {
+      screen_.Answer("\033[?64;1;2;6;9;15;16;17;18;21;22;28c", true);
+    }
     winsize size{};
     size.ws_col = kColumns;
     size.ws_row = kRows;
@@ -211,6 +220,10 @@ class Session {
       bytesRead_ += static_cast<std::size_t>(n);
       lastRead_ = Clock::now();
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      const std::string replies = screen_.TakeReplies();
+      if (!replies.empty() && write(master_, replies.data(), replies.size()) < 0) {
+        std::perror("answering the program");
+      }
       if (onRead_) onRead_(lastRead_);
     }
     return any;
@@ -776,9 +789,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is known
   std::string program = MOXSETUP_BINARY;
   double burstLimit = 30;
-  int starts = 15, runs = 5;
+  int starts = 15, runs = 7;
   double idleSeconds = 3;
-  bool wireOnly = false;
+  bool wireOnly = false, framesOnly = false;
+  std::string besideProgram;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
@@ -787,6 +801,8 @@ int main(int argc, char** argv) {
     if (a.rfind("--burst-limit=", 0) == 0) burstLimit = std::atof(argv[i] + 14);
     if (a.rfind("--starts=", 0) == 0) starts = std::max(1, std::atoi(argv[i] + 9));
     if (a.rfind("--program=", 0) == 0) program = argv[i] + 10;
+    if (a.rfind("--beside=", 0) == 0) besideProgram = argv[i] + 9;
+    if (a == "--frames") framesOnly = true;
   }
   mox_test::TempFolder folder;
   bool met = true;
@@ -811,15 +827,22 @@ int main(int argc, char** argv) {
 
   std::printf("moxsetup on a pseudo-terminal, 80 x 25, TERM=xterm-256color\n");
 
-  // First frame, interleaved with dialog's so that both meet the same machine.
+  // First frame, interleaved with dialog's (and the other build's) so that all meet the same
+  // machine.
   const bool dialog = Installed("dialog");
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, beside;
   for (int i = 0; i < starts; ++i) {
     ours.push_back(FirstFrameMs({program}, folder.path(), 600ms));
     if (dialog) theirs.push_back(FirstFrameMs(DialogForm(), folder.path(), 600ms));
+    if (!besideProgram.empty()) {
+      beside.push_back(FirstFrameMs({besideProgram}, folder.path(), 600ms));
+    }
   }
   const double oursMs = Median(ours);
   std::printf("  first frame (median of %d)        %7.2f ms\n", starts, oursMs);
+  if (!besideProgram.empty()) {
+    std::printf("  the same, %s  %7.2f ms\n", besideProgram.c_str(), Median(beside));
+  }
   if (dialog) {
     const double theirsMs = Median(theirs);
     const bool ok = oursMs > 0 && theirsMs > 0 && oursMs <= theirsMs;
@@ -831,14 +854,18 @@ int main(int argc, char** argv) {
     met = met && oursMs > 0;
     std::printf("  dialog is not installed: no comparison\n");
   }
+  if (framesOnly) {
+    std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
+    return met ? 0 : 1;
+  }
 
   IdleFigures idle = MeasureIdle(program, folder.path());
-  met = met && idle.ok && idle.wakeupsPerSecond <= 20 && idle.cpuPercent <= 0.2 &&
+  met = met && idle.ok && idle.wakeupsPerSecond <= 16 && idle.cpuPercent <= 0.1 &&
         idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16;
-  std::printf("  idle wakeups per second           %7.1f      (at most 20)  %s\n",
-              idle.wakeupsPerSecond, Mark(idle.ok && idle.wakeupsPerSecond <= 20));
-  std::printf("  idle CPU, share of one core       %7.3f %%    (at most 0.2 %%)  %s\n",
-              idle.cpuPercent, Mark(idle.ok && idle.cpuPercent <= 0.2));
+  std::printf("  idle wakeups per second           %7.1f      (at most 16)  %s\n",
+              idle.wakeupsPerSecond, Mark(idle.ok && idle.wakeupsPerSecond <= 16));
+  std::printf("  idle CPU, share of one core       %7.3f %%    (at most 0.1 %%)  %s\n",
+              idle.cpuPercent, Mark(idle.ok && idle.cpuPercent <= 0.1));
   std::printf("  marquee columns per second        %7.2f      (15)  %s\n", idle.marqueePerSecond,
               Mark(idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16));
 

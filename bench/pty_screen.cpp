@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/code_page.h"
 
@@ -218,7 +219,25 @@ int PtyScreen::Parameter(std::size_t index, int fallback) const {
   return value == 0 ? fallback : std::min(value, 10000);
 }
 
+void PtyScreen::Answer(std::string deviceAttributes, bool reportsModes) {
+  deviceAttributes_ = std::move(deviceAttributes);
+  reportsModes_ = reportsModes;
+}
+
+std::string PtyScreen::TakeReplies() {
+  return std::exchange(replies_, std::string());
+}
+
 void PtyScreen::Csi(unsigned char final) {
+  if (private_ == '?' && intermediate_ == '$' && final == 'p') {
+    // DECRQM: the mode is reported as reset.
+    if (reportsModes_) replies_ += "\033[?" + std::to_string(Parameter(0, 0)) + ";2$y";
+    return;
+  }
+  if (private_ == 0 && intermediate_ == 0 && final == 'c' && Parameter(0, 0) == 0) {
+    replies_ += deviceAttributes_;
+    return;
+  }
   if (private_ != 0) {
     // DECSET and DECRST: only the alternate screen touches the cells; the cursor keys'
     // form is kept for whoever types.

@@ -4,6 +4,9 @@
 // erasing, inserting and deleting characters and lines, scroll regions, repeats, the
 // alternate screen, the line-drawing character set in G0 or in G1 through Shift Out and Shift
 // In, and UTF-8) and ignores colours and modes, which no figure of the benchmarks needs.
+// Like the terminal it stands for, it answers the questions a program asks at start (the
+// device attributes, and where that terminal reports them, the state of a private mode):
+// a program that waits for an answer is timed as it would be in that terminal.
 #pragma once
 
 #include <string>
@@ -17,6 +20,13 @@ class PtyScreen {
   PtyScreen(int columns, int rows);
 
   void Feed(std::string_view bytes);
+
+  // How it answers: `deviceAttributes` is the reply to a request for the primary device
+  // attributes (empty: none), and `reportsModes` whether a private mode's state is reported
+  // (as reset: xterm's own default for the modes a program asks about at start).
+  void Answer(std::string deviceAttributes, bool reportsModes);
+  // The replies to what the bytes fed so far asked, which the terminal sends back as input.
+  std::string TakeReplies();
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
@@ -63,6 +73,9 @@ class PtyScreen {
   int shifted_ = 0;                       // the set in use: 0 after Shift In, 1 after Shift Out
   char32_t last_ = U' ';
   bool applicationCursorKeys_ = false;
+  std::string deviceAttributes_;
+  bool reportsModes_ = false;
+  std::string replies_;
 
   State state_ = State::kGround;
   std::string parameters_;

@@ -172,7 +172,9 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx", "rmcup"}) {
     closing_ += Delayed(StringCapability(name));
   }
-  screen_.Start(*strings_, TraitsOfTerminal(unicode_, mode), mode, StringCapability("acsc"));
+  rememberedStrings_ = std::make_unique<RememberedStrings>(*strings_);
+  screen_.Start(*rememberedStrings_, TraitsOfTerminal(unicode_, mode), mode,
+                StringCapability("acsc"));
   screen_.Resize(columns_, rows_);
 }
 

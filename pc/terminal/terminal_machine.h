@@ -26,6 +26,7 @@
 #include "pc/terminal/terminal_type.h"
 #include "pc/terminal_core/input_modes.h"
 #include "pc/terminal_core/key_decoder.h"
+#include "pc/terminal_core/remembered_strings.h"
 
 namespace pc::terminal {
 
@@ -122,6 +123,7 @@ class TerminalMachine final : public Machine {
   KeyDecoder decoder_;
   TerminalScreen screen_;
   std::unique_ptr<TerminfoStrings> strings_;
+  std::unique_ptr<RememberedStrings> rememberedStrings_;  // strings_, for the screen
   termios savedModes_{};
   std::string opening_, closing_;  // sent on taking the terminal and on handing it back
   int columns_ = 0, rows_ = 0;

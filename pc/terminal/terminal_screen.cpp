@@ -41,6 +41,12 @@ void TerminalScreen::Start(const ControlStrings& strings, const TerminalTraits& 
                            ColourMode mode, std::string_view lineDrawing) {
   writer_ = std::make_unique<ScreenWriter>(strings, traits);
   mode_ = mode;
+  for (int blink = 0; blink < 2; ++blink) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      pens_[static_cast<std::size_t>(256 * blink + attribute)] =
+          PenOfAttribute(static_cast<std::uint8_t>(attribute), blink != 0, mode);
+    }
+  }
   MakeGlyphs(traits.utf8, strings.Get(Control::kEnterLineDrawing).empty() ? "" : lineDrawing);
   writer_->Resize(columns_, rows_);
   composed_ = false;
@@ -169,7 +175,7 @@ void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, bool blink) 
   for (int column = 0; column < kScreenColumns; ++column) {
     Cell cell = glyphs_[cells[CellOffset(column)]];
     const bool lineDrawing = cell.pen.lineDrawing;
-    cell.pen = PenOfAttribute(cells[CellOffset(column) + 1], blink, mode_);
+    cell.pen = pens_[static_cast<std::size_t>((blink ? 256 : 0) + cells[CellOffset(column) + 1])];
     cell.pen.lineDrawing = lineDrawing;
     writer_->Want(at->row, at->column + column, cell);
   }

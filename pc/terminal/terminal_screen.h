@@ -60,6 +60,7 @@ class TerminalScreen {
   std::unique_ptr<ScreenWriter> writer_;
   ColourMode mode_ = ColourMode::kNone;
   std::array<Cell, 256> glyphs_{};  // each character's glyph, its pen still to be given
+  std::array<Pen, 512> pens_{};     // each attribute's pen, blink switch off then on
   // What the writer was last given, laid out as the video memory is, the pointer included.
   std::array<std::uint8_t, kVideoMemorySize> front_{};
   bool composed_ = false;  // front_ holds what the writer wants

@@ -118,9 +118,9 @@ ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term) {
 }
 
 TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) {
-  static constexpr const char* kControlNames[] = {"sgr0",  "bold",  "blink", "rev",   "smacs",
-                                                  "rmacs", "clear", "el",    "cr",    "cub1",
-                                                  "dch1",  "ich1",  "civis", "cnorm", "cvvis"};
+  static constexpr const char* kControlNames[] = {
+      "sgr0", "bold", "blink", "rev",  "smacs", "rmacs", "clear", "el",
+      "cr",   "cub1", "dch1",  "ich1", "civis", "cnorm", "cvvis", "nel"};
   static_assert(std::size(kControlNames) == static_cast<std::size_t>(Control::kCount));
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Delayed(StringCapability(kControlNames[i]));

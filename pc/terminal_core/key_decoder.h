@@ -63,9 +63,10 @@ using Duration = std::chrono::microseconds;
 // within 25 ms, and a terminal sends a sequence's bytes far closer together than that.
 inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 
-// Bytes kept of one sequence after its Esc; the longest key is 7 and a mouse report on a
-// terminal of 9,999 x 9,999 cells 17.
-inline constexpr std::size_t kLongestSequence = 32;
+// Bytes kept of one sequence after its Esc; the longest key is 7, a mouse report on a
+// terminal of 9,999 x 9,999 cells 17, and xterm's device attributes, which list all it
+// can do, 36.
+inline constexpr std::size_t kLongestSequence = 64;
 // A number in a sequence is cut to this.
 inline constexpr int kLargestParameter = 9999;
 

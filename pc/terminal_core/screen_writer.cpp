@@ -1,5 +1,7 @@
 #include "pc/terminal_core/screen_writer.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "pc/code_page.h"
@@ -57,14 +59,211 @@ void ScreenWriter::Want(int row, int column, const Cell& cell) {
 
 std::string ScreenWriter::Update() {
   std::string out;
-  if (!known_) ClearAll(out);
+  const bool cleared = !known_;
+  if (cleared) ClearAll(out);
+  std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
     rowChanged_[static_cast<std::size_t>(row)] = false;
-    UpdateRow(out, row);
+    rows.push_back(row);
+  }
+  // A bold glyph leaks into the cell on its right, which must be drawn after it: where bold
+  // smears, rows go left to right.
+  if (rows.size() < 2 || traits_.boldSmears) {
+    for (int row : rows) UpdateRow(out, row);
+  } else if (cleared) {
+    // A whole screen on a cleared one (the first frame, a redraw) goes pen by pen: row by
+    // row it changes pen a few times in every row.
+    WriteByPen(out, rows);
+  } else {
+    // Row by row, or pen by pen across the rows: the shorter.
+    const State before = state_;
+    std::vector<Cell> shownBefore = shown_;
+    std::string byRow;
+    for (int row : rows) UpdateRow(byRow, row);
+    const State afterByRow = state_;
+    std::vector<Cell> shownByRow = std::move(shown_);
+    shown_ = std::move(shownBefore);
+    state_ = before;
+    std::string byPen;
+    WriteByPen(byPen, rows);
+    if (byRow.size() <= byPen.size()) {
+      out += byRow;
+      state_ = afterByRow;
+      shown_ = std::move(shownByRow);
+    } else {
+      out += byPen;
+    }
   }
   ShowCursor(out);
   return out;
+}
+
+void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
+  // A piece: cells of one row and one pen, written in one go, or erased to the row's end.
+  struct Piece {
+    int row, from, to;
+    Pen pen;
+    bool erase;
+  };
+  // A gap of unchanged cells in the piece's pen is written over when its glyphs take no
+  // more bytes than this (a move across takes four or more).
+  constexpr std::size_t kGapBytes = 3;
+  std::vector<Piece> pieces;
+  std::vector<std::vector<Cell>> shownRows;
+  std::vector<int> slot(static_cast<std::size_t>(rows_), -1);
+  for (int row : rows) {
+    const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
+    std::vector<Cell> shown(begin, begin + columns_);
+    auto at = [](const std::vector<Cell>& v, int c) -> const Cell& {
+      return v[static_cast<std::size_t>(c)];
+    };
+    int first = 0;
+    while (first < columns_ && at(shown, first) == Wanted(row, first)) ++first;
+    if (first == columns_) continue;
+    // A row of like cells (a cleared one) gains nothing by a shift.
+    const bool alike = std::all_of(shown.begin() + first, shown.end(),
+                                   [&](const Cell& cell) { return cell == at(shown, first); });
+    if (!alike && first + 1 < columns_ &&
+        (at(shown, first + 1) == Wanted(row, first) ||
+         at(shown, first) == Wanted(row, first + 1))) {
+      const State before = state_;
+      std::string bytes;
+      if (UpdateRow(bytes, row)) {
+        out += bytes;
+        continue;
+      }
+      state_ = before;
+      std::copy(shown.begin(), shown.end(), begin);
+    }
+    std::vector<bool> change(static_cast<std::size_t>(columns_));
+    for (int c = 0; c < columns_; ++c) {
+      change[static_cast<std::size_t>(c)] = Differs(shown, row, c, false);
+    }
+    auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
+    int end = columns_;  // from here on the row is erased
+    for (int c = 0; c < columns_; ++c) {
+      if (!changed(c)) continue;
+      if (ErasesToEnd(row, c)) {
+        const auto many =
+            static_cast<std::size_t>(std::count(change.begin() + c, change.end(), true));
+        if (many > Get(Control::kClearToEndOfLine).size()) {
+          end = c;
+          pieces.push_back({row, c, columns_, Wanted(row, c).pen, true});
+        }
+      }
+      break;
+    }
+    for (int c = 0; c < end;) {
+      if (!changed(c)) {
+        ++c;
+        continue;
+      }
+      const Pen pen = Wanted(row, c).pen;
+      int to = c + 1;
+      for (;;) {
+        while (to < end && changed(to) && Wanted(row, to).pen == pen) ++to;
+        int next = to;
+        std::string gap;
+        while (next < end && !changed(next) && Wanted(row, next).pen == pen &&
+               gap.size() <= kGapBytes) {
+          PutGlyph(gap, Wanted(row, next).glyph);
+          ++next;
+        }
+        if (next > to && next < end && changed(next) && Wanted(row, next).pen == pen &&
+            gap.size() <= kGapBytes) {
+          to = next;
+          continue;
+        }
+        break;
+      }
+      pieces.push_back({row, c, to, pen, false});
+      c = to;
+    }
+    slot[static_cast<std::size_t>(row)] = static_cast<int>(shownRows.size());
+    shownRows.push_back(std::move(shown));
+  }
+
+  // The pieces of each pen, in reading order, and how many of them are still to write.
+  struct PenPieces {
+    Pen pen;
+    std::vector<std::size_t> pieces;
+    std::size_t next = 0;  // the first that may still be to write
+    std::size_t left = 0;
+  };
+  std::vector<PenPieces> byPen;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    auto group = std::find_if(byPen.begin(), byPen.end(),
+                              [&](const PenPieces& g) { return g.pen == pieces[i].pen; });
+    if (group == byPen.end()) group = byPen.insert(byPen.end(), PenPieces{pieces[i].pen, {}, 0, 0});
+    group->pieces.push_back(i);
+    ++group->left;
+  }
+  std::vector<bool> done(pieces.size());
+  for (std::size_t left = pieces.size(); left > 0; --left) {
+    for (PenPieces& g : byPen) {
+      while (g.next < g.pieces.size() && done[g.pieces[g.next]]) ++g.next;
+    }
+    // The pen in hand while a piece wants it; else the pen that most pieces want (of two as
+    // many, the one whose next piece comes first).
+    const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
+    PenPieces* group = nullptr;
+    for (PenPieces& g : byPen) {
+      if (g.left > 0 && penInHand && g.pen == state_.pen) group = &g;
+    }
+    if (group == nullptr) {
+      for (PenPieces& g : byPen) {
+        if (g.left == 0) continue;
+        if (group == nullptr || g.left > group->left ||
+            (g.left == group->left && g.pieces[g.next] < group->pieces[group->next])) {
+          group = &g;
+        }
+      }
+    }
+    // Of its pieces, the one nearest the cursor: the first left in reading order, or one on
+    // the cursor's row or the next (a move within a row or to the next is the short kind).
+    std::size_t best = pieces.size();
+    std::size_t bestMove = 0;
+    for (std::size_t k = group->next; k < group->pieces.size(); ++k) {
+      const std::size_t i = group->pieces[k];
+      if (done[i]) continue;
+      const bool near =
+          state_.row >= 0 && (pieces[i].row == state_.row || pieces[i].row == state_.row + 1);
+      if (best != pieces.size() && !near) {
+        if (pieces[i].row > state_.row + 1) break;  // the rest lie further down
+        continue;
+      }
+      State moved = state_;
+      std::string move;
+      MoveTo(move, moved, pieces[i].row, pieces[i].from);
+      if (best == pieces.size() || move.size() < bestMove) {
+        best = i;
+        bestMove = move.size();
+      }
+    }
+    --group->left;
+    done[best] = true;
+    const Piece& piece = pieces[best];
+    std::vector<Cell>& shown =
+        shownRows[static_cast<std::size_t>(slot[static_cast<std::size_t>(piece.row)])];
+    if (piece.erase) {
+      MoveTo(out, state_, piece.row, piece.from);
+      SetPen(out, state_, piece.pen);
+      out += Get(Control::kClearToEndOfLine);
+      for (int c = piece.from; c < columns_; ++c) {
+        shown[static_cast<std::size_t>(c)] = Wanted(piece.row, c);
+      }
+    } else {
+      WriteRun(out, state_, shown, piece.row, piece.from, piece.to);
+    }
+  }
+  for (int row : rows) {
+    const int s = slot[static_cast<std::size_t>(row)];
+    if (s < 0) continue;
+    const std::vector<Cell>& shown = shownRows[static_cast<std::size_t>(s)];
+    std::copy(shown.begin(), shown.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0)));
+  }
 }
 
 void ScreenWriter::ClearAll(std::string& out) {
@@ -78,22 +277,19 @@ void ScreenWriter::ClearAll(std::string& out) {
   known_ = true;
 }
 
-void ScreenWriter::UpdateRow(std::string& out, int row) {
+bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
   const std::vector<Cell> shown(begin, begin + columns_);
   int first = 0;
   while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
-  if (first == columns_) return;
+  if (first == columns_) return false;
 
-  // Written as it stands.
+  // Shifted by one cell at the first change: the cells behind it move, and one cell comes in
+  // at the other end of the terminal's row, in a colour that not every terminal agrees on,
+  // so it counts as unknown.
   State bestState = state_;
-  std::vector<Cell> bestShown = shown;
+  std::vector<Cell> bestShown;
   std::string best;
-  WriteChanges(best, bestState, bestShown, row, false);
-
-  // Or shifted by one cell at the first change: the cells behind it move, and one cell comes
-  // in at the other end of the terminal's row, in a colour that not every terminal agrees
-  // on, so it counts as unknown.
   auto tryShift = [&](bool left) {
     const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
     const Parameterised many =
@@ -112,7 +308,7 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
       moved.insert(moved.begin() + first, kUnknownCell);
     }
     WriteChanges(bytes, state, moved, row, true);
-    if (bytes.size() < best.size()) {
+    if (best.empty() || bytes.size() < best.size()) {
       best = std::move(bytes);
       bestState = state;
       bestShown = std::move(moved);
@@ -122,9 +318,37 @@ void ScreenWriter::UpdateRow(std::string& out, int row) {
     if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) tryShift(true);
     if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) tryShift(false);
   }
+  // Or written as it stands, which a shift beats for sure when it is shorter than a byte for
+  // each run of like cells to write (an erase to the row's end takes the rest at once): the
+  // marquee's every step is weighed without writing the whole row out.
+  std::size_t fewest = 0;
+  for (int c = first; c < columns_; ++c) {
+    if (!Differs(shown, row, c, false)) continue;
+    if (c > first && Differs(shown, row, c - 1, false) && Wanted(row, c) == Wanted(row, c - 1)) {
+      continue;
+    }
+    ++fewest;
+    if (ErasesToEnd(row, c)) break;
+  }
+  // The bottom-right cell that would scroll the screen is left out.
+  if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
+  bool shifted = !best.empty();
+  if (best.empty() || best.size() >= fewest) {
+    State state = state_;
+    std::vector<Cell> written = shown;
+    std::string bytes;
+    WriteChanges(bytes, state, written, row, false);
+    if (best.empty() || bytes.size() <= best.size()) {
+      best = std::move(bytes);
+      bestState = state;
+      bestShown = std::move(written);
+      shifted = false;
+    }
+  }
   out += best;
   state_ = bestState;
   std::copy(bestShown.begin(), bestShown.end(), begin);
+  return shifted;
 }
 
 bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
@@ -281,6 +505,18 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
     if (column > 0 && !cr.empty() && strings_.Has(Parameterised::kCursorRight)) {
       Choose(best, cr + format(Parameterised::kCursorRight, column));
     }
+  } else if (state.row >= 0 && row == state.row + 1) {
+    // To the next row: its first cell, then along (one row down is never the bottom margin's
+    // scroll).
+    const std::string& next = Get(Control::kNextLine);
+    if (!next.empty() && column == 0) Choose(best, next);
+    if (!next.empty() && column > 0 && strings_.Has(Parameterised::kCursorRight)) {
+      Choose(best, next + format(Parameterised::kCursorRight, column));
+    }
+    if (state.column == column) {
+      Choose(best, format(Parameterised::kRowAddress, row));
+      Choose(best, format(Parameterised::kCursorDown, 1));
+    }
   } else if (state.column == column && state.row >= 0) {
     const int by = row - state.row;
     Choose(best, format(Parameterised::kRowAddress, row));
@@ -292,7 +528,34 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
   state.column = column;
 }
 
+namespace {
+
+// The length of the SGR (CSI parameters m) that `s` ends with, 0 for none.
+std::size_t TrailingSgr(std::string_view s) {
+  if (s.empty() || s.back() != 'm') return 0;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && ((s[i - 1] >= '0' && s[i - 1] <= '9') || s[i - 1] == ';')) --i;
+  return i >= 2 && s[i - 1] == '[' && s[i - 2] == '\033' ? s.size() - (i - 2) : 0;
+}
+
+// Appends `piece` to the pen's bytes so far (`sgrStart` on in out): an SGR right after an SGR
+// joins it, one sequence with both parameter lists.
+void AppendPen(std::string& out, std::size_t sgrStart, std::string_view piece) {
+  const std::size_t previous = TrailingSgr(std::string_view(out).substr(sgrStart));
+  if (previous > 0 && TrailingSgr(piece) == piece.size()) {
+    // An empty list is 0 (sgr0's CSI m), written out so that the lists join.
+    if (previous == 3) out.insert(out.size() - 1, "0");
+    out.back() = ';';
+    out.append(piece.substr(2));
+  } else {
+    out.append(piece);
+  }
+}
+
+}  // namespace
+
 void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const {
+  const std::size_t start = out.size();
   const Pen& now = state.pen;
   const bool reset = !state.penKnown || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
                      (now.reverse && !pen.reverse) ||
@@ -309,14 +572,14 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
       state.lineDrawingKnown = true;
     }
   }
-  if (pen.bold && !state.pen.bold) out += Get(Control::kBold);
-  if (pen.blink && !state.pen.blink) out += Get(Control::kBlink);
-  if (pen.reverse && !state.pen.reverse) out += Get(Control::kReverse);
+  if (pen.bold && !state.pen.bold) AppendPen(out, start, Get(Control::kBold));
+  if (pen.blink && !state.pen.blink) AppendPen(out, start, Get(Control::kBlink));
+  if (pen.reverse && !state.pen.reverse) AppendPen(out, start, Get(Control::kReverse));
   if (pen.foreground != state.pen.foreground && pen.foreground != kDefaultColour) {
-    out += strings_.Format(Parameterised::kForeground, pen.foreground);
+    AppendPen(out, start, strings_.Format(Parameterised::kForeground, pen.foreground));
   }
   if (pen.background != state.pen.background && pen.background != kDefaultColour) {
-    out += strings_.Format(Parameterised::kBackground, pen.background);
+    AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
   }
   if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
     out += Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);

@@ -8,9 +8,12 @@
 // character as `rep`; blanks to the end of the row as one erase where the terminal keeps
 // the background (`bce`) or the blanks are in the terminal's own colours; and a row that
 // moved by one cell (a marquee) shifted with `dch1`/`ich1`, leaving only the new cell to
-// write. Each candidate is written out and the shortest wins, so the cost model is the
-// bytes themselves. The pen (colours, flags, line drawing) and the cursor carry over from
-// one update to the next: only what changes is sent.
+// write. An update of several rows is also written pen by pen across the rows (a page's
+// labels, then its values: one colour change each instead of one each per row). Each
+// candidate is written out and the shortest wins, so the cost model is the bytes
+// themselves. The pen (colours, flags, line drawing) and the cursor carry over from one
+// update to the next: only what changes is sent, colours and flags in one SGR where the
+// terminal's strings are SGRs.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,7 @@ enum class Control {
   kHideCursor,        // civis
   kShowCursor,        // cnorm
   kBlockCursor,       // cvvis where no cursor style exists (the Linux console's block)
+  kNextLine,          // nel: to the first cell of the next row
   kCount
 };
 
@@ -133,7 +137,11 @@ class ScreenWriter {
            static_cast<std::size_t>(column);
   }
   void ClearAll(std::string& out);
-  void UpdateRow(std::string& out, int row);
+  // Whether the row went out shifted by a cell.
+  bool UpdateRow(std::string& out, int row);
+  // The changes of these rows written pen by pen: all that one pen writes, nearest first,
+  // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
+  void WriteByPen(std::string& out, const std::vector<int>& rows);
   // The row's changes from `shown` on, written into out; the state and shown follow.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                     bool guardAll) const;

@@ -321,6 +321,15 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
   EXPECT_EQ(Feed(plain, {{"\x1b[?1u\x1b[?1036;2$yq"}}), "'q' (113,16)");
   EXPECT_FALSE(plain.Answers().keyboardProtocol);
   EXPECT_EQ(plain.Answers().ModeState(1036), -1);
+
+  // The device attributes as real terminals give them: xterm 379 lists every feature it
+  // has, a longer sequence than any key.
+  for (const char* answer :
+       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[?65;1;9c", "\x1b[?1;2c", "\x1b[?62;c"}) {
+    KeyDecoder one(25ms);
+    EXPECT_EQ(Feed(one, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
+    EXPECT_TRUE(one.Answers().deviceAttributes) << answer + 1;
+  }
 }
 
 // The progressive keyboard protocol's keys, as a terminal sends them once asked to

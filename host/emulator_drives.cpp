@@ -40,27 +40,44 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// The words of a command line; double quotes group blanks into a word and are dropped.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  // A mount line has a handful of words: one allocation for them all.
-  words.reserve(8);
-  std::string word;
+// Walks a command line as the shell splits it into words (double quotes group blanks into
+// a word and are dropped): onCharacter(c) for each character of a word, onEnd() at the end
+// of each word; either stops the walk by returning false.
+template <typename OnCharacter, typename OnEnd>
+void WalkWords(std::string_view line, OnCharacter onCharacter, OnEnd onEnd) {
   bool inWord = false, quoted = false;
   for (char c : line) {
     if (c == '"') {
       quoted = !quoted;
       inWord = true;
     } else if (IsBlank(c) && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
+      if (inWord && !onEnd()) return;
       inWord = false;
     } else {
-      word += c;
       inWord = true;
+      if (!onCharacter(c)) return;
     }
   }
-  if (inWord) words.push_back(word);
+  if (inWord) onEnd();
+}
+
+// The words of a command line.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  // A mount line has a handful of words: one allocation for them all.
+  words.reserve(8);
+  std::string word;
+  WalkWords(
+      line,
+      [&word](char c) {
+        word += c;
+        return true;
+      },
+      [&words, &word] {
+        words.push_back(word);
+        word.clear();
+        return true;
+      });
   return words;
 }
 
@@ -68,20 +85,19 @@ std::vector<std::string> Words(std::string_view line) {
 // as most lines of the section are other commands.
 bool FirstWordIs(std::string_view line, std::string_view word) {
   std::size_t matched = 0;
-  bool inWord = false, quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (IsBlank(c) && !quoted) {
-      if (inWord) break;
-    } else {
-      if (matched == word.size() || LowerAscii(c) != LowerAscii(word[matched])) return false;
-      ++matched;
-      inWord = true;
-    }
-  }
-  return inWord && matched == word.size();
+  bool same = true, ended = false;
+  WalkWords(
+      line,
+      [&](char c) {
+        same = matched < word.size() && LowerAscii(c) == LowerAscii(word[matched]);
+        ++matched;
+        return same;
+      },
+      [&ended] {
+        ended = true;
+        return false;
+      });
+  return same && ended && matched == word.size();
 }
 
 // The options of `mount` that take a value; every other option stands alone.

@@ -38,15 +38,15 @@ Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode) {
       pen.background = PaletteOfPc(background);
       break;
     case ColourMode::kSixteen:
-      pen.foreground = static_cast<std::int16_t>(CursesColourOfPc(foreground));
-      pen.background = static_cast<std::int16_t>(CursesColourOfPc(background));
+      pen.foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground));
+      pen.background = static_cast<std::int16_t>(AnsiColourOfPc(background));
       break;
     case ColourMode::kEight:
-      pen.foreground = static_cast<std::int16_t>(CursesColourOfPc(foreground & 7));
+      pen.foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground & 7));
       pen.bold = (foreground & 8) != 0;
       pen.background = (background & 8) != 0
-                           ? kEightOfBrightBackground[CursesColourOfPc(background & 7)]
-                           : static_cast<std::int16_t>(CursesColourOfPc(background));
+                           ? kEightOfBrightBackground[AnsiColourOfPc(background & 7)]
+                           : static_cast<std::int16_t>(AnsiColourOfPc(background));
       break;
     case ColourMode::kNone:
       pen.bold = (foreground & 8) != 0;

@@ -27,6 +27,14 @@ void MouseInterrupt(Registers& regs) {
   MouseDriverState& d = Driver();
   if (!d.installed) return;
   ++d.calls;
+  if (regs.ax == 3) {
+    // The read, which a program waiting for a key asks for on each of its thousands of
+    // passes a second: answered before the dispatch of the other functions.
+    regs.bx = d.active ? d.buttons : 0;
+    regs.cx = d.x;
+    regs.dx = d.y;
+    return;
+  }
   switch (regs.ax) {
     case 0: {
       d.active = Machine::Current().ResetPointingDevice();
@@ -47,11 +55,6 @@ void MouseInterrupt(Registers& regs) {
       break;
     case 2:
       --d.showCounter;
-      break;
-    case 3:
-      regs.bx = d.active ? d.buttons : 0;
-      regs.cx = d.x;
-      regs.dx = d.y;
       break;
     case 4:
       d.x = regs.cx;

@@ -23,18 +23,8 @@ void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uin
 
 }  // namespace
 
-void MouseInterrupt(Registers& regs) {
+void MouseFunction(Registers& regs) {
   MouseDriverState& d = Driver();
-  if (!d.installed) return;
-  ++d.calls;
-  if (regs.ax == 3) {
-    // The read, which a program waiting for a key asks for on each of its thousands of
-    // passes a second: answered before the dispatch of the other functions.
-    regs.bx = d.active ? d.buttons : 0;
-    regs.cx = d.x;
-    regs.dx = d.y;
-    return;
-  }
   switch (regs.ax) {
     case 0: {
       d.active = Machine::Current().ResetPointingDevice();

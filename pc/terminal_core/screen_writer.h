@@ -17,8 +17,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pc/terminal_core/cell_style.h"
@@ -89,8 +91,12 @@ struct TerminalTraits {
 struct Cell {
   char32_t glyph = U' ';
   Pen pen;
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // At once, as the pen's (see Pen).
+  friend bool operator==(const Cell& a, const Cell& b) {
+    return std::memcmp(&a, &b, sizeof(Cell)) == 0;
+  }
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // Where the cursor stands and how it looks; no position hides it as well.
 struct CursorState {

@@ -15,8 +15,8 @@ pc::ExitHook savedHook = nullptr;
 
 // The one way to the driver. A missing driver is never called: an interrupt 33h vector
 // that leads nowhere would hang or crash the old machine.
-pc::Registers CallDriver(std::uint16_t function, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                         std::uint16_t dx = 0) {
+inline pc::Registers CallDriver(std::uint16_t function, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                                std::uint16_t dx = 0) {
   pc::Registers regs;
   regs.ax = function;
   regs.bx = bx;

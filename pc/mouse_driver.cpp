@@ -23,10 +23,8 @@ void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uin
 
 }  // namespace
 
-void MouseInterrupt(Registers& regs) {
+void MouseFunction(Registers& regs) {
   MouseDriverState& d = Driver();
-  if (!d.installed) return;
-  ++d.calls;
   switch (regs.ax) {
     case 0: {
       d.active = Machine::Current().ResetPointingDevice();
@@ -47,11 +45,6 @@ void MouseInterrupt(Registers& regs) {
       break;
     case 2:
       --d.showCounter;
-      break;
-    case 3:
-      regs.bx = d.active ? d.buttons : 0;
-      regs.cx = d.x;
-      regs.dx = d.y;
       break;
     case 4:
       d.x = regs.cx;

@@ -17,7 +17,24 @@ namespace pc {
 inline bool MouseDriverInstalled() {
   return Machine::Current().mouse.installed;
 }
-void MouseInterrupt(Registers& regs);
+// Every function but the read (3), for MouseInterrupt; the driver is installed and the
+// call counted.
+void MouseFunction(Registers& regs);
+// Inline, and the read answered here: a program waiting for a key asks for the buttons on
+// each of its thousands of passes a second, and the registers of an inline call never
+// leave the processor's own.
+inline void MouseInterrupt(Registers& regs) {
+  MouseDriverState& d = Machine::Current().mouse;
+  if (!d.installed) return;
+  ++d.calls;
+  if (regs.ax != 3) {
+    MouseFunction(regs);
+    return;
+  }
+  regs.bx = d.active ? d.buttons : 0;
+  regs.cx = d.x;
+  regs.dx = d.y;
+}
 
 // For backends: move the pointer (kept inside the range) and set the buttons held.
 void MoveMousePointer(int x, int y);

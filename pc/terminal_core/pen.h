@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace pc::terminal {
 
@@ -24,9 +26,15 @@ struct Pen {
   bool blink = false;
   bool reverse = false;
   bool lineDrawing = false;  // the alternate (line-drawing) character set
-  friend bool operator==(const Pen&, const Pen&) = default;
+  // All fields at once: the screen writer compares pens (and cells) by the thousand for
+  // each update, and a member-by-member test is a branch for each field.
+  friend bool operator==(const Pen& a, const Pen& b) {
+    return std::memcmp(&a, &b, sizeof(Pen)) == 0;
+  }
   bool Flagged() const { return bold || blink || reverse; }
 };
+// The byte-wise comparison is a comparison of the fields only while there is no padding.
+static_assert(std::has_unique_object_representations_v<Pen>);
 
 // The 256-colour palette entry nearest a PC colour 0-15 (from 16 on: entries 0-15 are the
 // user's theme, which is what the palette is there to avoid).

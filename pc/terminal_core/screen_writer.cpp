@@ -50,13 +50,6 @@ void ScreenWriter::Forget() {
   shownShape_.reset();
 }
 
-void ScreenWriter::Want(int row, int column, const Cell& cell) {
-  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
-  const std::size_t at = Index(row, column);
-  wanted_[at] = cell;
-  if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
-}
-
 std::string ScreenWriter::Update() {
   std::string out;
   const bool cleared = !known_;
@@ -351,15 +344,13 @@ bool ScreenWriter::UpdateRow(std::string& out, int row) {
   return shifted;
 }
 
-bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
-                           bool guardAll) const {
+bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int column,
+                                bool guardAll) const {
+  // The cell is as wanted. A bold glyph that is drawn (or moved) leaks into the cell on its
+  // right in terminals that draw bold by striking twice, and one that becomes plain leaves
+  // its leak behind: that cell is drawn again.
   const Cell& wanted = Wanted(row, column);
-  const Cell& now = shown[static_cast<std::size_t>(column)];
-  if (wanted != now) return true;
-  // A bold glyph that is drawn (or moved) leaks into the cell on its right in terminals
-  // that draw bold by striking twice, and one that becomes plain leaves its leak behind:
-  // that cell is drawn again.
-  if (!traits_.boldSmears || column == 0 || wanted.pen.bold) return false;
+  if (column == 0 || wanted.pen.bold) return false;
   const Cell& leftWanted = Wanted(row, column - 1);
   const Cell& leftNow = shown[static_cast<std::size_t>(column) - 1];
   if (!leftWanted.pen.bold && !leftNow.pen.bold) return false;
@@ -368,11 +359,13 @@ bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 bool guardAll) const {
-  // Which cells to write is settled before any is written.
-  std::vector<bool> change(static_cast<std::size_t>(columns_));
+  // Which cells to write is settled before any is written. One byte a cell, not a packed
+  // vector<bool>: the marquee's every step weighs its row this way twice, and the bit
+  // arithmetic of a packed vector cost more than all the rest of the look.
+  std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
   for (int c = 0; c < columns_; ++c)
-    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll);
-  auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
+    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
+  auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
 
   bool eraseTried = false;
   for (int column = 0; column < columns_;) {

@@ -17,8 +17,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pc/terminal_core/cell_style.h"
@@ -89,8 +91,12 @@ struct TerminalTraits {
 struct Cell {
   char32_t glyph = U' ';
   Pen pen;
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // At once, as the pen's (see Pen).
+  friend bool operator==(const Cell& a, const Cell& b) {
+    return std::memcmp(&a, &b, sizeof(Cell)) == 0;
+  }
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // Where the cursor stands and how it looks; no position hides it as well.
 struct CursorState {
@@ -112,7 +118,13 @@ class ScreenWriter {
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
-  void Want(int row, int column, const Cell& cell);
+  // Inline: the terminal's screen asks it for each of a changed row's cells.
+  void Want(int row, int column, const Cell& cell) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
+    const std::size_t at = Index(row, column);
+    wanted_[at] = cell;
+    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
+  }
   void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
   const Cell& Wanted(int row, int column) const { return wanted_[Index(row, column)]; }
 
@@ -145,7 +157,15 @@ class ScreenWriter {
   // The row's changes from `shown` on, written into out; the state and shown follow.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                     bool guardAll) const;
-  bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
+  // Whether the cell must be written. Asked for every cell of a row several times for each
+  // change weighed, so the common answer (the cells differ, or are alike on a terminal
+  // where bold does not smear) is decided here, inline; only the bold neighbour's case is
+  // worked out in SmearDiffers.
+  bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const {
+    if (Wanted(row, column) != shown[static_cast<std::size_t>(column)]) return true;
+    return traits_.boldSmears && SmearDiffers(shown, row, column, guardAll);
+  }
+  bool SmearDiffers(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
   void WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
                 int to) const;
   bool ErasesToEnd(int row, int from) const;

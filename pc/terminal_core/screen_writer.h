@@ -142,9 +142,37 @@ class ScreenWriter {
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);
+  struct Piece;
+  struct PenPieces;
+  // Cuts the row's changes into pieces; false when it has none to add: nothing changed, or
+  // it went out shifted by a cell.
+  bool CutRow(std::string& out, int row, const std::vector<Cell>& shown,
+              std::vector<Piece>& pieces);
+  // A row that may have moved by a cell at its first change, `first`, written as UpdateRow
+  // writes it when that shifts it; otherwise nothing is written and nothing changes.
+  bool WroteShifted(std::string& out, int row, const std::vector<Cell>& shown, int first);
+  // The erase to the row's end as a piece, where it takes fewer bytes than the changed cells
+  // that it covers; gives the column that the runs stop at (the row's width without one).
+  int CutErase(int row, const std::vector<bool>& change, std::vector<Piece>& pieces) const;
+  // Runs of one pen up to `end`.
+  void CutRuns(int row, const std::vector<bool>& change, int end, std::vector<Piece>& pieces) const;
+  // Where the run of one pen from `from` ends, the small gaps inside it written over.
+  int RunEnd(int row, const std::vector<bool>& change, int from, int end) const;
+  static std::vector<PenPieces> GroupByPen(const std::vector<Piece>& pieces);
+  // The pen to write next (its pieces' next brought past those done).
+  PenPieces& NextPen(std::vector<PenPieces>& byPen, const std::vector<bool>& done) const;
+  // Of the pen's pieces still to write, the one nearest the cursor.
+  std::size_t NearestPiece(const std::vector<Piece>& pieces, const PenPieces& group,
+                           const std::vector<bool>& done) const;
+  void WritePiece(std::string& out, const Piece& piece, std::vector<Cell>& shown);
+  // The rows' shown cells, written pen by pen into copies, back into the shown screen.
+  void HandBackRows(const std::vector<int>& rows, const std::vector<int>& slot,
+                    const std::vector<std::vector<Cell>>& shownRows);
   // The row's changes from `shown` on, written into out; the state and shown follow.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                     bool guardAll) const;
+  // Which of the row's cells differ, settled before any is written.
+  std::vector<bool> Changes(const std::vector<Cell>& shown, int row, bool guardAll) const;
   bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
   void WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
                 int to) const;

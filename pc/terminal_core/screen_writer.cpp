@@ -145,8 +145,7 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
 
 bool ScreenWriter::CutRow(std::string& out, int row, const std::vector<Cell>& shown,
                           std::vector<Piece>& pieces) {
-  int first = 0;
-  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  const int first = FirstChange(shown, row);
   if (first == columns_) return false;
   if (WroteShifted(out, row, shown, first)) return false;
   const std::vector<bool> change = Changes(shown, row, false);
@@ -320,50 +319,83 @@ void ScreenWriter::ClearAll(std::string& out) {
   known_ = true;
 }
 
+// A way to write a row: its bytes, and the terminal's state and the row's cells after them.
+struct ScreenWriter::Candidate {
+  std::string bytes;
+  State state;
+  std::vector<Cell> shown;
+};
+
 bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
   const std::vector<Cell> shown(begin, begin + columns_);
-  int first = 0;
-  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  const int first = FirstChange(shown, row);
   if (first == columns_) return false;
 
-  // Shifted by one cell at the first change: the cells behind it move, and one cell comes in
-  // at the other end of the terminal's row, in a colour that not every terminal agrees on,
-  // so it counts as unknown.
-  State bestState = state_;
-  std::vector<Cell> bestShown;
-  std::string best;
-  auto tryShift = [&](bool left) {
-    const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
-    const Parameterised many =
-        left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
-    if (one.empty() && !strings_.Has(many)) return;
-    State state = state_;
-    std::vector<Cell> moved = shown;
-    std::string bytes;
-    MoveTo(bytes, state, row, first);
-    bytes += one.empty() ? strings_.Format(many, 1) : one;
-    if (left) {
-      moved.erase(moved.begin() + first);
-      moved.push_back(kUnknownCell);
-    } else {
-      moved.pop_back();
-      moved.insert(moved.begin() + first, kUnknownCell);
-    }
-    WriteChanges(bytes, state, moved, row, true);
-    if (best.empty() || bytes.size() < best.size()) {
-      best = std::move(bytes);
-      bestState = state;
-      bestShown = std::move(moved);
+  Candidate best{{}, state_, {}};
+  auto keep = [&](std::optional<Candidate> shift) {
+    if (shift && (best.bytes.empty() || shift->bytes.size() < best.bytes.size())) {
+      best = std::move(*shift);
     }
   };
   if (first + 1 < columns_) {
-    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) tryShift(true);
-    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) tryShift(false);
+    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) {
+      keep(Shifted(shown, row, first, true));
+    }
+    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) {
+      keep(Shifted(shown, row, first, false));
+    }
   }
-  // Or written as it stands, which a shift beats for sure when it is shorter than a byte for
-  // each run of like cells to write (an erase to the row's end takes the rest at once): the
-  // marquee's every step is weighed without writing the whole row out.
+  bool shifted = !best.bytes.empty();
+  // Or written as it stands, which a shift beats for sure when it is shorter than the fewest
+  // bytes that this can take: the marquee's every step is weighed without writing the whole
+  // row out.
+  if (best.bytes.empty() || best.bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
+    Candidate written{{}, state_, shown};
+    WriteChanges(written.bytes, written.state, written.shown, row, false);
+    if (best.bytes.empty() || written.bytes.size() <= best.bytes.size()) {
+      best = std::move(written);
+      shifted = false;
+    }
+  }
+  out += best.bytes;
+  state_ = best.state;
+  std::copy(best.shown.begin(), best.shown.end(), begin);
+  return shifted;
+}
+
+int ScreenWriter::FirstChange(const std::vector<Cell>& shown, int row) const {
+  int first = 0;
+  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  return first;
+}
+
+std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<Cell>& shown,
+                                                             int row, int first, bool left) const {
+  // The cells behind the first change move, and one cell comes in at the other end of the
+  // terminal's row, in a colour that not every terminal agrees on, so it counts as unknown.
+  const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
+  const Parameterised many =
+      left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
+  if (one.empty() && !strings_.Has(many)) return std::nullopt;
+  Candidate shift{{}, state_, shown};
+  MoveTo(shift.bytes, shift.state, row, first);
+  shift.bytes += one.empty() ? strings_.Format(many, 1) : one;
+  if (left) {
+    shift.shown.erase(shift.shown.begin() + first);
+    shift.shown.push_back(kUnknownCell);
+  } else {
+    shift.shown.pop_back();
+    shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
+  }
+  WriteChanges(shift.bytes, shift.state, shift.shown, row, true);
+  return shift;
+}
+
+std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row,
+                                                int first) const {
+  // A byte for each run of like cells to write (an erase to the row's end takes the rest at
+  // once).
   std::size_t fewest = 0;
   for (int c = first; c < columns_; ++c) {
     if (!Differs(shown, row, c, false)) continue;
@@ -375,23 +407,7 @@ bool ScreenWriter::UpdateRow(std::string& out, int row) {
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
-  bool shifted = !best.empty();
-  if (best.empty() || best.size() >= fewest) {
-    State state = state_;
-    std::vector<Cell> written = shown;
-    std::string bytes;
-    WriteChanges(bytes, state, written, row, false);
-    if (best.empty() || bytes.size() <= best.size()) {
-      best = std::move(bytes);
-      bestState = state;
-      bestShown = std::move(written);
-      shifted = false;
-    }
-  }
-  out += best;
-  state_ = bestState;
-  std::copy(bestShown.begin(), bestShown.end(), begin);
-  return shifted;
+  return fewest;
 }
 
 std::vector<bool> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,

@@ -139,6 +139,16 @@ class ScreenWriter {
   void ClearAll(std::string& out);
   // Whether the row went out shifted by a cell.
   bool UpdateRow(std::string& out, int row);
+  struct Candidate;
+  // The first of the row's cells that `shown` does not show as wanted; the row's width for
+  // none.
+  int FirstChange(const std::vector<Cell>& shown, int row) const;
+  // The row shifted by one cell at its first change, to the left or the right, and then its
+  // changes written; none where the terminal cannot shift.
+  std::optional<Candidate> Shifted(const std::vector<Cell>& shown, int row, int first,
+                                   bool left) const;
+  // The fewest bytes that can write the row's changes from `first` as it stands.
+  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first) const;
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);

@@ -436,43 +436,15 @@ bool ScreenWriter::Differs(const std::vector<Cell>& shown, int row, int column,
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 bool guardAll) const {
-  // Which cells to write is settled before any is written.
-  std::vector<bool> change(static_cast<std::size_t>(columns_));
-  for (int c = 0; c < columns_; ++c)
-    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll);
+  const std::vector<bool> change = Changes(shown, row, guardAll);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
-
-  bool eraseTried = false;
   for (int column = 0; column < columns_;) {
     if (!changed(column)) {
       ++column;
       continue;
     }
-    if (!eraseTried && ErasesToEnd(row, column)) {
-      eraseTried = true;
-      // Blanks to the end of the row: one erase, or the cells written, whichever is shorter.
-      State erased = state;
-      std::string erase;
-      MoveTo(erase, erased, row, column);
-      SetPen(erase, erased, Wanted(row, column).pen);
-      erase += Get(Control::kClearToEndOfLine);
-      State written = state;
-      std::vector<Cell> writtenShown = shown;
-      std::string write;
-      int end = column;
-      for (int c = column; c < columns_; ++c) {
-        if (changed(c)) end = c + 1;
-      }
-      WriteRun(write, written, writtenShown, row, column, end);
-      if (erase.size() < write.size()) {
-        out += erase;
-        state = erased;
-        for (int c = column; c < columns_; ++c) shown[static_cast<std::size_t>(c)] = Wanted(row, c);
-      } else {
-        out += write;
-        state = written;
-        shown = std::move(writtenShown);
-      }
+    if (ErasesToEnd(row, column)) {
+      EraseOrWriteToEnd(out, state, shown, row, column, change);
       return;
     }
     int end = column + 1;
@@ -480,26 +452,57 @@ void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell
     // The gap to the next change: written over when that is shorter than the move across.
     int next = end;
     while (next < columns_ && !changed(next)) ++next;
-    if (next < columns_ && next - end <= kLongestGapWrittenOver) {
-      State over = state;
-      std::vector<Cell> overShown = shown;
-      std::string viaGap, viaMove;
-      WriteRun(viaGap, over, overShown, row, column, next);
-      State moved = state;
-      std::vector<Cell> movedShown = shown;
-      WriteRun(viaMove, moved, movedShown, row, column, end);
-      MoveTo(viaMove, moved, row, next);
-      if (viaGap.size() < viaMove.size()) {
-        out += viaGap;
-        state = over;
-        shown = std::move(overShown);
-        column = next;
-        continue;
-      }
+    if (next < columns_ && next - end <= kLongestGapWrittenOver &&
+        WroteOverGap(out, state, shown, row, column, end, next)) {
+      column = next;
+      continue;
     }
     WriteRun(out, state, shown, row, column, end);
     column = end;
   }
+}
+
+void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown,
+                                     int row, int column, const std::vector<bool>& change) const {
+  State erased = state;
+  std::string erase;
+  MoveTo(erase, erased, row, column);
+  SetPen(erase, erased, Wanted(row, column).pen);
+  erase += Get(Control::kClearToEndOfLine);
+  State written = state;
+  std::vector<Cell> writtenShown = shown;
+  std::string write;
+  int end = column;
+  for (int c = column; c < columns_; ++c) {
+    if (change[static_cast<std::size_t>(c)]) end = c + 1;
+  }
+  WriteRun(write, written, writtenShown, row, column, end);
+  if (erase.size() < write.size()) {
+    out += erase;
+    state = erased;
+    for (int c = column; c < columns_; ++c) shown[static_cast<std::size_t>(c)] = Wanted(row, c);
+  } else {
+    out += write;
+    state = written;
+    shown = std::move(writtenShown);
+  }
+}
+
+bool ScreenWriter::WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                                int from, int end, int next) const {
+  State over = state;
+  std::vector<Cell> overShown = shown;
+  std::string viaGap, viaMove;
+  WriteRun(viaGap, over, overShown, row, from, next);
+  State moved = state;
+  std::vector<Cell> movedShown = shown;
+  WriteRun(viaMove, moved, movedShown, row, from, end);
+  MoveTo(viaMove, moved, row, next);
+  if (viaGap.size() >= viaMove.size()) return false;
+  out += viaGap;
+  state = over;
+  shown = std::move(overShown);
+  return true;
 }
 
 bool ScreenWriter::ErasesToEnd(int row, int from) const {

@@ -181,6 +181,15 @@ class ScreenWriter {
   // The row's changes from `shown` on, written into out; the state and shown follow.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                     bool guardAll) const;
+  // Blanks to the end of the row from `column`: one erase, or the changed cells written,
+  // whichever is shorter.
+  void EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                         int column, const std::vector<bool>& change) const;
+  // The run from `from` to `end` and the gap of unchanged cells after it up to `next` written
+  // in one, where that is shorter than the run and a move across; false (nothing written)
+  // otherwise.
+  bool WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
+                    int end, int next) const;
   // Which of the row's cells differ, settled before any is written.
   std::vector<bool> Changes(const std::vector<Cell>& shown, int row, bool guardAll) const;
   bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;

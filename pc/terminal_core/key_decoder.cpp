@@ -171,49 +171,65 @@ void KeyDecoder::Byte(unsigned char b) {
       InSs3(b);
       return;
     case State::kConsoleKey:
-      if (IsFinalByte(b)) {
-        Append(b);
-        Finish();
-      } else {
-        Restart(b);
-      }
+      InConsoleKey(b);
       return;
     case State::kOldMouse:
-      // Button, column and row, each offset by 32 so that it is printable: anything below
-      // shows that this was no report.
-      if (b < 0x20) {
-        Restart(b);
-        return;
-      }
-      Append(b);
-      if (sequence_.size() == 5) OldMouseReport();
+      InOldMouse(b);
       return;
     case State::kString:
-      if (stringEscape_) {
-        if (b == '\\') {
-          Drop();
-        } else {
-          // An Esc that is no terminator ends the string and begins what follows.
-          Drop();
-          state_ = State::kEscape;
-          Byte(b);
-        }
-      } else if (b == kEsc) {
-        stringEscape_ = true;
-      } else if (b == 0x07) {
-        Drop();
-      } else {
-        stringBody_ = true;
-      }
+      InString(b);
       return;
     case State::kOverlong:
-      if (IsParameterByte(b) || IsIntermediateByte(b)) return;
-      if (IsFinalByte(b)) {
-        Drop();
-      } else {
-        Restart(b);
-      }
+      InOverlong(b);
       return;
+  }
+}
+
+void KeyDecoder::InConsoleKey(unsigned char b) {
+  if (IsFinalByte(b)) {
+    Append(b);
+    Finish();
+  } else {
+    Restart(b);
+  }
+}
+
+void KeyDecoder::InOldMouse(unsigned char b) {
+  // Button, column and row, each offset by 32 so that it is printable: anything below shows
+  // that this was no report.
+  if (b < 0x20) {
+    Restart(b);
+    return;
+  }
+  Append(b);
+  if (sequence_.size() == 5) OldMouseReport();
+}
+
+void KeyDecoder::InString(unsigned char b) {
+  if (stringEscape_) {
+    if (b == '\\') {
+      Drop();
+    } else {
+      // An Esc that is no terminator ends the string and begins what follows.
+      Drop();
+      state_ = State::kEscape;
+      Byte(b);
+    }
+  } else if (b == kEsc) {
+    stringEscape_ = true;
+  } else if (b == 0x07) {
+    Drop();
+  } else {
+    stringBody_ = true;
+  }
+}
+
+void KeyDecoder::InOverlong(unsigned char b) {
+  if (IsParameterByte(b) || IsIntermediateByte(b)) return;
+  if (IsFinalByte(b)) {
+    Drop();
+  } else {
+    Restart(b);
   }
 }
 

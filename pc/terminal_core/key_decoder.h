@@ -142,6 +142,10 @@ class KeyDecoder {
   void AfterEscape(unsigned char b);
   void InCsi(unsigned char b);
   void InSs3(unsigned char b);
+  void InConsoleKey(unsigned char b);
+  void InOldMouse(unsigned char b);
+  void InString(unsigned char b);
+  void InOverlong(unsigned char b);
   void Settle();
   void Drop();
   void Restart(unsigned char b);  // the byte does not belong to the sequence before it

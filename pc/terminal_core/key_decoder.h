@@ -154,6 +154,8 @@ class KeyDecoder {
   bool MouseReport(std::string_view body, char final);
   void Answer(std::string_view body);
   void ProtocolKey(std::string_view parameters, bool alt);
+  // A printable character of the keyboard protocol, with its modifiers.
+  void ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool withAlt);
   void StartPaste();
   void EndPaste();
   void PasteByte(unsigned char b);

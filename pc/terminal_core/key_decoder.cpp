@@ -171,49 +171,65 @@ void KeyDecoder::Byte(unsigned char b) {
       InSs3(b);
       return;
     case State::kConsoleKey:
-      if (IsFinalByte(b)) {
-        Append(b);
-        Finish();
-      } else {
-        Restart(b);
-      }
+      InConsoleKey(b);
       return;
     case State::kOldMouse:
-      // Button, column and row, each offset by 32 so that it is printable: anything below
-      // shows that this was no report.
-      if (b < 0x20) {
-        Restart(b);
-        return;
-      }
-      Append(b);
-      if (sequence_.size() == 5) OldMouseReport();
+      InOldMouse(b);
       return;
     case State::kString:
-      if (stringEscape_) {
-        if (b == '\\') {
-          Drop();
-        } else {
-          // An Esc that is no terminator ends the string and begins what follows.
-          Drop();
-          state_ = State::kEscape;
-          Byte(b);
-        }
-      } else if (b == kEsc) {
-        stringEscape_ = true;
-      } else if (b == 0x07) {
-        Drop();
-      } else {
-        stringBody_ = true;
-      }
+      InString(b);
       return;
     case State::kOverlong:
-      if (IsParameterByte(b) || IsIntermediateByte(b)) return;
-      if (IsFinalByte(b)) {
-        Drop();
-      } else {
-        Restart(b);
-      }
+      InOverlong(b);
       return;
+  }
+}
+
+void KeyDecoder::InConsoleKey(unsigned char b) {
+  if (IsFinalByte(b)) {
+    Append(b);
+    Finish();
+  } else {
+    Restart(b);
+  }
+}
+
+void KeyDecoder::InOldMouse(unsigned char b) {
+  // Button, column and row, each offset by 32 so that it is printable: anything below shows
+  // that this was no report.
+  if (b < 0x20) {
+    Restart(b);
+    return;
+  }
+  Append(b);
+  if (sequence_.size() == 5) OldMouseReport();
+}
+
+void KeyDecoder::InString(unsigned char b) {
+  if (stringEscape_) {
+    if (b == '\\') {
+      Drop();
+    } else {
+      // An Esc that is no terminator ends the string and begins what follows.
+      Drop();
+      state_ = State::kEscape;
+      Byte(b);
+    }
+  } else if (b == kEsc) {
+    stringEscape_ = true;
+  } else if (b == 0x07) {
+    Drop();
+  } else {
+    stringBody_ = true;
+  }
+}
+
+void KeyDecoder::InOverlong(unsigned char b) {
+  if (IsParameterByte(b) || IsIntermediateByte(b)) return;
+  if (IsFinalByte(b)) {
+    Drop();
+  } else {
+    Restart(b);
   }
 }
 
@@ -465,9 +481,17 @@ void KeyDecoder::Answer(std::string_view body) {
   }
 }
 
-void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
-  // code[:alternates][;modifiers[:event]][;text]: the first number of each of the first two
-  // fields counts, and the event; a release (event 3) is no keystroke.
+namespace {
+
+// What counts of a key in the keyboard protocol: its code (-1 for none), its modifiers and
+// its event (1 for both where absent).
+struct ProtocolNumbers {
+  int code, modifiers, event;
+};
+
+// code[:alternates][;modifiers[:event]][;text]: the first number of each of the first two
+// fields counts, and the event; none when anything but digits and separators is there.
+std::optional<ProtocolNumbers> ReadProtocolNumbers(std::string_view parameters) {
   int numbers[2][2] = {{-1, -1}, {1, 1}};
   std::size_t field = 0, part = 0;
   bool fresh = true;  // no digit yet in this part
@@ -477,36 +501,54 @@ void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
     } else if (c == ':') {
       ++part, fresh = true;
     } else if (c < '0' || c > '9') {
-      return;
+      return std::nullopt;
     } else if (field < 2 && part < 2) {
       int& n = numbers[field][part];
       n = fresh ? c - '0' : std::min(n * 10 + (c - '0'), 99'999'999);
       fresh = false;
     }
   }
-  int code = numbers[0][0];
-  if (code < 0 || numbers[1][1] == 3) return;
+  return ProtocolNumbers{numbers[0][0], numbers[1][0], numbers[1][1]};
+}
+
+// The keypad's keys have codes of their own; they type or move as the main keys do.
+constexpr int kKeypadZero = 57399, kKeypadEqual = 57415, kKeypadLeft = 57417, kKeypadDelete = 57426;
+
+// The character that a keypad key types, or the code as it is for any other key.
+int KeypadCharacter(int code) {
+  constexpr std::string_view kKeypadCharacters = "0123456789./*-+\r=";
+  if (code < kKeypadZero || code > kKeypadEqual) return code;
+  return static_cast<unsigned char>(
+      kKeypadCharacters[static_cast<std::size_t>(code - kKeypadZero)]);
+}
+
+// The grey key that a keypad key moves as, none for any other key.
+std::optional<GreyKey> KeypadGrey(int code) {
+  constexpr GreyKey kKeypadGrey[] = {
+      GreyKey::kLeft,     GreyKey::kRight, GreyKey::kUp,  GreyKey::kDown,   GreyKey::kPageUp,
+      GreyKey::kPageDown, GreyKey::kHome,  GreyKey::kEnd, GreyKey::kInsert, GreyKey::kDelete};
+  if (code < kKeypadLeft || code > kKeypadDelete) return std::nullopt;
+  return kKeypadGrey[code - kKeypadLeft];
+}
+
+}  // namespace
+
+void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
+  // A release (event 3) is no keystroke.
+  const std::optional<ProtocolNumbers> numbers = ReadProtocolNumbers(parameters);
+  if (!numbers || numbers->code < 0 || numbers->event == 3) return;
   // Modifiers are 1 + bits: Shift 1, Alt 2, Ctrl 4, Super 8, Hyper 16, Meta 32, and the
   // locks (64, 128), which change no key here. A PC has no Super or Hyper.
-  const int bits = std::max(numbers[1][0] - 1, 0) & ~(64 | 128);
+  const int bits = std::max(numbers->modifiers - 1, 0) & ~(64 | 128);
   if (bits & (8 | 16)) return;
   const bool shift = (bits & 1) != 0, ctrl = (bits & 4) != 0;
   const bool withAlt = alt || (bits & (2 | 32)) != 0;
   const int modifiers = (shift ? kShift : 0) | (ctrl ? kCtrl : 0);
-  // The keypad's keys have codes of their own; they type or move as the main keys do.
-  constexpr int kKeypadZero = 57399, kKeypadEqual = 57415, kKeypadLeft = 57417,
-                kKeypadDelete = 57426;
-  constexpr std::string_view kKeypadCharacters = "0123456789./*-+\r=";
-  constexpr GreyKey kKeypadGrey[] = {
-      GreyKey::kLeft,     GreyKey::kRight, GreyKey::kUp,  GreyKey::kDown,   GreyKey::kPageUp,
-      GreyKey::kPageDown, GreyKey::kHome,  GreyKey::kEnd, GreyKey::kInsert, GreyKey::kDelete};
-  if (code >= kKeypadZero && code <= kKeypadEqual) {
-    code =
-        static_cast<unsigned char>(kKeypadCharacters[static_cast<std::size_t>(code - kKeypadZero)]);
-  } else if (code >= kKeypadLeft && code <= kKeypadDelete) {
-    Key(SequenceKey::Grey(kKeypadGrey[code - kKeypadLeft], modifiers), withAlt);
+  if (const std::optional<GreyKey> grey = KeypadGrey(numbers->code)) {
+    Key(SequenceKey::Grey(*grey, modifiers), withAlt);
     return;
   }
+  const int code = KeypadCharacter(numbers->code);
   switch (code) {
     case 27:
       Key(withAlt ? kAltEscape : kEscape);
@@ -525,26 +567,29 @@ void KeyDecoder::ProtocolKey(std::string_view parameters, bool alt) {
       break;
   }
   if (code >= 0x20 && code < 0x7F) {
-    auto c = static_cast<unsigned char>(code);
-    if (ctrl) {
-      // Ctrl with a letter or one of @ [ \ ] ^ _ (and Space) is the control character.
-      if (c == ' ') c = '@';
-      if (!IsLetter(c) && (c < '@' || c > '_')) return;
-      const auto control = static_cast<unsigned char>(c & 0x1F);
-      if (withAlt) {
-        Alt(control != 0 ? control : c);
-      } else {
-        Plain(control);
-      }
-    } else if (withAlt) {
-      Alt(c);
-    } else {
-      Plain(shift && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c);
-    }
+    ProtocolCharacter(static_cast<unsigned char>(code), shift, ctrl, withAlt);
     return;
   }
   // Another character, as typed; with Ctrl or Alt no PC key gives it.
   if (!ctrl && !withAlt && code < 0x110000) Typed(static_cast<char32_t>(code));
+}
+
+void KeyDecoder::ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool withAlt) {
+  if (ctrl) {
+    // Ctrl with a letter or one of @ [ \ ] ^ _ (and Space) is the control character.
+    if (c == ' ') c = '@';
+    if (!IsLetter(c) && (c < '@' || c > '_')) return;
+    const auto control = static_cast<unsigned char>(c & 0x1F);
+    if (withAlt) {
+      Alt(control != 0 ? control : c);
+    } else {
+      Plain(control);
+    }
+  } else if (withAlt) {
+    Alt(c);
+  } else {
+    Plain(shift && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c);
+  }
 }
 
 bool KeyDecoder::MouseReport(std::string_view parameters, char final) {

@@ -142,6 +142,10 @@ class KeyDecoder {
   void AfterEscape(unsigned char b);
   void InCsi(unsigned char b);
   void InSs3(unsigned char b);
+  void InConsoleKey(unsigned char b);
+  void InOldMouse(unsigned char b);
+  void InString(unsigned char b);
+  void InOverlong(unsigned char b);
   void Settle();
   void Drop();
   void Restart(unsigned char b);  // the byte does not belong to the sequence before it
@@ -150,6 +154,8 @@ class KeyDecoder {
   bool MouseReport(std::string_view body, char final);
   void Answer(std::string_view body);
   void ProtocolKey(std::string_view parameters, bool alt);
+  // A printable character of the keyboard protocol, with its modifiers.
+  void ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool withAlt);
   void StartPaste();
   void EndPaste();
   void PasteByte(unsigned char b);

@@ -16,6 +16,10 @@ const Cell kUnknownCell{kUnknownGlyph, Pen{}};
 // instead of crossed by a move; no move is longer than that many cells.
 constexpr int kLongestGapWrittenOver = 8;
 
+// Pen by pen, a gap of unchanged cells in the piece's pen is written over when its glyphs take
+// no more bytes than this (a move across takes four or more).
+constexpr std::size_t kGapBytes = 3;
+
 void Choose(std::string& best, std::string candidate) {
   if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) {
     best = std::move(candidate);
@@ -92,98 +96,128 @@ std::string ScreenWriter::Update() {
   return out;
 }
 
+// A piece: cells of one row and one pen, written in one go, or erased to the row's end.
+struct ScreenWriter::Piece {
+  int row, from, to;
+  Pen pen;
+  bool erase;
+};
+
+// The pieces of each pen, in reading order, and how many of them are still to write.
+struct ScreenWriter::PenPieces {
+  Pen pen;
+  std::vector<std::size_t> pieces;
+  std::size_t next = 0;  // the first that may still be to write
+  std::size_t left = 0;
+};
+
 void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
-  // A piece: cells of one row and one pen, written in one go, or erased to the row's end.
-  struct Piece {
-    int row, from, to;
-    Pen pen;
-    bool erase;
-  };
-  // A gap of unchanged cells in the piece's pen is written over when its glyphs take no
-  // more bytes than this (a move across takes four or more).
-  constexpr std::size_t kGapBytes = 3;
   std::vector<Piece> pieces;
   std::vector<std::vector<Cell>> shownRows;
   std::vector<int> slot(static_cast<std::size_t>(rows_), -1);
   for (int row : rows) {
     const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
     std::vector<Cell> shown(begin, begin + columns_);
-    auto at = [](const std::vector<Cell>& v, int c) -> const Cell& {
-      return v[static_cast<std::size_t>(c)];
-    };
-    int first = 0;
-    while (first < columns_ && at(shown, first) == Wanted(row, first)) ++first;
-    if (first == columns_) continue;
-    // A row of like cells (a cleared one) gains nothing by a shift.
-    const bool alike = std::all_of(shown.begin() + first, shown.end(),
-                                   [&](const Cell& cell) { return cell == at(shown, first); });
-    if (!alike && first + 1 < columns_ &&
-        (at(shown, first + 1) == Wanted(row, first) ||
-         at(shown, first) == Wanted(row, first + 1))) {
-      const State before = state_;
-      std::string bytes;
-      if (UpdateRow(bytes, row)) {
-        out += bytes;
-        continue;
-      }
-      state_ = before;
-      std::copy(shown.begin(), shown.end(), begin);
-    }
-    std::vector<bool> change(static_cast<std::size_t>(columns_));
-    for (int c = 0; c < columns_; ++c) {
-      change[static_cast<std::size_t>(c)] = Differs(shown, row, c, false);
-    }
-    auto changed = [&](int c) { return change[static_cast<std::size_t>(c)]; };
-    int end = columns_;  // from here on the row is erased
-    for (int c = 0; c < columns_; ++c) {
-      if (!changed(c)) continue;
-      if (ErasesToEnd(row, c)) {
-        const auto many =
-            static_cast<std::size_t>(std::count(change.begin() + c, change.end(), true));
-        if (many > Get(Control::kClearToEndOfLine).size()) {
-          end = c;
-          pieces.push_back({row, c, columns_, Wanted(row, c).pen, true});
-        }
-      }
-      break;
-    }
-    for (int c = 0; c < end;) {
-      if (!changed(c)) {
-        ++c;
-        continue;
-      }
-      const Pen pen = Wanted(row, c).pen;
-      int to = c + 1;
-      for (;;) {
-        while (to < end && changed(to) && Wanted(row, to).pen == pen) ++to;
-        int next = to;
-        std::string gap;
-        while (next < end && !changed(next) && Wanted(row, next).pen == pen &&
-               gap.size() <= kGapBytes) {
-          PutGlyph(gap, Wanted(row, next).glyph);
-          ++next;
-        }
-        if (next > to && next < end && changed(next) && Wanted(row, next).pen == pen &&
-            gap.size() <= kGapBytes) {
-          to = next;
-          continue;
-        }
-        break;
-      }
-      pieces.push_back({row, c, to, pen, false});
-      c = to;
-    }
+    if (!CutRow(out, row, shown, pieces)) continue;
     slot[static_cast<std::size_t>(row)] = static_cast<int>(shownRows.size());
     shownRows.push_back(std::move(shown));
   }
+  std::vector<PenPieces> byPen = GroupByPen(pieces);
+  std::vector<bool> done(pieces.size());
+  for (std::size_t left = pieces.size(); left > 0; --left) {
+    PenPieces& group = NextPen(byPen, done);
+    const std::size_t best = NearestPiece(pieces, group, done);
+    --group.left;
+    done[best] = true;
+    const Piece& piece = pieces[best];
+    WritePiece(out, piece,
+               shownRows[static_cast<std::size_t>(slot[static_cast<std::size_t>(piece.row)])]);
+  }
+  HandBackRows(rows, slot, shownRows);
+}
 
-  // The pieces of each pen, in reading order, and how many of them are still to write.
-  struct PenPieces {
-    Pen pen;
-    std::vector<std::size_t> pieces;
-    std::size_t next = 0;  // the first that may still be to write
-    std::size_t left = 0;
-  };
+bool ScreenWriter::CutRow(std::string& out, int row, const std::vector<Cell>& shown,
+                          std::vector<Piece>& pieces) {
+  const int first = FirstChange(shown, row);
+  if (first == columns_) return false;
+  if (WroteShifted(out, row, shown, first)) return false;
+  const std::vector<unsigned char> change = Changes(shown, row, false);
+  const int end = CutErase(row, change, pieces);
+  CutRuns(row, change, end, pieces);
+  return true;
+}
+
+bool ScreenWriter::WroteShifted(std::string& out, int row, const std::vector<Cell>& shown,
+                                int first) {
+  auto at = [&](int c) -> const Cell& { return shown[static_cast<std::size_t>(c)]; };
+  // A row of like cells (a cleared one) gains nothing by a shift.
+  const bool alike = std::all_of(shown.begin() + first, shown.end(),
+                                 [&](const Cell& cell) { return cell == at(first); });
+  if (alike || first + 1 >= columns_ ||
+      (at(first + 1) != Wanted(row, first) && at(first) != Wanted(row, first + 1))) {
+    return false;
+  }
+  const State before = state_;
+  std::string bytes;
+  if (UpdateRow(bytes, row)) {
+    out += bytes;
+    return true;
+  }
+  state_ = before;
+  std::copy(shown.begin(), shown.end(),
+            shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0)));
+  return false;
+}
+
+int ScreenWriter::CutErase(int row, const std::vector<unsigned char>& change,
+                           std::vector<Piece>& pieces) const {
+  const auto first = std::find(change.begin(), change.end(), true);
+  if (first == change.end()) return columns_;
+  const int c = static_cast<int>(first - change.begin());
+  if (!ErasesToEnd(row, c)) return columns_;
+  const auto many = static_cast<std::size_t>(std::count(first, change.end(), true));
+  if (many <= Get(Control::kClearToEndOfLine).size()) return columns_;
+  pieces.push_back({row, c, columns_, Wanted(row, c).pen, true});
+  return c;
+}
+
+void ScreenWriter::CutRuns(int row, const std::vector<unsigned char>& change, int end,
+                           std::vector<Piece>& pieces) const {
+  for (int c = 0; c < end;) {
+    if (!change[static_cast<std::size_t>(c)]) {
+      ++c;
+      continue;
+    }
+    const int to = RunEnd(row, change, c, end);
+    pieces.push_back({row, c, to, Wanted(row, c).pen, false});
+    c = to;
+  }
+}
+
+int ScreenWriter::RunEnd(int row, const std::vector<unsigned char>& change, int from,
+                         int end) const {
+  auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
+  const Pen& pen = Wanted(row, from).pen;
+  int to = from + 1;
+  for (;;) {
+    while (to < end && changed(to) && Wanted(row, to).pen == pen) ++to;
+    int next = to;
+    std::string gap;
+    while (next < end && !changed(next) && Wanted(row, next).pen == pen &&
+           gap.size() <= kGapBytes) {
+      PutGlyph(gap, Wanted(row, next).glyph);
+      ++next;
+    }
+    if (next > to && next < end && changed(next) && Wanted(row, next).pen == pen &&
+        gap.size() <= kGapBytes) {
+      to = next;
+      continue;
+    }
+    return to;
+  }
+}
+
+std::vector<ScreenWriter::PenPieces> ScreenWriter::GroupByPen(const std::vector<Piece>& pieces) {
   std::vector<PenPieces> byPen;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     auto group = std::find_if(byPen.begin(), byPen.end(),
@@ -192,64 +226,73 @@ void ScreenWriter::WriteByPen(std::string& out, const std::vector<int>& rows) {
     group->pieces.push_back(i);
     ++group->left;
   }
-  std::vector<bool> done(pieces.size());
-  for (std::size_t left = pieces.size(); left > 0; --left) {
-    for (PenPieces& g : byPen) {
-      while (g.next < g.pieces.size() && done[g.pieces[g.next]]) ++g.next;
-    }
-    // The pen in hand while a piece wants it; else the pen that most pieces want (of two as
-    // many, the one whose next piece comes first).
-    const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
-    PenPieces* group = nullptr;
-    for (PenPieces& g : byPen) {
-      if (g.left > 0 && penInHand && g.pen == state_.pen) group = &g;
-    }
-    if (group == nullptr) {
-      for (PenPieces& g : byPen) {
-        if (g.left == 0) continue;
-        if (group == nullptr || g.left > group->left ||
-            (g.left == group->left && g.pieces[g.next] < group->pieces[group->next])) {
-          group = &g;
-        }
-      }
-    }
-    // Of its pieces, the one nearest the cursor: the first left in reading order, or one on
-    // the cursor's row or the next (a move within a row or to the next is the short kind).
-    std::size_t best = pieces.size();
-    std::size_t bestMove = 0;
-    for (std::size_t k = group->next; k < group->pieces.size(); ++k) {
-      const std::size_t i = group->pieces[k];
-      if (done[i]) continue;
-      const bool near =
-          state_.row >= 0 && (pieces[i].row == state_.row || pieces[i].row == state_.row + 1);
-      if (best != pieces.size() && !near) {
-        if (pieces[i].row > state_.row + 1) break;  // the rest lie further down
-        continue;
-      }
-      State moved = state_;
-      std::string move;
-      MoveTo(move, moved, pieces[i].row, pieces[i].from);
-      if (best == pieces.size() || move.size() < bestMove) {
-        best = i;
-        bestMove = move.size();
-      }
-    }
-    --group->left;
-    done[best] = true;
-    const Piece& piece = pieces[best];
-    std::vector<Cell>& shown =
-        shownRows[static_cast<std::size_t>(slot[static_cast<std::size_t>(piece.row)])];
-    if (piece.erase) {
-      MoveTo(out, state_, piece.row, piece.from);
-      SetPen(out, state_, piece.pen);
-      out += Get(Control::kClearToEndOfLine);
-      for (int c = piece.from; c < columns_; ++c) {
-        shown[static_cast<std::size_t>(c)] = Wanted(piece.row, c);
-      }
-    } else {
-      WriteRun(out, state_, shown, piece.row, piece.from, piece.to);
+  return byPen;
+}
+
+ScreenWriter::PenPieces& ScreenWriter::NextPen(std::vector<PenPieces>& byPen,
+                                               const std::vector<bool>& done) const {
+  for (PenPieces& g : byPen) {
+    while (g.next < g.pieces.size() && done[g.pieces[g.next]]) ++g.next;
+  }
+  // The pen in hand while a piece wants it; else the pen that most pieces want (of two as
+  // many, the one whose next piece comes first).
+  const bool penInHand = state_.penKnown && state_.lineDrawingKnown;
+  PenPieces* group = nullptr;
+  for (PenPieces& g : byPen) {
+    if (g.left > 0 && penInHand && g.pen == state_.pen) group = &g;
+  }
+  if (group != nullptr) return *group;
+  for (PenPieces& g : byPen) {
+    if (g.left == 0) continue;
+    if (group == nullptr || g.left > group->left ||
+        (g.left == group->left && g.pieces[g.next] < group->pieces[group->next])) {
+      group = &g;
     }
   }
+  return *group;
+}
+
+std::size_t ScreenWriter::NearestPiece(const std::vector<Piece>& pieces, const PenPieces& group,
+                                       const std::vector<bool>& done) const {
+  // The first left in reading order, or one on the cursor's row or the next (a move within a
+  // row or to the next is the short kind).
+  std::size_t best = pieces.size();
+  std::size_t bestMove = 0;
+  for (std::size_t k = group.next; k < group.pieces.size(); ++k) {
+    const std::size_t i = group.pieces[k];
+    if (done[i]) continue;
+    const bool near =
+        state_.row >= 0 && (pieces[i].row == state_.row || pieces[i].row == state_.row + 1);
+    if (best != pieces.size() && !near) {
+      if (pieces[i].row > state_.row + 1) break;  // the rest lie further down
+      continue;
+    }
+    State moved = state_;
+    std::string move;
+    MoveTo(move, moved, pieces[i].row, pieces[i].from);
+    if (best == pieces.size() || move.size() < bestMove) {
+      best = i;
+      bestMove = move.size();
+    }
+  }
+  return best;
+}
+
+void ScreenWriter::WritePiece(std::string& out, const Piece& piece, std::vector<Cell>& shown) {
+  if (!piece.erase) {
+    WriteRun(out, state_, shown, piece.row, piece.from, piece.to);
+    return;
+  }
+  MoveTo(out, state_, piece.row, piece.from);
+  SetPen(out, state_, piece.pen);
+  out += Get(Control::kClearToEndOfLine);
+  for (int c = piece.from; c < columns_; ++c) {
+    shown[static_cast<std::size_t>(c)] = Wanted(piece.row, c);
+  }
+}
+
+void ScreenWriter::HandBackRows(const std::vector<int>& rows, const std::vector<int>& slot,
+                                const std::vector<std::vector<Cell>>& shownRows) {
   for (int row : rows) {
     const int s = slot[static_cast<std::size_t>(row)];
     if (s < 0) continue;
@@ -270,50 +313,83 @@ void ScreenWriter::ClearAll(std::string& out) {
   known_ = true;
 }
 
+// A way to write a row: its bytes, and the terminal's state and the row's cells after them.
+struct ScreenWriter::Candidate {
+  std::string bytes;
+  State state;
+  std::vector<Cell> shown;
+};
+
 bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
   const std::vector<Cell> shown(begin, begin + columns_);
-  int first = 0;
-  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  const int first = FirstChange(shown, row);
   if (first == columns_) return false;
 
-  // Shifted by one cell at the first change: the cells behind it move, and one cell comes in
-  // at the other end of the terminal's row, in a colour that not every terminal agrees on,
-  // so it counts as unknown.
-  State bestState = state_;
-  std::vector<Cell> bestShown;
-  std::string best;
-  auto tryShift = [&](bool left) {
-    const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
-    const Parameterised many =
-        left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
-    if (one.empty() && !strings_.Has(many)) return;
-    State state = state_;
-    std::vector<Cell> moved = shown;
-    std::string bytes;
-    MoveTo(bytes, state, row, first);
-    bytes += one.empty() ? strings_.Format(many, 1) : one;
-    if (left) {
-      moved.erase(moved.begin() + first);
-      moved.push_back(kUnknownCell);
-    } else {
-      moved.pop_back();
-      moved.insert(moved.begin() + first, kUnknownCell);
-    }
-    WriteChanges(bytes, state, moved, row, true);
-    if (best.empty() || bytes.size() < best.size()) {
-      best = std::move(bytes);
-      bestState = state;
-      bestShown = std::move(moved);
+  Candidate best{{}, state_, {}};
+  auto keep = [&](std::optional<Candidate> shift) {
+    if (shift && (best.bytes.empty() || shift->bytes.size() < best.bytes.size())) {
+      best = std::move(*shift);
     }
   };
   if (first + 1 < columns_) {
-    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) tryShift(true);
-    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) tryShift(false);
+    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) {
+      keep(Shifted(shown, row, first, true));
+    }
+    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) {
+      keep(Shifted(shown, row, first, false));
+    }
   }
-  // Or written as it stands, which a shift beats for sure when it is shorter than a byte for
-  // each run of like cells to write (an erase to the row's end takes the rest at once): the
-  // marquee's every step is weighed without writing the whole row out.
+  bool shifted = !best.bytes.empty();
+  // Or written as it stands, which a shift beats for sure when it is shorter than the fewest
+  // bytes that this can take: the marquee's every step is weighed without writing the whole
+  // row out.
+  if (best.bytes.empty() || best.bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
+    Candidate written{{}, state_, shown};
+    WriteChanges(written.bytes, written.state, written.shown, row, false);
+    if (best.bytes.empty() || written.bytes.size() <= best.bytes.size()) {
+      best = std::move(written);
+      shifted = false;
+    }
+  }
+  out += best.bytes;
+  state_ = best.state;
+  std::copy(best.shown.begin(), best.shown.end(), begin);
+  return shifted;
+}
+
+int ScreenWriter::FirstChange(const std::vector<Cell>& shown, int row) const {
+  int first = 0;
+  while (first < columns_ && shown[static_cast<std::size_t>(first)] == Wanted(row, first)) ++first;
+  return first;
+}
+
+std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<Cell>& shown,
+                                                             int row, int first, bool left) const {
+  // The cells behind the first change move, and one cell comes in at the other end of the
+  // terminal's row, in a colour that not every terminal agrees on, so it counts as unknown.
+  const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
+  const Parameterised many =
+      left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
+  if (one.empty() && !strings_.Has(many)) return std::nullopt;
+  Candidate shift{{}, state_, shown};
+  MoveTo(shift.bytes, shift.state, row, first);
+  shift.bytes += one.empty() ? strings_.Format(many, 1) : one;
+  if (left) {
+    shift.shown.erase(shift.shown.begin() + first);
+    shift.shown.push_back(kUnknownCell);
+  } else {
+    shift.shown.pop_back();
+    shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
+  }
+  WriteChanges(shift.bytes, shift.state, shift.shown, row, true);
+  return shift;
+}
+
+std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row,
+                                                int first) const {
+  // A byte for each run of like cells to write (an erase to the row's end takes the rest at
+  // once).
   std::size_t fewest = 0;
   for (int c = first; c < columns_; ++c) {
     if (!Differs(shown, row, c, false)) continue;
@@ -325,23 +401,16 @@ bool ScreenWriter::UpdateRow(std::string& out, int row) {
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
-  bool shifted = !best.empty();
-  if (best.empty() || best.size() >= fewest) {
-    State state = state_;
-    std::vector<Cell> written = shown;
-    std::string bytes;
-    WriteChanges(bytes, state, written, row, false);
-    if (best.empty() || bytes.size() <= best.size()) {
-      best = std::move(bytes);
-      bestState = state;
-      bestShown = std::move(written);
-      shifted = false;
-    }
+  return fewest;
+}
+
+std::vector<unsigned char> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,
+                                                 bool guardAll) const {
+  std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
+  for (int c = 0; c < columns_; ++c) {
+    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
   }
-  out += best;
-  state_ = bestState;
-  std::copy(bestShown.begin(), bestShown.end(), begin);
-  return shifted;
+  return change;
 }
 
 bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int column,
@@ -359,45 +428,15 @@ bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int col
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 bool guardAll) const {
-  // Which cells to write is settled before any is written. One byte a cell, not a packed
-  // vector<bool>: the marquee's every step weighs its row this way twice, and the bit
-  // arithmetic of a packed vector cost more than all the rest of the look.
-  std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
-  for (int c = 0; c < columns_; ++c)
-    change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
+  const std::vector<unsigned char> change = Changes(shown, row, guardAll);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
-
-  bool eraseTried = false;
   for (int column = 0; column < columns_;) {
     if (!changed(column)) {
       ++column;
       continue;
     }
-    if (!eraseTried && ErasesToEnd(row, column)) {
-      eraseTried = true;
-      // Blanks to the end of the row: one erase, or the cells written, whichever is shorter.
-      State erased = state;
-      std::string erase;
-      MoveTo(erase, erased, row, column);
-      SetPen(erase, erased, Wanted(row, column).pen);
-      erase += Get(Control::kClearToEndOfLine);
-      State written = state;
-      std::vector<Cell> writtenShown = shown;
-      std::string write;
-      int end = column;
-      for (int c = column; c < columns_; ++c) {
-        if (changed(c)) end = c + 1;
-      }
-      WriteRun(write, written, writtenShown, row, column, end);
-      if (erase.size() < write.size()) {
-        out += erase;
-        state = erased;
-        for (int c = column; c < columns_; ++c) shown[static_cast<std::size_t>(c)] = Wanted(row, c);
-      } else {
-        out += write;
-        state = written;
-        shown = std::move(writtenShown);
-      }
+    if (ErasesToEnd(row, column)) {
+      EraseOrWriteToEnd(out, state, shown, row, column, change);
       return;
     }
     int end = column + 1;
@@ -405,26 +444,58 @@ void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell
     // The gap to the next change: written over when that is shorter than the move across.
     int next = end;
     while (next < columns_ && !changed(next)) ++next;
-    if (next < columns_ && next - end <= kLongestGapWrittenOver) {
-      State over = state;
-      std::vector<Cell> overShown = shown;
-      std::string viaGap, viaMove;
-      WriteRun(viaGap, over, overShown, row, column, next);
-      State moved = state;
-      std::vector<Cell> movedShown = shown;
-      WriteRun(viaMove, moved, movedShown, row, column, end);
-      MoveTo(viaMove, moved, row, next);
-      if (viaGap.size() < viaMove.size()) {
-        out += viaGap;
-        state = over;
-        shown = std::move(overShown);
-        column = next;
-        continue;
-      }
+    if (next < columns_ && next - end <= kLongestGapWrittenOver &&
+        WroteOverGap(out, state, shown, row, column, end, next)) {
+      column = next;
+      continue;
     }
     WriteRun(out, state, shown, row, column, end);
     column = end;
   }
+}
+
+void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown,
+                                     int row, int column,
+                                     const std::vector<unsigned char>& change) const {
+  State erased = state;
+  std::string erase;
+  MoveTo(erase, erased, row, column);
+  SetPen(erase, erased, Wanted(row, column).pen);
+  erase += Get(Control::kClearToEndOfLine);
+  State written = state;
+  std::vector<Cell> writtenShown = shown;
+  std::string write;
+  int end = column;
+  for (int c = column; c < columns_; ++c) {
+    if (change[static_cast<std::size_t>(c)]) end = c + 1;
+  }
+  WriteRun(write, written, writtenShown, row, column, end);
+  if (erase.size() < write.size()) {
+    out += erase;
+    state = erased;
+    for (int c = column; c < columns_; ++c) shown[static_cast<std::size_t>(c)] = Wanted(row, c);
+  } else {
+    out += write;
+    state = written;
+    shown = std::move(writtenShown);
+  }
+}
+
+bool ScreenWriter::WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                                int from, int end, int next) const {
+  State over = state;
+  std::vector<Cell> overShown = shown;
+  std::string viaGap, viaMove;
+  WriteRun(viaGap, over, overShown, row, from, next);
+  State moved = state;
+  std::vector<Cell> movedShown = shown;
+  WriteRun(viaMove, moved, movedShown, row, from, end);
+  MoveTo(viaMove, moved, row, next);
+  if (viaGap.size() >= viaMove.size()) return false;
+  out += viaGap;
+  state = over;
+  shown = std::move(overShown);
+  return true;
 }
 
 bool ScreenWriter::ErasesToEnd(int row, int from) const {

@@ -151,12 +151,62 @@ class ScreenWriter {
   void ClearAll(std::string& out);
   // Whether the row went out shifted by a cell.
   bool UpdateRow(std::string& out, int row);
+  struct Candidate;
+  // The first of the row's cells that `shown` does not show as wanted; the row's width for
+  // none.
+  int FirstChange(const std::vector<Cell>& shown, int row) const;
+  // The row shifted by one cell at its first change, to the left or the right, and then its
+  // changes written; none where the terminal cannot shift.
+  std::optional<Candidate> Shifted(const std::vector<Cell>& shown, int row, int first,
+                                   bool left) const;
+  // The fewest bytes that can write the row's changes from `first` as it stands.
+  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first) const;
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);
+  struct Piece;
+  struct PenPieces;
+  // Cuts the row's changes into pieces; false when it has none to add: nothing changed, or
+  // it went out shifted by a cell.
+  bool CutRow(std::string& out, int row, const std::vector<Cell>& shown,
+              std::vector<Piece>& pieces);
+  // A row that may have moved by a cell at its first change, `first`, written as UpdateRow
+  // writes it when that shifts it; otherwise nothing is written and nothing changes.
+  bool WroteShifted(std::string& out, int row, const std::vector<Cell>& shown, int first);
+  // The erase to the row's end as a piece, where it takes fewer bytes than the changed cells
+  // that it covers; gives the column that the runs stop at (the row's width without one).
+  int CutErase(int row, const std::vector<unsigned char>& change, std::vector<Piece>& pieces) const;
+  // Runs of one pen up to `end`.
+  void CutRuns(int row, const std::vector<unsigned char>& change, int end,
+               std::vector<Piece>& pieces) const;
+  // Where the run of one pen from `from` ends, the small gaps inside it written over.
+  int RunEnd(int row, const std::vector<unsigned char>& change, int from, int end) const;
+  static std::vector<PenPieces> GroupByPen(const std::vector<Piece>& pieces);
+  // The pen to write next (its pieces' next brought past those done).
+  PenPieces& NextPen(std::vector<PenPieces>& byPen, const std::vector<bool>& done) const;
+  // Of the pen's pieces still to write, the one nearest the cursor.
+  std::size_t NearestPiece(const std::vector<Piece>& pieces, const PenPieces& group,
+                           const std::vector<bool>& done) const;
+  void WritePiece(std::string& out, const Piece& piece, std::vector<Cell>& shown);
+  // The rows' shown cells, written pen by pen into copies, back into the shown screen.
+  void HandBackRows(const std::vector<int>& rows, const std::vector<int>& slot,
+                    const std::vector<std::vector<Cell>>& shownRows);
   // The row's changes from `shown` on, written into out; the state and shown follow.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                     bool guardAll) const;
+  // Blanks to the end of the row from `column`: one erase, or the changed cells written,
+  // whichever is shorter.
+  void EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown, int row,
+                         int column, const std::vector<unsigned char>& change) const;
+  // The run from `from` to `end` and the gap of unchanged cells after it up to `next` written
+  // in one, where that is shorter than the run and a move across; false (nothing written)
+  // otherwise.
+  bool WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
+                    int end, int next) const;
+  // Which of the row's cells differ (1) or not (0), settled before any is written. One
+  // byte a cell, not a packed vector<bool>: the marquee's every step weighs its row this
+  // way twice, and the bit arithmetic of a packed vector cost more than all the rest.
+  std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll) const;
   // Whether the cell must be written. Asked for every cell of a row several times for each
   // change weighed, so the common answer (the cells differ, or are alike on a terminal
   // where bold does not smear) is decided here, inline; only the bold neighbour's case is

@@ -34,6 +34,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,32 @@ inline std::string Describe(const Look& look) {
   if (look.reverse) text += " reverse";
   return text;
 }
+
+// A digest of every update's bytes in order (64-bit FNV-1a, each update's length mixed in so
+// that where one ends counts), printed at the end of a run when MOX_WRITER_DIGEST is set: the
+// writer's exact bytes, to compare before and after a change meant to leave them alone. A
+// change of the cost model changes them on purpose; nothing pins them.
+class ByteDigest {
+ public:
+  void Add(std::string_view bytes) {
+    Mix(std::to_string(bytes.size()) + ":");
+    Mix(bytes);
+  }
+  void PrintIfAsked(const std::string& what) const {
+    if (std::getenv("MOX_WRITER_DIGEST") == nullptr) return;
+    std::fprintf(stderr, "digest %s %016llx\n", what.c_str(),
+                 static_cast<unsigned long long>(hash_));
+  }
+
+ private:
+  void Mix(std::string_view bytes) {
+    for (char ch : bytes) {
+      hash_ ^= static_cast<unsigned char>(ch);
+      hash_ *= 0x100000001B3ull;
+    }
+  }
+  std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
 
 // Bytes with their control characters spelled out, for failure messages.
 inline std::string Visible(std::string_view bytes) {

@@ -207,6 +207,7 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
   // A small screen makes the right margin, the last row and whole-screen changes common; the
   // usual sizes come too.
   static constexpr int kSizes[][2] = {{80, 25}, {23, 6}, {100, 30}, {9, 3}};
+  testing::ByteDigest digest;
   for (const auto& size : kSizes) {
     const int columns = size[0], rows = size[1];
     ScreenWriter writer(*t->strings, t->traits);
@@ -231,6 +232,7 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
         writer.Forget();
       }
       const std::string bytes = writer.Update();
+      digest.Add(bytes);
       vt.Feed(bytes);
       if (std::getenv("MOX_WRITER_TRACE") != nullptr) {
         std::fprintf(stderr, "update %d: %s\n", step, Visible(bytes).c_str());
@@ -243,6 +245,9 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
       ASSERT_EQ(writer.Update(), "") << "update " << step;
     }
   }
+  const std::string kind = t->term;
+  digest.PrintIfAsked("writer " + kind + (t->utf8 ? " UTF-8" : " C") +
+                      (GetParam().ownColours ? " own" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WriterUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);

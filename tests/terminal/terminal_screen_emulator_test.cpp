@@ -171,6 +171,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
   void Check(const std::string& what) {
     if (HasFatalFailure()) return;  // the first fault is the one to read
     const std::string bytes = screen_.Update(machine_);
+    digest_.Add(bytes);
     vt_->Feed(bytes);
     const TerminalUnderTest& t = *terminal_;
     const int columns = vt_->Columns(), rows = vt_->Rows();
@@ -214,6 +215,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
   TerminalScreen screen_;
   SimulatedMachine machine_;
   bool offerQuit_ = false;
+  testing::ByteDigest digest_;
 };
 
 TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
@@ -319,6 +321,8 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
   machine_.bios.blink = true;
   Check("the blink switch on again");
+  digest_.PrintIfAsked("screen " + std::string(GetParam().term) +
+                       (GetParam().utf8 ? " UTF-8" : " C"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);

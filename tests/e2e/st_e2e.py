@@ -13,7 +13,6 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/st_e2e.py \\
 
 import os
 import shlex
-import shutil
 import subprocess
 import sys
 
@@ -21,24 +20,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import DEFAULT_LINES, PROGRAM, file_of  # noqa: E402
 from tmux_screen import TestCase, poll, run_tests  # noqa: E402
-from xterm_e2e import start_xvfb, work_and_drive_c  # noqa: E402
+from xterm_e2e import XTerminal, work_and_drive_c  # noqa: E402
 
 TOOLS = ("stterm", "xdotool")
 
 
-class St:
+class St(XTerminal):
     """moxsetup (through sh, in folder, with env) in an st of 80 x 25 on a display of its
     own; the shell records the exit status in the state folder."""
 
     def __init__(self, test, folder, env):
-        missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-        if missing:
-            raise AssertionError("missing %s: scripts/bootstrap test installs them"
-                                 % ", ".join(missing))
-        self.display = start_xvfb(test)
-        self.state = test.temp_folder("mox-e2e-st-")
-        self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
-        self.env.pop("TERM", None)
+        super().__init__(test, "mox-e2e-st-", TOOLS)
         self.output = os.path.join(self.state, "output")
         self.status = os.path.join(self.state, "status")
         exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
@@ -48,29 +40,8 @@ class St:
             ["stterm", "-g", "80x25+0+0", "-o", self.output, "-e", "sh", "-c", script],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.close)
-        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid",
-                                   str(self.process.pid)).split()[0]
-        # Without a window manager the keyboard follows the pointer: it stays in the window.
-        self.xdotool("mousemove", "--window", self.window, "10", "10")
-        self.xdotool("windowfocus", self.window)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait()
-
-    def xdotool(self, *args):
-        run = subprocess.run(["xdotool"] + list(args), env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, encoding="utf-8", errors="replace")
-        if run.returncode != 0:
-            raise AssertionError("xdotool %s failed: %s" % (" ".join(args), run.stderr))
-        return run.stdout
-
-    def keys(self, *names, clear=True):
-        """X key names (Home, Insert, KP_1, alt+s, ...), typed through st; without clear the
-        lock keys stay as they are."""
-        for name in names:
-            self.xdotool("key", *(["--clearmodifiers"] if clear else []), name)
+        self.find_window()
+        self.focus()
 
     def written(self):
         try:

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/code_page.h"
+
 namespace {
 
 struct CursorState {
@@ -45,24 +47,6 @@ int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
       break;
   }
   return 1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 void AppendJsonString(std::string& out, const std::string& text) {
@@ -151,7 +135,7 @@ int main(int argc, char** argv) {
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
       std::string text;
       for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-        AppendUtf8(text, cell.chars[i]);
+        pc::AppendUtf8(text, static_cast<char32_t>(cell.chars[i]));
       }
       if (text.empty()) text = " ";
       if (column > 0) out += ", ";

@@ -62,44 +62,26 @@ def start_xvfb(test):
     return ":" + number.decode().strip()
 
 
-class Xterm:
-    """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
-    its own, with TERM set to term and the resources given; the shell records the exit
-    status in the state folder."""
+class XTerminal:
+    """What the terminals under test share: a display of their own, the tools checked, a
+    state folder, the window found and focused, xdotool on the display, the keys typed
+    into it, the terminal closed at the end."""
 
-    def __init__(self, test, folder, env, term="xterm-256color", resources=(),
-                 print_attributes=0):
-        missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    def __init__(self, test, prefix, tools):
+        missing = [tool for tool in tools if shutil.which(tool) is None]
         if missing:
             raise AssertionError("missing %s: scripts/bootstrap test installs them"
                                  % ", ".join(missing))
-        self.test = test
         self.display = start_xvfb(test)
-        self.state = test.temp_folder("mox-e2e-xterm-")
+        self.state = test.temp_folder(prefix)
         self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
         self.env.pop("TERM", None)
-        screen_file = os.path.join(self.state, "screen")
-        exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
-        script = "cd %s && %s %s; echo $? > %s; exec sleep 600" % (
-            shlex.quote(folder), exports, shlex.quote(PROGRAM),
-            shlex.quote(os.path.join(self.state, "status")))
-        self.screen_file = screen_file
-        self.process = subprocess.Popen(
-            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
-             "-xrm", "XTerm*printAttributes: %d" % print_attributes,
-             "-xrm", "XTerm*printerAutoClose: true",
-             "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
-                     % (screen_file, screen_file, screen_file),
-             "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
-             *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
-             "-e", "sh", "-c", script],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        test.addCleanup(self.close)
+
+    def find_window(self):
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid",
                                    str(self.process.pid)).split()[0]
-        geometry = dict(line.split("=") for line in
-                        self.xdotool("getwindowgeometry", "--shell", self.window).split())
-        self.cell = (int(geometry["WIDTH"]) / 80, int(geometry["HEIGHT"]) / 25)
+
+    def focus(self):
         # Without a window manager the keyboard follows the pointer: it stays in the window.
         self.xdotool("mousemove", "--window", self.window, "10", "10")
         self.xdotool("windowfocus", self.window)
@@ -117,10 +99,43 @@ class Xterm:
         return run.stdout
 
     def keys(self, *names, clear=True):
-        """X key names (Next, Prior, shift+Tab, alt+s, ...), typed through xterm; without
-        clear the lock keys stay as they are."""
+        """X key names (Next, Prior, Home, KP_1, shift+Tab, alt+s, ...), typed through the
+        terminal; without clear the lock keys stay as they are."""
         for name in names:
             self.xdotool("key", *(["--clearmodifiers"] if clear else []), name)
+
+
+class Xterm(XTerminal):
+    """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
+    its own, with TERM set to term and the resources given; the shell records the exit
+    status in the state folder."""
+
+    def __init__(self, test, folder, env, term="xterm-256color", resources=(),
+                 print_attributes=0):
+        super().__init__(test, "mox-e2e-xterm-", TOOLS)
+        self.test = test
+        screen_file = os.path.join(self.state, "screen")
+        exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
+        script = "cd %s && %s %s; echo $? > %s; exec sleep 600" % (
+            shlex.quote(folder), exports, shlex.quote(PROGRAM),
+            shlex.quote(os.path.join(self.state, "status")))
+        self.screen_file = screen_file
+        self.process = subprocess.Popen(
+            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
+             "-xrm", "XTerm*printAttributes: %d" % print_attributes,
+             "-xrm", "XTerm*printerAutoClose: true",
+             "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
+                     % (screen_file, screen_file, screen_file),
+             "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
+             *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
+             "-e", "sh", "-c", script],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.close)
+        self.find_window()
+        geometry = dict(line.split("=") for line in
+                        self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.cell = (int(geometry["WIDTH"]) / 80, int(geometry["HEIGHT"]) / 25)
+        self.focus()
 
     def click(self, column, row):
         """A left click on the middle of a 1-based cell."""

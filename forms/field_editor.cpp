@@ -31,10 +31,6 @@ void Click() {
   pc::StopTone();
 }
 
-char UpperLetter(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-}
-
 bool BeginsWith(const Value& v, char upper) {
   return !v.Empty() && UpperLetter(v[0]) == upper;
 }
@@ -479,9 +475,7 @@ Next FieldEdit::HandleBackspace() {
 }
 
 bool FieldEdit::IsAllowed(char ch) const {
-  if (ch == kEndOfFileMark) return false;
-  const host::Text<80>& allowed = form_.AllowedChars[field_];
-  return allowed.Empty() || allowed.View().find(ch) != std::string_view::npos;
+  return FieldTakes(form_.AllowedChars[field_].View(), ch);
 }
 
 Next FieldEdit::Reject() {
@@ -603,6 +597,15 @@ void EditField(PageValues& values, FormRecord& form) {
     edit.KeepView();
     return;
   }
+}
+
+bool FieldTakes(std::string_view allowedChars, char ch) {
+  if (ch == kEndOfFileMark) return false;
+  return allowedChars.empty() || allowedChars.find(ch) != std::string_view::npos;
+}
+
+char UpperLetter(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
 }
 
 }  // namespace forms

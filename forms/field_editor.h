@@ -9,6 +9,8 @@
 // field's CursorColumn and Touched.
 #pragma once
 
+#include <string_view>
+
 #include "forms/form_definition.h"
 
 namespace forms {
@@ -16,5 +18,11 @@ namespace forms {
 // Edits element CurrentField of values. On a form without fields it ends the form at once
 // with an empty Result; a CurrentField outside the fields makes field 1 current.
 void EditField(PageValues& values, FormRecord& form);
+
+// The rules by which a field takes a typed character, for callers that fill a field's value
+// without the editor: whether a field with these allowed characters (empty: any) takes ch
+// (never Ctrl-Z, which ends a file's content), and a letter as an upper-case field stores it.
+bool FieldTakes(std::string_view allowedChars, char ch);
+char UpperLetter(char ch);
 
 }  // namespace forms

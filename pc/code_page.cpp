@@ -38,6 +38,15 @@ char32_t UnicodeOfCp437(std::uint8_t character) {
   return kCp437ToUnicode[character];
 }
 
+std::optional<std::uint8_t> Cp437OfTyped(char32_t typed) {
+  if (typed >= 0x20 && typed < 0x7F) return static_cast<std::uint8_t>(typed);
+  if (typed < 0xA0) return std::nullopt;  // controls, DEL and the C1 controls
+  for (int c = 0x80; c < 0x100; ++c) {
+    if (UnicodeOfCp437(static_cast<std::uint8_t>(c)) == typed) return static_cast<std::uint8_t>(c);
+  }
+  return std::nullopt;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

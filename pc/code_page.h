@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace pc {
 
 // The glyph of a character in Unicode.
 char32_t UnicodeOfCp437(std::uint8_t character);
+// The character that a typed (or otherwise given) Unicode character stands for, or none when
+// code page 437 lacks it. Only printable characters are looked up: the control codes'
+// pictures are never typed, so a typed U+263A is not a Ctrl+A.
+std::optional<std::uint8_t> Cp437OfTyped(char32_t typed);
 
 void AppendUtf8(std::string& out, char32_t c);
 // A text of code page 437 characters as UTF-8.

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
+#include "forms/field_editor.h"
 #include "host/dos_errors.h"
 #include "host/dos_files.h"
 #include "host/file_failure.h"
@@ -22,8 +24,6 @@ namespace setup {
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;  // Ctrl-Z ends a file's content: no field takes it
-
 std::string Quoted(std::string_view text) {
   return "'" + host::VisibleText(text) + "'";
 }
@@ -32,28 +32,6 @@ std::string Quoted(std::string_view text) {
 const PageField& FieldOfLine(int line) {
   const ConfigLinePlace place = PlaceOfLine(line);
   return LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)];
-}
-
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The code page 437 character that a character of the locale's encoding stands for, as a
-// character typed on the terminal would be taken: printable characters only.
-bool Cp437OfLocaleCharacter(wchar_t wide, char& out) {
-  const auto typed = static_cast<char32_t>(wide);
-  if (typed >= 0x20 && typed < 0x7F) {
-    out = static_cast<char>(typed);
-    return true;
-  }
-  if (typed < 0xA0) return false;  // controls, DEL and the C1 controls
-  for (int c = 0x80; c < 0x100; ++c) {
-    if (pc::UnicodeOfCp437(static_cast<std::uint8_t>(c)) == typed) {
-      out = static_cast<char>(c);
-      return true;
-    }
-  }
-  return false;
 }
 
 // VALUE as code page 437, or the reason it cannot be typed at all.
@@ -67,15 +45,16 @@ std::string LocaleToCp437(std::string_view text, std::string& out) {
       return "is not text in this locale's encoding";
     }
     const std::size_t used = n == 0 ? 1 : n;
-    char c = 0;
-    if (!Cp437OfLocaleCharacter(wide, c)) {
+    // As a character typed on the terminal would be taken: printable characters only.
+    const std::optional<std::uint8_t> c = pc::Cp437OfTyped(static_cast<char32_t>(wide));
+    if (!c) {
       const std::string_view character = text.substr(at, used);
       if (used == 1 && (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F)) {
         return "holds a control character, which no field takes";
       }
       return "holds " + Quoted(character) + ", which the DOS character set lacks";
     }
-    out += c;
+    out += static_cast<char>(*c);
     at += used;
   }
   return "";
@@ -104,7 +83,7 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
     // The page stores a switch changed on screen as the word; the file keeps the first
     // letter only where the page's lines do (page 4).
     std::string word;
-    for (char c : typed) word += UpperLetter(c);
+    for (char c : typed) word += forms::UpperLetter(c);
     if (word == "Y" || word == "YES") {
       result.Value = "YES";
     } else if (word == "N" || word == "NO") {
@@ -122,16 +101,16 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
   }
   std::string stored;
   for (char c : typed) {
-    if (c == kEndOfFileMark || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {  // Ctrl-Z among them
       result.Error = "takes no control characters";
       return result;
     }
-    if (!field.AllowedChars.empty() && field.AllowedChars.find(c) == std::string_view::npos) {
+    if (!forms::FieldTakes(field.AllowedChars, c)) {
       result.Error = "takes only " + DescribeAllowed(field.AllowedChars) + ", not " +
                      Quoted(pc::Cp437ToLocale(typed));
       return result;
     }
-    stored += field.UpperCase ? UpperLetter(c) : c;
+    stored += field.UpperCase ? forms::UpperLetter(c) : c;
   }
   result.Value = stored;
   // What page 1 does to these two values whenever it is left.

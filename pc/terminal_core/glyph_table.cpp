@@ -35,15 +35,6 @@ static_assert(sizeof(kAsciiStandIns) == 257 && sizeof(kLineDrawingStandIns) == 2
 
 }  // namespace
 
-std::optional<std::uint8_t> Cp437OfTyped(char32_t typed) {
-  if (typed >= 0x20 && typed < 0x7F) return static_cast<std::uint8_t>(typed);
-  if (typed < 0xA0) return std::nullopt;  // controls, DEL and the C1 controls
-  for (int c = 0x80; c < 0x100; ++c) {
-    if (UnicodeOfCp437(static_cast<std::uint8_t>(c)) == typed) return static_cast<std::uint8_t>(c);
-  }
-  return std::nullopt;
-}
-
 GlyphStandIn StandInOfCp437(std::uint8_t character) {
   char line = kLineDrawingStandIns[character];
   return GlyphStandIn{line == ' ' ? '\0' : line, kAsciiStandIns[character]};

@@ -16,13 +16,9 @@
 namespace pc::terminal {
 
 using pc::AppendUtf8;
+using pc::Cp437OfTyped;
 using pc::Cp437ToUtf8;
 using pc::UnicodeOfCp437;
-
-// The character that a character typed on the terminal stands for, or none when code page
-// 437 lacks it. Only printable characters are looked up: the control codes' pictures are
-// never typed, so a typed U+263A is not a Ctrl+A.
-std::optional<std::uint8_t> Cp437OfTyped(char32_t typed);
 
 // A stand-in for terminals without Unicode: the letter of the line-drawing character set
 // (as in the ACS_ names of curses, 'q' a horizontal line) or 0 when no line-drawing

@@ -126,8 +126,8 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line) {
 // terminal given back, the file behind a fatal file error and the drives without a folder
 // are told. Returns the exit status.
 int RunEditor() {
-  host::FolderLock folder, fileFolder;
-  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
+  host::FolderLock folder, fileFolder, file;
+  if (!setup::ClaimConfigFolder(folder, fileFolder, file)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   setup::SetupState state;
   const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });

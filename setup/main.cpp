@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/dos_paths.h"
 #include "host/emulator_drives.h"
 #include "host/file_failure.h"
 #include "host/program_params.h"
@@ -96,8 +97,9 @@ void Say(const std::string& text) {
 }
 
 // The DOS drives of the emulator configuration (--dosbox-conf FILE, else the variable
-// MOXSETUP_DOSBOX_CONF), read where the user stands so that a relative FILE means what the
-// shell meant; then FOLDER becomes the working folder. True when both could be done; a
+// MOXSETUP_DOSBOX_CONF) and of the MOXSETUP_DRIVE_X variables, taken where the user stands
+// so that a relative FILE or folder means what the shell meant; then FOLDER becomes the
+// working folder. True when both could be done; a
 // refusal is said on stderr.
 bool EnterDrivesAndFolder(const setup::CommandLine& line) {
   std::string emulatorConfig = line.EmulatorConfig;
@@ -112,6 +114,7 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line) {
       return false;
     }
   }
+  host::AnchorDriveFolders();
   if (line.Folder) {
     if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
       Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
@@ -119,6 +122,12 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line) {
     }
   }
   return true;
+}
+
+// A drive whose folder is a file or missing finds nothing, and its paths all read "Not
+// Found!": said once, where paths are checked.
+void SayUnusableDriveFolders() {
+  for (const std::string& line : host::UnusableDriveFolders()) Say(line);
 }
 
 // The full-screen editor on the user's terminal, with the folder claimed first, so that a
@@ -142,6 +151,7 @@ int RunEditor() {
   }
   // Every path on a drive without a folder read "Not Found!" in the box: the one line that
   // tells why, once the terminal is the user's again.
+  SayUnusableDriveFolders();
   if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
     Say(note);
   }
@@ -174,9 +184,11 @@ int main(int argc, char** argv) {
       return setup::PrintStoredSettings();
     case Mode::kCheck:
       std::setlocale(LC_CTYPE, "");
+      SayUnusableDriveFolders();
       return setup::CheckStoredSettings();
     case Mode::kSet:
       std::setlocale(LC_CTYPE, "");
+      if (line.CheckFirst) SayUnusableDriveFolders();
       return setup::EditStoredSettings(line.Settings, line.CheckFirst);
     default:
       return RunEditor();

@@ -301,4 +301,51 @@ TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamed) {
             "");
 }
 
+// A relative drive folder and a relative emulator configuration are both the shell's: taken
+// from the folder the program is started in, not from FOLDER.
+TEST_F(MoxsetupProcess, RelativeDriveFoldersAreTakenFromWhereTheProgramStarts) {
+  const std::string found = "Searching for C:\\BBS\\PKZIP.EXE...Found!";
+  for (const char* name : {"scan.exe", "pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe"}) {
+    root.WriteFile(std::string("elsewhere/c/bbs/") + name, "MZ");
+  }
+  root.WriteFile("bbs/c/bbs/nothing-here", "");  // a c below FOLDER, without the programs
+  root.WriteFile("elsewhere/dosbox.conf", "[autoexec]\nmount c c\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--check", "../bbs"},
+        std::vector<std::string>{"--dosbox-conf", "dosbox.conf", "--check", "../bbs"}}) {
+    const bool variable = args.size() == 2;
+    const ProgramRun run = Run(args, {{"MOXSETUP_DRIVE_C", variable ? "c" : nullptr}});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[2], found) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// A drive folder that names a file or nothing is said once, with where it came from, beside
+// the "Not Found!" lines of its paths; a report that checks no path says nothing of it.
+TEST_F(MoxsetupProcess, ADriveFolderThatIsNoFolderIsSaidOnce) {
+  root.WriteFile("elsewhere/file", "x");
+  const std::string file = root / "elsewhere/file";
+  struct Case {
+    const char* folder;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"file", "moxsetup: drive C: MOXSETUP_DRIVE_C names " + file + ", which is not a folder\n"},
+      {"../gone", "moxsetup: drive C: MOXSETUP_DRIVE_C names " + root / "elsewhere/../gone" +
+                      ", which does not exist\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", c.folder}});
+    EXPECT_EQ(run.exitCode, 1) << c.folder;
+    EXPECT_EQ(run.err, c.said) << c.folder;
+    EXPECT_NE(run.out.find("Searching for C:\\BBS\\PKZIP.EXE...Not Found!\n"), std::string::npos)
+        << c.folder << "\n"
+        << run.out;
+    EXPECT_EQ(Run({"--print", "../bbs"}, {{"MOXSETUP_DRIVE_C", c.folder}}).err, "") << c.folder;
+  }
+}
+
 }  // namespace

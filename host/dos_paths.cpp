@@ -144,7 +144,7 @@ std::vector<std::string> UnusableDriveFolders() {
     line += letter;
     line += ": ";
     line += fromVariable != nullptr && fromVariable[0] != '\0'
-                ? std::string(variable) + " names "
+                ? std::string(variable) + "="
                 : std::string("the emulator configuration mounts ");
     line += VisibleText(folder) + ", " + why;
     lines.push_back(std::move(line));

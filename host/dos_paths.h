@@ -45,8 +45,8 @@ std::string_view DriveFolder(char letter);
 void AnchorDriveFolders();
 
 // One line for each drive whose folder is not a folder (missing, a file, unreachable), in
-// drive order, naming where the folder came from, e.g. "drive C: MOXSETUP_DRIVE_C names
-// /srv/bbs/c, which does not exist". Such a drive holds nothing: its paths are not found.
+// drive order, naming where the folder came from, e.g. "drive C: MOXSETUP_DRIVE_C=/srv/bbs/c,
+// which does not exist". Such a drive holds nothing: its paths are not found.
 std::vector<std::string> UnusableDriveFolders();
 
 // Appends to the folder path `path` (empty: the current folder) a separator and the entry

@@ -246,11 +246,11 @@ TEST(DriveFolders, AFolderThatIsNoFolderIsNamedOnceWithWhereItCameFrom) {
   EXPECT_EQ(
       host::UnusableDriveFolders(),
       (std::vector<std::string>{
-          "drive D: MOXSETUP_DRIVE_D names " + root / "file" + ", which is not a folder",
+          "drive D: MOXSETUP_DRIVE_D=" + root / "file" + ", which is not a folder",
           "drive E: the emulator configuration mounts " + root / "gone" + ", which does not exist",
           "drive G: the emulator configuration mounts " + root / "file" + ", which is not a folder",
-          "drive H: MOXSETUP_DRIVE_H names " + root / "file/below" + ", which cannot be reached",
-          "drive X: MOXSETUP_DRIVE_X names " + root / "missing" + ", which does not exist",
+          "drive H: MOXSETUP_DRIVE_H=" + root / "file/below" + ", which cannot be reached",
+          "drive X: MOXSETUP_DRIVE_X=" + root / "missing" + ", which does not exist",
       }));
   host::SetEmulatorDrives({});
 }

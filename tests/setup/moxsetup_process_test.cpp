@@ -336,8 +336,8 @@ TEST_F(MoxsetupProcess, ADriveFolderThatIsNoFolderIsSaidOnce) {
     std::string said;
   };
   const Case cases[] = {
-      {"file", "moxsetup: drive C: MOXSETUP_DRIVE_C names " + file + ", which is not a folder\n"},
-      {"../gone", "moxsetup: drive C: MOXSETUP_DRIVE_C names " + root / "elsewhere/../gone" +
+      {"file", "moxsetup: drive C: MOXSETUP_DRIVE_C=" + file + ", which is not a folder\n"},
+      {"../gone", "moxsetup: drive C: MOXSETUP_DRIVE_C=" + root / "elsewhere/../gone" +
                       ", which does not exist\n"},
   };
   for (const Case& c : cases) {

@@ -121,6 +121,8 @@ class DoorlinkInDosboxTest(TestCase):
                 (["a", "b", "c", "d"], "bbs", " /F:a /B:b c d SKIP"),
                 ([], "bbs", " /F: /B: SKIP"),
                 (["UPLOAD.ZIP", "38400"], "bbs", " /F:UPLOAD.ZIP /B:38400 SKIP"),
+                # The words of the joined command tail: no quoting.
+                (["a b", "c"], "bbs", " /F:a /B:b c SKIP"),
                 # The debug call starts the MOXEL.EXE of the current folder.
                 (["D", "x"], "door", " DEBUG SKIP"),
                 # Neither the wrapper's shell nor DOSBox does anything with these.

@@ -257,9 +257,10 @@ class OldContent {
 // leaves the file as it was; only an end of the program in the middle can leave it
 // half-written, the price of a file that is not replaced.
 int RewriteInPlace(int fd, const std::vector<char>& content) {
+  // The copy of the tail is a write too, which a file-size limit may stop.
+  FileSizeSignalIgnored guard;
   OldContent old;
   if (int code = old.Keep(fd, content.size()); code != kDosOk) return code;
-  FileSizeSignalIgnored guard;
   const bool written = WriteAt(fd, content.data(), content.size(), 0) && syncFile(fd) == 0 &&
                        ftruncate(fd, static_cast<off_t>(content.size())) == 0 && syncFile(fd) == 0;
   if (written) return kDosOk;

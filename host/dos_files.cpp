@@ -49,6 +49,12 @@ int HostChangeMode(int descriptor, unsigned mode) {
 
 ChangeModeCall changeMode = HostChangeMode;
 
+int HostSync(int descriptor) {
+  return fsync(descriptor);
+}
+
+SyncCall syncFile = HostSync;
+
 void CloseQuietly(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
@@ -108,7 +114,137 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
   std::memcpy(out + 3 + keep, suffix, 9);
 }
 
-// Makes the bytes the whole content of the open file, on the disk.
+bool Interrupted(ssize_t n) {
+  return n < 0 && errno == EINTR;
+}
+
+// Writes all count bytes at offset; false with errno on a failure.
+bool WriteAt(int fd, const char* bytes, std::size_t count, off_t offset) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+    if (Interrupted(n)) continue;
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies count bytes from offset `from` of one file to offset `to` of another, in the
+// kernel where it can, otherwise through a buffer of fixed size: the length of a file's
+// tail never decides how much memory the copy takes. False with errno on a failure.
+bool CopyRange(int in, off_t from, int out, off_t to, off_t count) {
+  bool inKernel = true;
+  while (count > 0) {
+    if (inKernel) {
+      loff_t inAt = from, outAt = to;
+      const ssize_t n = copy_file_range(in, &inAt, out, &outAt, static_cast<std::size_t>(count), 0);
+      if (Interrupted(n)) continue;
+      if (n > 0) {
+        from += n;
+        to += n;
+        count -= n;
+        continue;
+      }
+      if (n == 0) {  // the file ended early
+        errno = EIO;
+        return false;
+      }
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+      inKernel = false;
+    }
+    char buffer[64 * 1024];
+    const ssize_t n =
+        pread(in, buffer, static_cast<std::size_t>(std::min<off_t>(count, sizeof buffer)), from);
+    if (Interrupted(n)) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    if (!WriteAt(out, buffer, static_cast<std::size_t>(n), to)) return false;
+    from += n;
+    to += n;
+    count -= n;
+  }
+  return true;
+}
+
+// An unnamed file for a copy of a file's tail, readable by its maker alone, gone with its
+// descriptor; -1 with errno when none can be made.
+int OpenUnnamedFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || folder[0] != '/') folder = "/tmp";
+  int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  char name[PATH_MAX];
+  if (std::snprintf(name, sizeof name, "%s/.~moxel-tail.XXXXXX", folder) >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  fd = mkostemp(name, O_CLOEXEC);
+  if (fd >= 0) unlink(name);
+  return fd;
+}
+
+// What the in-place rewrite of a file needs to put the old content back: the old bytes that
+// the new ones overwrite (no more than the new content's length), and a copy of the tail
+// past them, which the cut to the new length takes away.
+class OldContent {
+ public:
+  OldContent() = default;
+  OldContent(const OldContent&) = delete;
+  OldContent& operator=(const OldContent&) = delete;
+  ~OldContent() {
+    if (tail_ >= 0) close(tail_);
+  }
+
+  // Keeps what a rewrite of fd with newLength bytes would lose. Returns the DOS code.
+  int Keep(int fd, std::size_t newLength) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, DosCall::kRead);
+    size_ = st.st_size;
+    const std::size_t overwritten =
+        static_cast<std::size_t>(std::min<off_t>(size_, static_cast<off_t>(newLength)));
+    try {
+      head_.resize(overwritten);
+    } catch (const std::bad_alloc&) {
+      return kDosNotEnoughMemory;
+    }
+    std::size_t got = 0;
+    while (got < overwritten) {
+      const ssize_t n = pread(fd, head_.data() + got, overwritten - got, static_cast<off_t>(got));
+      if (Interrupted(n)) continue;
+      if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
+      if (n == 0) break;  // shorter than it said: what is there is all there is
+      got += static_cast<std::size_t>(n);
+    }
+    head_.resize(got);
+    tailAt_ = static_cast<off_t>(got);
+    if (size_ > tailAt_) {
+      tail_ = OpenUnnamedFile();
+      // Nothing is written yet: the save is refused, as a disk too full for the copy would
+      // be for the file's own bytes.
+      if (tail_ < 0 || !CopyRange(fd, tailAt_, tail_, 0, size_ - tailAt_)) return kDosWriteFault;
+    }
+    return kDosOk;
+  }
+
+  // Puts the old content back, as far as the file lets it.
+  void PutBack(int fd) const {
+    WriteAt(fd, head_.data(), head_.size(), 0);
+    if (tail_ >= 0) CopyRange(tail_, 0, fd, tailAt_, size_ - tailAt_);
+    if (ftruncate(fd, size_) == 0) syncFile(fd);
+  }
+
+ private:
+  std::vector<char> head_;
+  off_t size_ = 0;
+  off_t tailAt_ = 0;
+  int tail_ = -1;
+};
+
+// The new content over the old in the same file, on the disk.
 //
 // The new bytes go over the old first and the file is cut to their length after: a program
 // ended between the two (a kill, a power cut) leaves the new content followed by the old
@@ -116,53 +252,23 @@ void MakeTempName(char (&out)[256], const char* name, unsigned attempt) {
 // program and by the archive processor, so the values read are the new ones. Cut first, the
 // same window would leave a short or empty file and every setting lost; and no order of the
 // two is safer in every window, as the writing itself can be cut off in either.
-int PutContent(int fd, const std::vector<char>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, DosCall::kWrite);
-    done += static_cast<std::size_t>(n);
-  }
-  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0) {
-    return DosErrorFromErrno(errno, DosCall::kWrite);
-  }
-  return kDosOk;
-}
-
-int ReadContent(int fd, std::vector<char>& bytes) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, DosCall::kRead);
-  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) bytes.resize(2 * bytes.size());
-    ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, DosCall::kRead);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return kDosOk;
-}
-
-// The new content over the old in the same file. The old bytes are read first and written
-// back when any step fails, so that a failure leaves the file as it was; only an end of the
-// program in the middle (a kill, a power cut) can leave it half-written, the price of a
-// folder that takes no file beside it.
+//
+// What the rewrite loses is kept first and put back when any step fails, so that a failure
+// leaves the file as it was; only an end of the program in the middle can leave it
+// half-written, the price of a file that is not replaced.
 int RewriteInPlace(int fd, const std::vector<char>& content) {
-  std::vector<char> old;
-  try {
-    if (int code = ReadContent(fd, old); code != kDosOk) return code;
-  } catch (const std::bad_alloc&) {
-    return kDosNotEnoughMemory;
-  }
+  // The copy of the tail is a write too, which a file-size limit may stop.
   FileSizeSignalIgnored guard;
-  int code = PutContent(fd, content);
+  OldContent old;
+  if (int code = old.Keep(fd, content.size()); code != kDosOk) return code;
+  const bool written = WriteAt(fd, content.data(), content.size(), 0) && syncFile(fd) == 0 &&
+                       ftruncate(fd, static_cast<off_t>(content.size())) == 0 && syncFile(fd) == 0;
+  if (written) return kDosOk;
   // The first failure is the one to report, whatever the way back gives.
-  if (code != kDosOk) PutContent(fd, old);
-  return code;
+  const int error = errno;
+  old.PutBack(fd);
+  errno = error;  // the reason that the failure note gives
+  return DosErrorFromErrno(error, DosCall::kWrite);
 }
 
 // Gives the replacing file the old one's owner, group and permission bits, before anything
@@ -285,10 +391,25 @@ int CheckExistingTarget(DosFile& file, struct stat& st) {
   return kDosOk;
 }
 
+// The target itself, to be rewritten in place at the close.
+int OpenInPlace(DosFile& file) {
+  file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
+  if (file.Descriptor < 0) {
+    const int error = errno;
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  CloseQuietly(file.Folder);
+  file.InPlace = true;
+  return kDosOk;
+}
+
 // The temporary file beside the target, which the close renames over it; where the folder
 // takes no new file, the target itself, rewritten in place at the close. `old` is the
 // status of the target that is kept.
 int OpenReplacement(DosFile& file, const struct stat& old) {
+  // A file of more than one name is the same file under each of them: a new file in its
+  // place would leave the other names with the old content.
+  if (file.KeepMode && old.st_nlink > 1) return OpenInPlace(file);
   // A file that replaces another is its maker's alone until it has the old one's mode: the
   // old file may be readable by fewer. A new file is made as any editor makes one.
   const mode_t createMode = file.KeepMode ? 0600 : 0666;
@@ -301,17 +422,10 @@ int OpenReplacement(DosFile& file, const struct stat& old) {
   if (file.Descriptor < 0) {
     int error = errno;
     file.TempName[0] = '\0';
-    if (file.KeepMode && (error == EACCES || error == EPERM)) {
-      // The folder takes no new file, but the file itself may be written (checked above):
-      // it is rewritten in place at the close, as the DOS "create or truncate" would.
-      file.Descriptor = openat(file.Folder, file.Name, O_RDWR | O_CLOEXEC);
-      error = errno;
-    }
-    if (file.Descriptor < 0)
-      return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
-    CloseQuietly(file.Folder);
-    file.InPlace = true;
-    return kDosOk;
+    // The folder takes no new file, but the file itself may be written (checked above):
+    // it is rewritten in place at the close, as the DOS "create or truncate" would.
+    if (file.KeepMode && (error == EACCES || error == EPERM)) return OpenInPlace(file);
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
   }
   if (file.KeepMode) {
     if (int code = GiveOldAttributes(file.Descriptor, old); code != kDosOk) {
@@ -434,7 +548,9 @@ int CloseRewrittenInPlace(DosFile& file) {
 int PutReplacementInPlace(DosFile& file) {
   {
     FileSizeSignalIgnored guard;
-    if (fsync(file.Descriptor) != 0) return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+    if (syncFile(file.Descriptor) != 0) {
+      return Fail(file, DosErrorFromErrno(errno, DosCall::kWrite));
+    }
   }
   // Some file systems report a lost write only when the file is closed.
   int fd = file.Descriptor;
@@ -502,6 +618,12 @@ int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name) {
   }
   closedir(folder);
   return removed;
+}
+
+SyncCall SetSyncCall(SyncCall call) {
+  SyncCall previous = syncFile;
+  syncFile = call != nullptr ? call : HostSync;
+  return previous;
 }
 
 ChangeModeCall SetChangeModeCall(ChangeModeCall call) {

@@ -4,8 +4,12 @@
 // target's folder, and closing flushes it to the disk and renames it over the target in one
 // step. Until then, and after any failure, the old file is exactly as it was; a failure
 // removes the temporary file. Where the folder takes no new file but the target may be
-// written, it is rewritten in place instead: its old bytes are kept, the new ones are
-// written and flushed at the close, and on any failure the old bytes are written back. A
+// written, or the target has more than one name (hard links, which a new file would part
+// from it), it is rewritten in place instead: the old bytes that the new ones overwrite are
+// kept in memory and the tail past them in an unnamed temporary file (of $TMPDIR, else
+// /tmp), the new bytes are written and flushed at the close, and on any failure the old
+// content is written back; however long the old file, the memory taken is that of the new
+// content. A
 // file that replaces another is made readable by its maker
 // only and given the old file's owner and group (where the user may) and permission bits
 // before anything is written to it; when the bits cannot be given, the save is refused
@@ -81,6 +85,12 @@ int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name);
 // fchmod back.
 using ChangeModeCall = int (*)(int descriptor, unsigned mode);
 ChangeModeCall SetChangeModeCall(ChangeModeCall call);
+
+// The host call that flushes a created file to the disk (fsync), to be swapped by a test
+// that needs a save to fail at a given step. Returns the call it replaces; nullptr puts
+// fsync back.
+using SyncCall = int (*)(int descriptor);
+SyncCall SetSyncCall(SyncCall call);
 
 // Whether the path names an existing directory entry (a file or a directory). A drive's
 // root ("C:", "C:\\") is not an entry, as on DOS.

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/dos_errors.h"
 #include "host/emulator_drives.h"
+#include "host/visible_text.h"
 
 namespace host {
 
@@ -98,10 +100,62 @@ bool AppendEntryName(HostPath& path, std::string_view name) {
   return found;
 }
 
+namespace {
+
+void DriveVariableName(char letter, char (&variable)[17]) {
+  std::memcpy(variable, "MOXSETUP_DRIVE_?", sizeof variable);
+  variable[sizeof variable - 2] = UpperAscii(letter);
+}
+
+}  // namespace
+
+void AnchorDriveFolders() {
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    char variable[17];
+    DriveVariableName(letter, variable);
+    const char* folder = std::getenv(variable);
+    if (folder == nullptr || folder[0] == '\0' || folder[0] == '/') continue;
+    std::string absolute(here);
+    if (absolute != "/") absolute += '/';
+    absolute += folder;
+    setenv(variable, absolute.c_str(), 1);
+  }
+}
+
+std::vector<std::string> UnusableDriveFolders() {
+  std::vector<std::string> lines;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string folder(DriveFolder(letter));
+    if (folder.empty()) continue;
+    struct stat st;
+    const char* why = nullptr;
+    if (stat(folder.c_str(), &st) != 0) {
+      why = errno == ENOENT ? "which does not exist" : "which cannot be reached";
+    } else if (!S_ISDIR(st.st_mode)) {
+      why = "which is not a folder";
+    }
+    if (why == nullptr) continue;
+    char variable[17];
+    DriveVariableName(letter, variable);
+    const char* fromVariable = std::getenv(variable);
+    std::string line = "drive ";
+    line += letter;
+    line += ": ";
+    line += fromVariable != nullptr && fromVariable[0] != '\0'
+                ? std::string(variable) + "="
+                : std::string("the emulator configuration mounts ");
+    line += VisibleText(folder) + ", " + why;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::string_view DriveFolder(char letter) {
   if (!IsLetter(letter)) return {};
-  char variable[] = "MOXSETUP_DRIVE_?";
-  variable[sizeof variable - 2] = UpperAscii(letter);
+  char variable[17];
+  DriveVariableName(letter, variable);
   // The variable wins over the emulator's configuration; an empty one counts as unset.
   const char* variableFolder = std::getenv(variable);
   std::string_view folder = variableFolder != nullptr ? variableFolder : "";

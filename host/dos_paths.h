@@ -21,7 +21,9 @@
 // drive's owner placed them there.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host_path.h"
 
@@ -35,6 +37,17 @@ int MapDosPath(std::string_view dosPath, HostPath& hostPath);
 // The host folder of drive `letter` (either case): MOXSETUP_DRIVE_X, or else the emulator's
 // mount; empty when the drive has none.
 std::string_view DriveFolder(char letter);
+
+// Makes every relative MOXSETUP_DRIVE_X absolute against the current folder, in the
+// environment itself: called where the user stands, before the program moves to the
+// configuration's folder, so that MOXSETUP_DRIVE_C=c means the c of the shell's folder, as
+// a relative --dosbox-conf does.
+void AnchorDriveFolders();
+
+// One line for each drive whose folder is not a folder (missing, a file, unreachable), in
+// drive order, naming where the folder came from, e.g. "drive C: MOXSETUP_DRIVE_C=/srv/bbs/c,
+// which does not exist". Such a drive holds nothing: its paths are not found.
+std::vector<std::string> UnusableDriveFolders();
 
 // Appends to the folder path `path` (empty: the current folder) a separator and the entry
 // called `name`: an entry of exactly that name when there is one, otherwise one whose name

@@ -1,5 +1,6 @@
 #include "host/emulator_drives.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,57 @@ int LoadEmulatorDrives(std::string_view configPath) {
     }
   }
   SetEmulatorDrives(ParseEmulatorDrives(text, folder));
+  return 0;
+}
+
+namespace {
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  return {};
+}
+
+// The version in a name dosbox-VERSION.conf, which begins with a digit; empty for any other
+// name (dosbox.conf, a backup dosbox-0.74-3.conf~).
+std::string_view VersionInName(std::string_view name) {
+  constexpr std::string_view kPrefix = "dosbox-", kSuffix = ".conf";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+      name.substr(name.size() - kSuffix.size()) != kSuffix) {
+    return {};
+  }
+  const std::string_view version =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  return version.front() >= '0' && version.front() <= '9' ? version : std::string_view();
+}
+
+}  // namespace
+
+int FindDosboxConfig(std::string& path) {
+  const std::string home = HomeFolder();
+  std::string folder = (home == "/" ? std::string() : home) + "/.dosbox";
+  path = folder;
+  if (home.empty()) return ENOENT;
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return ENOENT;
+  std::string best;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    const std::string_view version = VersionInName(name);
+    if (version.empty()) continue;
+    struct stat st;
+    if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (best.empty() ||
+        strverscmp(std::string(version).c_str(), std::string(VersionInName(best)).c_str()) > 0) {
+      best = name;
+    }
+  }
+  closedir(entries);
+  if (best.empty()) return ENOENT;
+  path = folder + "/" + best;
   return 0;
 }
 

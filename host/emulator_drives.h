@@ -42,6 +42,16 @@ inline constexpr std::size_t kLargestEmulatorConfig = std::size_t{1} << 20;
 // and is read up to kLargestEmulatorConfig bytes.
 int LoadEmulatorDrives(std::string_view configPath);
 
+// The primary configuration of this user's DOSBox, found as DOSBox finds it, into `path`:
+// in the folder .dosbox of the home folder ($HOME, else the user's entry in the password
+// database), the file dosbox-VERSION.conf that DOSBox writes there on its first start,
+// named for its version; when versions of it have left several, the newest version's (the
+// versions compared number by number, so 0.74-10 is after 0.74-3). Only regular files
+// count. Nothing is started and nothing is written: the emulator itself, asked, would
+// create the file when it is missing. Returns 0, or ENOENT with `path` set to the folder
+// searched.
+int FindDosboxConfig(std::string& path);
+
 void SetEmulatorDrives(const EmulatorDrives& drives);
 // The folder of drive `letter` (either case) in the drives in use; empty when it has none.
 std::string_view EmulatorDriveFolder(char letter);

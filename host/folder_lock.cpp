@@ -44,18 +44,11 @@ FolderLock::~FolderLock() {
   UnlockFolder(*this);
 }
 
-FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
-  UnlockFolder(lock);
-  lock.Holder = 0;
-  char resolved[PATH_MAX];
-  if (realpath(folder, resolved) != nullptr) {
-    lock.Folder.Assign(resolved);
-  } else {
-    lock.Folder.Clear();
-  }
+namespace {
 
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return FolderLockResult::kUnavailable;
+// The lock on the open descriptor fd, which the record keeps when it is taken and which is
+// closed otherwise.
+FolderLockResult TakeLock(FolderLock& lock, int fd) {
   int locked = 0;
   do {
     locked = flock(fd, LOCK_EX | LOCK_NB);
@@ -69,6 +62,40 @@ FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
   if (busy && fstat(fd, &st) == 0) lock.Holder = FindFlockHolder(st);
   close(fd);
   return busy ? FolderLockResult::kBusy : FolderLockResult::kUnavailable;
+}
+
+void NameLocked(FolderLock& lock, const char* path) {
+  UnlockFolder(lock);
+  lock.Holder = 0;
+  char resolved[PATH_MAX];
+  if (realpath(path, resolved) != nullptr) {
+    lock.Folder.Assign(resolved);
+  } else {
+    lock.Folder.Clear();
+  }
+}
+
+}  // namespace
+
+FolderLockResult LockFolder(FolderLock& lock, const char* folder) {
+  NameLocked(lock, folder);
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FolderLockResult::kUnavailable;
+  return TakeLock(lock, fd);
+}
+
+FolderLockResult LockFileItself(FolderLock& lock, const char* file) {
+  NameLocked(lock, file);
+  // A device is not even opened: opening some (a tape) does something.
+  struct stat st;
+  if (stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return FolderLockResult::kUnavailable;
+  const int fd = open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FolderLockResult::kUnavailable;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FolderLockResult::kUnavailable;
+  }
+  return TakeLock(lock, fd);
 }
 
 FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const FolderLock& held,

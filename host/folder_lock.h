@@ -5,7 +5,8 @@
 // any other, and the kernel drops it with the last descriptor, however the holder ends (a
 // kill -9 included), so that no stale lock ever has to be cleared by hand. A flock lock
 // carries no owner that a caller can ask for; the holder's process id is found in
-// /proc/locks by the folder's device and inode.
+// /proc/locks by the folder's device and inode. A file is locked the same way, on a descriptor
+// of its own, so that the lock follows the file and not its name.
 #pragma once
 
 #include "host/host_path.h"
@@ -41,6 +42,13 @@ FolderLockResult LockFolder(FolderLock& lock, const char* folder);
 // file does not exist, or lies in held's folder.
 FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const FolderLock& held,
                                   HostPath& resolved);
+
+// Takes the lock on the file itself (its device and inode, whatever its name), without
+// waiting: every hard link of one file then has one editor, as a save of such a file
+// rewrites it in place and every name sees it. The record's Folder is the file's absolute
+// path. kUnavailable when there is no regular file to lock (none, a folder, a device, a
+// FIFO, which is never opened in a way that waits) or it cannot be opened for reading.
+FolderLockResult LockFileItself(FolderLock& lock, const char* file);
 
 // Gives the lock up; harmless when none is held.
 void UnlockFolder(FolderLock& lock);

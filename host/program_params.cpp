@@ -10,9 +10,49 @@ namespace host {
 
 namespace {
 
+int argumentCount = 0;
+char** argumentValues = nullptr;
 int paramCount = 0;
-char** paramValues = nullptr;
 HostPath ownPath;
+
+bool SeparatesWords(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Where the last word found lies, so that reading the words in order scans the arguments
+// once, however many separators a caller packs between them.
+struct WordCursor {
+  int Found = 0;     // words before the place below
+  int Argument = 1;  // the argument the place lies in
+  std::size_t Offset = 0;
+} cursor;
+
+// Word `wanted` (from 1) of the arguments joined into one command tail, or the number of
+// words when there are fewer. The space that the join puts between two arguments separates
+// words like any other, so no word runs from one argument into the next and each argument
+// can be split on its own.
+int FindWord(int wanted, std::string_view& word) {
+  if (wanted <= cursor.Found) cursor = WordCursor{};
+  for (; cursor.Argument <= argumentCount && argumentValues != nullptr;
+       ++cursor.Argument, cursor.Offset = 0) {
+    if (argumentValues[cursor.Argument] == nullptr) break;
+    const std::string_view argument = argumentValues[cursor.Argument];
+    std::size_t& i = cursor.Offset;
+    while (i < argument.size()) {
+      if (SeparatesWords(argument[i])) {
+        ++i;
+        continue;
+      }
+      const std::size_t start = i;
+      while (i < argument.size() && !SeparatesWords(argument[i])) ++i;
+      if (++cursor.Found == wanted) {
+        word = argument.substr(start, i - start);
+        return cursor.Found;
+      }
+    }
+  }
+  return cursor.Found;
+}
 
 // The path as given, against the current folder; "." components and doubled slashes go,
 // ".." stays, since removing it by hand would be wrong behind a linked folder.
@@ -46,8 +86,11 @@ void FindOwnExecutable(HostPath& out) {
 }  // namespace
 
 void SetProgramParams(int argc, char** argv) {
-  paramCount = argc > 1 ? argc - 1 : 0;
-  paramValues = argv;
+  argumentCount = argc > 1 ? argc - 1 : 0;
+  argumentValues = argv;
+  cursor = WordCursor{};
+  std::string_view unused;
+  paramCount = FindWord(0, unused);
   std::string_view given = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
   if (given.find('/') != std::string_view::npos) {
     MakeAbsolute(given, ownPath);
@@ -62,8 +105,9 @@ int ParamCount() {
 
 std::string_view ParamStr(int i) {
   if (i == 0) return ownPath.View();
-  if (i < 0 || i > paramCount || paramValues == nullptr || paramValues[i] == nullptr) return {};
-  return paramValues[i];
+  std::string_view word;
+  if (i < 1 || i > paramCount || FindWord(i, word) != i) return {};
+  return word;
 }
 
 int WriteAnswer(std::string_view text) {

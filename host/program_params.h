@@ -1,5 +1,11 @@
-// The program's own parameters, as DOS hands them to a program: parameters 1 to n, and
-// parameter 0, the program's own full path.
+// The program's own parameters, as DOS hands them to a program: parameters 1 to n, the
+// words of the command tail, and parameter 0, the program's own full path.
+//
+// A DOS program gets one command tail, not a list: the caller's words stand in it separated
+// by single spaces, and the run-time splits it again at every character up to and including
+// the space (blank, tab and the other control characters), with no quoting. The arguments
+// of main are read the same way, as if joined into that tail: `doorlink "a b" c` has the
+// three parameters a, b and c, and an empty argument is no parameter at all.
 #pragma once
 
 #include <string_view>
@@ -12,8 +18,10 @@ namespace host {
 // '/', otherwise the program's own executable. It is empty when neither can be found out.
 void SetProgramParams(int argc, char** argv);
 
+// How many words the command tail holds.
 int ParamCount();
-// Parameter i, 0 to ParamCount(); any other i reads as an empty text.
+// Parameter i, 0 to ParamCount(); any other i reads as an empty text. A word lies inside one
+// of main's arguments, so the text is a part of it; finding it allocates nothing.
 std::string_view ParamStr(int i);
 
 // Writes the answer to --help or --version to standard output. Returns the exit status: 0

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/dos_errors.h"
 #include "host/dos_exec.h"
 #include "host/dos_paths.h"
 #include "host/host_clock.h"
@@ -16,6 +17,25 @@ namespace {
 
 void WriteBanner() {
   host::WriteConsoleLine(kBanner);
+}
+
+// The line after the old three of a failed start: where MOXEL.EXE was looked for and what to
+// do, so that a sysop need not know the launcher's rule for its folder. A folder named by a
+// caller's path shows its control characters as stand-ins, as the announcement does.
+void WriteWhatToDo(std::string_view folder, int error) {
+  host::WriteConsoleText("MOXEL.EXE was looked for in ");
+  if (folder.empty()) {
+    host::WriteConsoleText("the current folder");
+  } else {
+    if (folder.size() > 1) folder.remove_suffix(1);  // the '/' that ends it, but for the root
+    host::WriteVisible(folder, host::VisibleForm::kMetaCarets, host::WriteConsoleText);
+  }
+  if (error == host::kDosFileNotFound || error == host::kDosPathNotFound) {
+    host::WriteConsoleLine(
+        ": put it there, or start doorlink by a link to it in the folder of MOXEL.EXE");
+  } else {
+    host::WriteConsoleLine(": it is there but could not be started; doorlink(1) says why");
+  }
 }
 
 }  // namespace
@@ -61,6 +81,7 @@ void RunLauncher() {
     auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, error);
     host::WriteConsoleText("Error Number: ");
     host::WriteConsoleLine(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    WriteWhatToDo(folder, error);
   }
 
   WriteBanner();

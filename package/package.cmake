@@ -47,6 +47,9 @@ add_custom_target(manual_pages ALL DEPENDS ${mox_compressed})
 install(FILES ${mox_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/moxsetup ${CMAKE_CURRENT_LIST_DIR}/completion/doorlink
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# The DOSBox wrapper that doorlink(1) tells a sysop to copy beside the link to doorlink as
+# MOXEL.EXE: a file to copy, so that no copy from a page can break its first line.
+install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/dosbox-wrapper DESTINATION ${CMAKE_INSTALL_DATADIR}/moxel-tools)
 # Only the package has a copyright file and a changelog (written as the package is made, by
 # package/changelog.cmake, with the maintainer found then): make install takes the
 # programs, their pages and their completion alone.

@@ -10,7 +10,13 @@ namespace setup {
 
 namespace {
 
-enum LongOnly { kPrintOption = 256, kCheckOption, kEmulatorConfigOption, kSetOption };
+enum LongOnly {
+  kPrintOption = 256,
+  kCheckOption,
+  kEmulatorConfigOption,
+  kFindEmulatorConfigOption,
+  kSetOption
+};
 
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -18,6 +24,7 @@ const option kOptions[] = {
     {"print", no_argument, nullptr, kPrintOption},
     {"check", no_argument, nullptr, kCheckOption},
     {"dosbox-conf", required_argument, nullptr, kEmulatorConfigOption},
+    {"dosbox", no_argument, nullptr, kFindEmulatorConfigOption},
     {"set", required_argument, nullptr, kSetOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -52,6 +59,21 @@ CommandLine Wrong(std::string error) {
 // usual parser, which would print them itself under argv[0]'s name (a full path, often)
 // rather than the program's.
 CommandLine WrongOption(std::string_view word) {
+  if (optopt == 0 && word.substr(0, 2) == "--") {
+    // The beginning of more than one option: the parser tells that apart from an unknown
+    // option only in the message it would print itself.
+    const std::string_view typed = word.substr(2, word.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : kOptions) {
+      if (o.name == nullptr || std::string_view(o.name).substr(0, typed.size()) != typed) continue;
+      possibilities += " " + Quoted(std::string("--") + o.name);
+      ++matches;
+    }
+    if (matches > 1) {
+      return Wrong("option " + Quoted(word) + " is ambiguous; possibilities:" + possibilities);
+    }
+  }
   if (optopt == 0) return Wrong("unrecognized option " + Quoted(word));
   if (IsOption(optopt) && word.substr(0, 2) == "--") {
     return Wrong("option " + Quoted(NameOf(optopt)) + " doesn't allow an argument");
@@ -105,6 +127,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (*optarg == '\0') return Wrong("option '--dosbox-conf' requires a file name");
         line.EmulatorConfig = optarg;
         break;
+      case kFindEmulatorConfigOption:
+        line.FindEmulatorConfig = true;
+        break;
       case kSetOption:
         line.Settings.emplace_back(optarg);
         break;
@@ -115,6 +140,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   if (print && check) return Wrong("--print and --check cannot be used together");
+  if (line.FindEmulatorConfig && !line.EmulatorConfig.empty()) {
+    return Wrong("--dosbox and --dosbox-conf cannot be used together");
+  }
   if (print && !line.Settings.empty()) {
     return Wrong("--print and --set cannot be used together");
   }

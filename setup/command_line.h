@@ -23,6 +23,7 @@ struct CommandLine {
   Mode RunMode = Mode::kEdit;
   std::optional<std::string> Folder;  // the folder to work in; none for the current one
   std::string EmulatorConfig;         // --dosbox-conf FILE; empty when not given
+  bool FindEmulatorConfig = false;    // --dosbox: the configuration that DOSBox itself reads
   std::vector<std::string> Settings;  // the arguments of --set, in order
   bool CheckFirst = false;            // for kSet: --check was given too
   std::string Error;                  // for kWrong: what is wrong, without the program's name

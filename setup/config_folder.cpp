@@ -23,7 +23,27 @@ bool Refuse(const host::FolderLock& busy, std::string_view where, std::FILE* rep
 
 }  // namespace
 
-bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, std::FILE* report) {
+namespace {
+
+// The file's own lock, once its folders are held: a hard link elsewhere is another name of
+// the same file, and the other editor's save would undo this one's under both names.
+bool ClaimFileItself(host::FolderLock& lock, host::FolderLock& fileFolder, host::FolderLock& file,
+                     std::FILE* report) {
+  if (host::LockFileItself(file, std::string(ConfigFileName).c_str()) !=
+      host::FolderLockResult::kBusy) {
+    return true;
+  }
+  std::string where(lock.Folder.View());
+  where += " (the same file as a " + std::string(ConfigFileName) + " of another folder)";
+  host::UnlockFolder(fileFolder);
+  host::UnlockFolder(lock);
+  return Refuse(file, where, report);
+}
+
+}  // namespace
+
+bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, host::FolderLock& file,
+                       std::FILE* report) {
   switch (host::LockFolder(lock, ".")) {
     case host::FolderLockResult::kLocked:
       host::RemoveStaleTemporaryFiles(lock, ConfigFileName);
@@ -38,10 +58,10 @@ bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, std
     case host::FolderLockResult::kLocked: {
       const std::string_view whole = resolved.View();
       host::RemoveStaleTemporaryFiles(fileFolder, whole.substr(whole.rfind('/') + 1));
-      return true;
+      return ClaimFileItself(lock, fileFolder, file, report);
     }
     case host::FolderLockResult::kUnavailable:
-      return true;
+      return ClaimFileItself(lock, fileFolder, file, report);
     case host::FolderLockResult::kBusy:
       break;
   }

@@ -13,11 +13,12 @@ namespace setup {
 
 // Claims the current folder for editing MOXEL.CFG, and with it (into fileFolder) the folder
 // of the file that MOXEL.CFG leads to when it is a symbolic link elsewhere, as a save
-// replaces that file. False when another moxsetup holds either: then one line saying so,
+// replaces that file, and (into file) the file itself, which its other names (hard links in
+// other folders) share. False when another moxsetup holds any of them: then one line saying so,
 // with that program's process id where it can be told, has gone to report, and the caller
 // ends with nothing written. A folder that cannot be locked (one the user may search but not
 // read) is edited without the claim, as before.
-bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder,
+bool ClaimConfigFolder(host::FolderLock& lock, host::FolderLock& fileFolder, host::FolderLock& file,
                        std::FILE* report = stderr);
 
 }  // namespace setup

@@ -4,6 +4,7 @@
 // The command line is dealt with before the terminal is taken over: help, version, usage
 // errors and the --print and --check reports work from scripts, pipes and cron, and touch
 // no terminal.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/dos_paths.h"
 #include "host/emulator_drives.h"
 #include "host/file_failure.h"
 #include "host/program_params.h"
@@ -50,6 +52,8 @@ constexpr const char* kUsage =
     "                      check finds no problem\n"
     "  --dosbox-conf FILE  take the DOS drives from the mount lines of the\n"
     "                      [autoexec] section of this DOS emulator configuration\n"
+    "  --dosbox            the same with the configuration that DOSBox itself reads,\n"
+    "                      ~/.dosbox/dosbox-VERSION.conf (--check names it)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "--print, --check and --set need no terminal; only --set writes MOXEL.CFG.\n"
@@ -68,9 +72,10 @@ constexpr const char* kUsage =
     "DOS drives: the paths in MOXEL.CFG are DOS paths such as C:\\BBS\\SCAN.EXE.\n"
     "Drive X is the folder named by the environment variable MOXSETUP_DRIVE_X,\n"
     "for example MOXSETUP_DRIVE_C=/srv/bbs/c, or else the folder that the\n"
-    "emulator configuration (--dosbox-conf, or the variable MOXSETUP_DOSBOX_CONF)\n"
-    "mounts as X; names are matched without regard to case. A drive without\n"
-    "either holds nothing.\n"
+    "emulator configuration (--dosbox-conf, --dosbox, or the variable\n"
+    "MOXSETUP_DOSBOX_CONF) mounts as X; names are matched without regard to\n"
+    "case. A relative folder is taken from where moxsetup is started. A drive\n"
+    "without either holds nothing.\n"
     "\n"
     "An existing work folder (line 2) is reported as a problem on purpose: the\n"
     "archive processor does its work in it, so a folder that is there already\n"
@@ -96,22 +101,39 @@ void Say(const std::string& text) {
 }
 
 // The DOS drives of the emulator configuration (--dosbox-conf FILE, else the variable
-// MOXSETUP_DOSBOX_CONF), read where the user stands so that a relative FILE means what the
-// shell meant; then FOLDER becomes the working folder. True when both could be done; a
-// refusal is said on stderr.
-bool EnterDrivesAndFolder(const setup::CommandLine& line) {
-  std::string emulatorConfig = line.EmulatorConfig;
-  if (emulatorConfig.empty()) {
+// MOXSETUP_DOSBOX_CONF) and of the MOXSETUP_DRIVE_X variables, taken where the user stands
+// so that a relative FILE or folder means what the shell meant; then FOLDER becomes the
+// working folder; --dosbox finds the configuration that DOSBox reads. True when all could be
+// done, with the configuration used in emulatorConfig (empty: none); a refusal is said on
+// stderr.
+bool EnterDrivesAndFolder(const setup::CommandLine& line, std::string& emulatorConfig) {
+  emulatorConfig = line.EmulatorConfig;
+  if (line.FindEmulatorConfig) {
+    if (host::FindDosboxConfig(emulatorConfig) != 0) {
+      Say("no DOSBox configuration in " + host::VisibleText(emulatorConfig) +
+          ": DOSBox writes its dosbox-VERSION.conf there when it first starts as this user; "
+          "start it once, or name the file with --dosbox-conf FILE");
+      return false;
+    }
+  } else if (emulatorConfig.empty()) {
     const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
     if (variable != nullptr) emulatorConfig = variable;
   }
   if (!emulatorConfig.empty()) {
     if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
+      // DOSBox's own file is named for its version; the name people guess is not it.
+      const char* hint = error == ENOENT && !line.FindEmulatorConfig
+                             ? " (--dosbox takes the one DOSBox reads)"
+                             : "";
       Say("cannot read the emulator configuration " + host::VisibleText(emulatorConfig) + ": " +
-          host::HostReason(error));
+          host::HostReason(error) + hint);
       return false;
     }
+    // Named later from FOLDER, the file is named as the shell's folder makes it.
+    if (emulatorConfig.front() != '/')
+      emulatorConfig = host::WorkingFolder() + "/" + emulatorConfig;
   }
+  host::AnchorDriveFolders();
   if (line.Folder) {
     if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
       Say("cannot work in " + host::VisibleText(*line.Folder) + ": " + std::strerror(error));
@@ -121,13 +143,29 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line) {
   return true;
 }
 
+// A drive whose folder is a file or missing finds nothing, and its paths all read "Not
+// Found!": said once, where paths are checked.
+void SayUnusableDriveFolders() {
+  for (const std::string& line : host::UnusableDriveFolders()) Say(line);
+}
+
+// Said where paths are checked: the emulator configuration whose drives the check uses, so
+// that a sysop sees which one was found, and once each drive whose folder is a file or
+// missing, which finds nothing and whose paths all read "Not Found!".
+void SayDrivesOfTheCheck(const std::string& emulatorConfig) {
+  if (!emulatorConfig.empty()) {
+    Say("drives from the emulator configuration " + host::VisibleText(emulatorConfig));
+  }
+  SayUnusableDriveFolders();
+}
+
 // The full-screen editor on the user's terminal, with the folder claimed first, so that a
 // refusal is one plain line on stderr before the terminal is taken over. Afterwards, on the
 // terminal given back, the file behind a fatal file error and the drives without a folder
 // are told. Returns the exit status.
 int RunEditor() {
-  host::FolderLock folder, fileFolder;
-  if (!setup::ClaimConfigFolder(folder, fileFolder)) return 1;
+  host::FolderLock folder, fileFolder, file;
+  if (!setup::ClaimConfigFolder(folder, fileFolder, file)) return 1;
   auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
   setup::SetupState state;
   const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
@@ -142,6 +180,7 @@ int RunEditor() {
   }
   // Every path on a drive without a folder read "Not Found!" in the box: the one line that
   // tells why, once the terminal is the user's again.
+  SayUnusableDriveFolders();
   if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
     Say(note);
   }
@@ -167,16 +206,19 @@ int main(int argc, char** argv) {
       break;
   }
   // From here on the program works as if started in FOLDER.
-  if (!EnterDrivesAndFolder(line)) return 1;
+  std::string emulatorConfig;
+  if (!EnterDrivesAndFolder(line, emulatorConfig)) return 1;
   switch (line.RunMode) {
     case Mode::kPrint:
       std::setlocale(LC_CTYPE, "");
       return setup::PrintStoredSettings();
     case Mode::kCheck:
       std::setlocale(LC_CTYPE, "");
+      SayDrivesOfTheCheck(emulatorConfig);
       return setup::CheckStoredSettings();
     case Mode::kSet:
       std::setlocale(LC_CTYPE, "");
+      if (line.CheckFirst) SayDrivesOfTheCheck(emulatorConfig);
       return setup::EditStoredSettings(line.Settings, line.CheckFirst);
     default:
       return RunEditor();

@@ -225,8 +225,8 @@ int EditStoredSettings(const std::vector<std::string>& arguments, bool checkFirs
   std::vector<SettingEdit> edits;
   if (!ReadEveryEdit(arguments, edits)) return 2;
 
-  host::FolderLock folder, fileFolder;
-  if (!ClaimConfigFolder(folder, fileFolder)) return 1;
+  host::FolderLock folder, fileFolder, file;
+  if (!ClaimConfigFolder(folder, fileFolder, file)) return 1;
 
   ConfigPageTable pages;
   bool usedDefaults = false;

@@ -1,8 +1,8 @@
 """doorlink on a BBS whose archive processor is a DOS program, end to end: the BBS runs a
 symbolic link to the built doorlink by its full path, the MOXEL.EXE beside the link is the
-DOSBox wrapper exactly as doorlink(1) prints it, and the DOS program is a few bytes of 8086
+DOSBox wrapper that the install puts in share/moxel-tools, and the DOS program is a few bytes of 8086
 code of our own that writes its command tail to a file. The program is named by
-DOORLINK_PROGRAM (CTest sets it to the build's doorlink).
+DOORLINK_PROGRAM (CTest sets it to the build's doorlink), the wrapper by DOORLINK_WRAPPER.
 
 Skipped, saying so, on a machine without dosbox (scripts/bootstrap test installs it).
 
@@ -21,8 +21,8 @@ sys.path.insert(0, HERE)
 from tmux_screen import TestCase, run_tests  # noqa: E402
 
 PROGRAM = os.path.abspath(os.environ.get("DOORLINK_PROGRAM", "build/doorlink"))
-# The manual as the build made it from its source, with the version filled in.
-MANUAL = os.path.abspath(os.environ.get("DOORLINK_MANUAL", "build/launcher/doorlink.1"))
+# The wrapper as it is installed.
+WRAPPER = os.path.abspath(os.environ.get("DOORLINK_WRAPPER", "package/dosbox-wrapper"))
 
 # A .COM program: DOS loads it at offset 100h of its segment, behind the program segment
 # prefix, whose bytes 80h-FFh hold the command tail (a length byte, the text, a CR). It
@@ -66,8 +66,11 @@ class DoorlinkInDosboxTest(TestCase):
         os.symlink(PROGRAM, self.path("door/doorlink"))
 
     def put_wrapper(self, drive_c):
-        """The wrapper of the manual as door/MOXEL.EXE, its drive C: set to drive_c."""
-        wrapper = self.wrapper_from_manual()
+        """The installed wrapper copied as door/MOXEL.EXE, its drive C: set to drive_c, as
+        its own comment tells the sysop."""
+        with open(WRAPPER) as f:
+            wrapper = f.read()
+        self.assertTrue(wrapper.startswith("#!/bin/sh\n"), wrapper[:40])
         documented = "drive_c=/srv/bbs/c "
         self.assertIn(documented, wrapper)
         wrapper = wrapper.replace(documented, "drive_c=%s " % drive_c, 1)
@@ -84,31 +87,6 @@ class DoorlinkInDosboxTest(TestCase):
     def read(self, relative):
         with open(self.path(relative), "rb") as f:
             return f.read()
-
-    def wrapper_from_manual(self):
-        """The wrapper as doorlink(1) shows it, with roff's escapes undone. The manual marks
-        its start and end with comment lines; the text in between may use only \\e (a
-        backslash) and \\- (a minus), so that what the reader sees is what runs here."""
-        text, inside = "", False
-        with open(MANUAL) as manual:
-            for line in manual.read().split("\n"):
-                if line.startswith(".\\\" The DOSBox test"):
-                    inside = True
-                elif line.startswith(".\\\" wrapper ends"):
-                    return text
-                elif inside:
-                    i = 0
-                    while i < len(line):
-                        if line[i] != "\\":
-                            text += line[i]
-                        elif line[i + 1:i + 2] in ("e", "-"):
-                            i += 1
-                            text += "\\" if line[i] == "e" else "-"
-                        else:
-                            self.fail("a roff escape the test does not undo: " + line)
-                        i += 1
-                    text += "\n"
-        self.fail("no wrapper between the marks in " + MANUAL)
 
     def run_door(self, args, cwd):
         """Runs the link by its full path in the folder cwd, as a BBS would, and gives what
@@ -143,6 +121,8 @@ class DoorlinkInDosboxTest(TestCase):
                 (["a", "b", "c", "d"], "bbs", " /F:a /B:b c d SKIP"),
                 ([], "bbs", " /F: /B: SKIP"),
                 (["UPLOAD.ZIP", "38400"], "bbs", " /F:UPLOAD.ZIP /B:38400 SKIP"),
+                # The words of the joined command tail: no quoting.
+                (["a b", "c"], "bbs", " /F:a /B:b c SKIP"),
                 # The debug call starts the MOXEL.EXE of the current folder.
                 (["D", "x"], "door", " DEBUG SKIP"),
                 # Neither the wrapper's shell nor DOSBox does anything with these.
@@ -155,6 +135,43 @@ class DoorlinkInDosboxTest(TestCase):
                 self.assertEqual(self.take_tail(), tail, output)
         self.assertEqual(os.listdir(self.path("bbs")), [])
         self.assertEqual(sorted(os.listdir(self.path("c/MOXEL"))), ["MOXEL.CFG", "MOXEL.EXE"])
+
+    def test_dosbox_output_is_kept_in_a_log_beside_the_wrapper(self):
+        self.run_door(["a", "b"], "bbs")
+        self.run_door(["c"], "bbs")
+        log = self.read("door/dosbox.log").decode("utf-8", "replace")
+        # One block a run, headed by the time and the command, then DOSBox's own lines,
+        # which name the configuration it read.
+        runs = [line for line in log.split("\n") if line.startswith("--- ")]
+        self.assertEqual(len(runs), 2, log)
+        self.assertTrue(runs[0].endswith(" MOXEL.EXE /F:a /B:b SKIP"), runs[0])
+        self.assertTrue(runs[1].endswith(" MOXEL.EXE /F:c /B: SKIP"), runs[1])
+        self.assertIn("DOSBox version", log)
+        self.assertIn(self.path("home/.dosbox/dosbox-"), log)
+        # A refusal of the wrapper's own goes there too.
+        self.run_door(["100%"], "bbs")
+        log = self.read("door/dosbox.log").decode("utf-8", "replace")
+        self.assertTrue(log.endswith("MOXEL.EXE: DOSBox would act on % < > | in: /F:100% /B: SKIP\n"),
+                        log[-200:])
+
+    def test_a_drive_c_the_bbs_user_may_not_write_is_named(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root, to run the door as another user than the folder's")
+        nobody = 65534
+        for folder in ("door", "bbs", "home"):
+            os.chown(self.path(folder), nobody, nobody)
+        os.chmod(self.root, 0o755)
+        run = subprocess.run([self.path("door/doorlink"), "a"], cwd=self.path("bbs"),
+                             env=dict(os.environ, HOME=self.path("home")),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, start_new_session=True, timeout=60,
+                             user=nobody, group=nobody)
+        output = run.stdout.decode("utf-8", "replace")
+        line = "MOXEL.EXE: %s may not be written by nobody, the user the BBS runs as\n" % (
+            self.path("c/MOXEL"))
+        self.assertIn(line, output)
+        self.assertIn(line, self.read("door/dosbox.log").decode())
+        self.assertEqual(self.take_tail(), "(TAIL.BIN holds 0 bytes)")
 
     def test_a_long_line_arrives_cut(self):
         p1, p2 = "1" * 100, "2" * 40

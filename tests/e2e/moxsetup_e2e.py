@@ -428,6 +428,44 @@ class MoxsetupTest(TestCase):
         self.finish(0)
         self.assertEqual(os.listdir(self.work), [])
 
+    def test_two_names_of_one_file_have_one_editor_and_both_see_the_save(self):
+        # The BBS reads the other name: a hard link of MOXEL.CFG in a folder of its own.
+        with open(self.config_path(), "wb") as f:
+            f.write(file_of(DEFAULT_LINES))
+        other = os.path.join(self.root, "bbs")
+        os.mkdir(other)
+        other_name = os.path.join(other, "MOXEL.CFG")
+        os.link(self.config_path(), other_name)
+        inode = os.stat(self.config_path()).st_ino
+        s = self.start()
+        s.keys("Down")
+        s.literal("x")
+        s.wait_for_text(12, 43, "C:\\WORKX_")
+
+        # A --set under the other name is refused while the editor holds the file.
+        run = subprocess.run([PROGRAM, "--set", "27=yes", other], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             universal_newlines=True, timeout=10)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        match = re.fullmatch(r"moxsetup: MOXEL\.CFG in (.+) \(the same file as a MOXEL\.CFG "
+                             r"of another folder\) is being edited by another moxsetup "
+                             r"\(process (\d+)\)\n", run.stderr)
+        self.assertIsNotNone(match, run.stderr)
+        self.assertEqual(match.group(1), os.path.realpath(other))
+        self.assertEqual(os.readlink("/proc/%s/cwd" % match.group(2)), os.path.realpath(self.work))
+
+        self.save_despite_problems()
+        self.finish(0)
+        expected = list(DEFAULT_LINES)
+        expected[1] = "C:\\WORKX"
+        for name in (self.config_path(), other_name):
+            with open(name, "rb") as f:
+                self.assertEqual(f.read(), file_of(expected), name)
+            self.assertEqual(os.stat(name).st_ino, inode, name)
+            self.assertEqual(os.stat(name).st_nlink, 2, name)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+        self.assertEqual(os.listdir(other), ["MOXEL.CFG"])
+
     def test_help_and_version_touch_neither_terminal_nor_files(self):
         for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
                                             "[FOLDER]", "--print", "--check", "--dosbox-conf",

@@ -365,6 +365,114 @@ TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
+// A file with more than one name (hard links, here in two folders) is rewritten in place:
+// replaced by a new file, only the name saved under would see the new content.
+TEST_F(DosFilesTest, AFileWithMoreThanOneNameIsRewrittenInPlaceForEveryName) {
+  root.WriteFile("A/MOXEL.CFG", "OLD\r\n", 0640);
+  root.MakeFolder("B");
+  ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
+  struct stat before {};
+  stat((root / "A/MOXEL.CFG").c_str(), &before);
+  ASSERT_EQ(Save("C:\\B\\MOXEL.CFG", "NEW\r\n"), 0);
+  for (const char* name : {"A/MOXEL.CFG", "B/MOXEL.CFG"}) {
+    EXPECT_EQ(root.ReadFile(name), "NEW\r\n") << name;
+    struct stat after {};
+    stat((root / name).c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << name;
+    EXPECT_EQ(after.st_nlink, 2u) << name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+  }
+  EXPECT_EQ(root.List("A"), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root.List("B"), std::vector<std::string>{"MOXEL.CFG"});
+}
+
+namespace {
+
+// The peak resident memory of this process so far, in KiB (VmHWM of /proc/self/status).
+long PeakMemoryKib() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+int failingSyncAt = 0;  // the call of the sync seam that fails, from 1; 0 for none
+int syncCalls = 0;
+
+int CountedSync(int descriptor) {
+  if (++syncCalls == failingSyncAt) {
+    errno = EIO;
+    return -1;
+  }
+  return fsync(descriptor);
+}
+
+}  // namespace
+
+// The in-place rewrite keeps what it needs to undo a failure without holding the old file:
+// the bytes it overwrites, and a copy of what it cuts away. A file of 36 short lines and a
+// 48 MiB tail after them is saved with little more memory than the new content.
+TEST_F(DosFilesTest, TheInPlaceRewriteOfAFileWithALongTailNeedsLittleMemory) {
+  const std::string head = "1\r\nC:\\WORK\r\n";
+  root.WriteFile("A/MOXEL.CFG", head);
+  ASSERT_EQ(truncate((root / "A/MOXEL.CFG").c_str(), 48 << 20), 0);  // a tail of zeros
+  root.MakeFolder("B");
+  ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
+  const int status = RunInChild([] {
+    const long before = PeakMemoryKib();
+    if (before < 0) return 90;
+    if (Save("C:\\A\\MOXEL.CFG", "2\r\nC:\\MOXWORK\r\n") != 0) return 91;
+    const long grown = PeakMemoryKib() - before;
+    return grown < 8 * 1024 ? 0 : 92;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(root.ReadFile("B/MOXEL.CFG"), "2\r\nC:\\MOXWORK\r\n");
+}
+
+// Whichever step of the in-place rewrite fails, the old content is back, the bytes the new
+// ones overwrote and the tail that was cut away alike.
+TEST_F(DosFilesTest, AFailedInPlaceRewriteLeavesTheWholeOldContent) {
+  const std::string tail = "\x1a" + std::string(300000, 't') + "end";
+  const std::string old = "OLD LINE ONE\r\nOLD LINE TWO\r\n" + tail;
+  // clang-format off
+  struct Case {
+    const char* name;
+    std::string content;
+    int failAt;  // the sync that fails: 1 after the new bytes, 2 after the cut
+  } const cases[] = {
+      {"shorter, the first sync",  "NEW\r\n", 1},
+      {"shorter, after the cut",   "NEW\r\n", 2},
+      {"longer, the first sync",   std::string(400000, 'n'), 1},
+      {"longer, the second sync",  std::string(400000, 'n'), 2},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    root.WriteFile("A/MOXEL.CFG", old);
+    root.MakeFolder("B");
+    std::filesystem::remove(root / "B/MOXEL.CFG");
+    ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
+    failingSyncAt = c.failAt;
+    syncCalls = 0;
+    const host::SyncCall saved = host::SetSyncCall(CountedSync);
+    EXPECT_EQ(Save("C:\\A\\MOXEL.CFG", c.content), host::kDosWriteFault) << c.name;
+    host::SetSyncCall(saved);
+    EXPECT_GE(syncCalls, c.failAt) << c.name;
+    EXPECT_TRUE(root.ReadFile("B/MOXEL.CFG") == old) << c.name;
+    EXPECT_EQ(root.List("A"), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
+  }
+  failingSyncAt = 0;
+
+  // No room for the copy of the tail: refused before anything is written.
+  ScopedEnv noTemporaryFolder("TMPDIR", (root / "none").c_str());
+  EXPECT_EQ(Save("C:\\A\\MOXEL.CFG", "NEW\r\n"), host::kDosWriteFault);
+  EXPECT_TRUE(root.ReadFile("B/MOXEL.CFG") == old);
+}
+
 // A save killed between making its temporary file and the rename leaves that file behind;
 // the next program to hold the folder's lock removes it, and nothing else.
 TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheFolder) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/dos_errors.h"
+#include "host/emulator_drives.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -191,6 +194,65 @@ TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {
   host::HostPath missingFolder(root / "nowhere");
   EXPECT_FALSE(host::AppendEntryName(missingFolder, "X"));
   EXPECT_EQ(missingFolder.View(), root / "nowhere/X");
+}
+
+}  // namespace
+
+namespace {
+
+// A relative drive folder is the shell's: taken from where the program was started, not from
+// the configuration's folder that it moves to afterwards.
+TEST(DriveFolders, RelativeFoldersAreAnchoredWhereTheProgramStarts) {
+  TempFolder root;
+  root.WriteFile("start/c/bbs/scan.exe", "x");
+  root.MakeFolder("start/cfg/c");  // the same name below the configuration's folder
+  ScopedEnv c{"MOXSETUP_DRIVE_C", "c"};
+  ScopedEnv d{"MOXSETUP_DRIVE_D", "../start/./c"};
+  ScopedEnv e{"MOXSETUP_DRIVE_E", "/abs/e"};
+  ScopedEnv f{"MOXSETUP_DRIVE_F", ""};
+  ScopedEnv g{"MOXSETUP_DRIVE_G", nullptr};
+  {
+    ScopedCurrentFolder start(root / "start");
+    const std::string here = std::filesystem::current_path().string();
+    host::AnchorDriveFolders();
+    EXPECT_EQ(host::DriveFolder('C'), here + "/c");
+    EXPECT_EQ(host::DriveFolder('D'), here + "/../start/./c");
+    EXPECT_EQ(host::DriveFolder('E'), "/abs/e");
+    EXPECT_EQ(host::DriveFolder('F'), "");
+    EXPECT_EQ(host::DriveFolder('G'), "");
+    // Anchored once, a second call changes nothing.
+    host::AnchorDriveFolders();
+    EXPECT_EQ(host::DriveFolder('C'), here + "/c");
+  }
+  ScopedCurrentFolder cfg(root / "start/cfg");
+  host::HostPath path;
+  ASSERT_EQ(host::MapDosPath("C:\\BBS\\SCAN.EXE", path), host::kDosOk);
+  EXPECT_TRUE(std::filesystem::exists(path.CString())) << path.View();
+}
+
+TEST(DriveFolders, AFolderThatIsNoFolderIsNamedOnceWithWhereItCameFrom) {
+  TempFolder root;
+  root.MakeFolder("c");
+  root.WriteFile("file", "x");
+  root.WriteFile("emu.conf", "[autoexec]\nmount e " + root / "gone" + "\nmount f " + root / "c" +
+                                 "\nmount g " + root / "file" + "\n");
+  ASSERT_EQ(host::LoadEmulatorDrives(root / "emu.conf"), 0);
+  ScopedEnv c{"MOXSETUP_DRIVE_C", (root / "c").c_str()};
+  ScopedEnv d{"MOXSETUP_DRIVE_D", (root / "file").c_str()};
+  ScopedEnv e{"MOXSETUP_DRIVE_E", nullptr};
+  ScopedEnv g{"MOXSETUP_DRIVE_G", ""};
+  ScopedEnv h{"MOXSETUP_DRIVE_H", (root / "file/below").c_str()};
+  ScopedEnv x{"MOXSETUP_DRIVE_X", (root / "missing").c_str()};
+  EXPECT_EQ(
+      host::UnusableDriveFolders(),
+      (std::vector<std::string>{
+          "drive D: MOXSETUP_DRIVE_D=" + root / "file" + ", which is not a folder",
+          "drive E: the emulator configuration mounts " + root / "gone" + ", which does not exist",
+          "drive G: the emulator configuration mounts " + root / "file" + ", which is not a folder",
+          "drive H: MOXSETUP_DRIVE_H=" + root / "file/below" + ", which cannot be reached",
+          "drive X: MOXSETUP_DRIVE_X=" + root / "missing" + ", which does not exist",
+      }));
+  host::SetEmulatorDrives({});
 }
 
 }  // namespace

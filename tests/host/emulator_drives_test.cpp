@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -164,6 +165,56 @@ TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {
       EXPECT_EQ(host.View(), c.host) << c.dos;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// DOSBox reads ~/.dosbox/dosbox-VERSION.conf of its own version; a machine that had an older
+// DOSBox keeps that one's file beside it, and the newest version is the one installed.
+TEST(FindDosboxConfig, TheNewestVersionsFileInTheHomesDosboxFolder) {
+  mox_test::TempFolder home;
+  mox_test::ScopedEnv homeIs{"HOME", home.path().c_str()};
+  std::string path;
+  EXPECT_EQ(host::FindDosboxConfig(path), ENOENT);
+  EXPECT_EQ(path, home / ".dosbox");
+  // clang-format off
+  struct Case {
+    const char* add;  // a file put in ~/.dosbox (a trailing / for a folder)
+    const char* found;
+  } const cases[] = {
+      {"dosbox.conf",          nullptr},
+      {"dosbox-SVN.conf",      nullptr},
+      {"dosbox-0.75.conf/",    nullptr},
+      {"dosbox-0.74.conf~",    nullptr},
+      {"dosbox-0.74-2.conf",   "dosbox-0.74-2.conf"},
+      {"dosbox-0.74-3.conf",   "dosbox-0.74-3.conf"},
+      {"dosbox-0.73.conf",     "dosbox-0.74-3.conf"},
+      {"dosbox-0.74-10.conf",  "dosbox-0.74-10.conf"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const std::string add = std::string(".dosbox/") + c.add;
+    if (add.back() == '/') {
+      home.MakeFolder(add.substr(0, add.size() - 1));
+    } else {
+      home.WriteFile(add, "[autoexec]\n");
+    }
+    const int error = host::FindDosboxConfig(path);
+    if (c.found == nullptr) {
+      EXPECT_EQ(error, ENOENT) << c.add;
+      EXPECT_EQ(path, home / ".dosbox") << c.add;
+    } else {
+      EXPECT_EQ(error, 0) << c.add;
+      EXPECT_EQ(path, home / ".dosbox/" + c.found) << c.add;
+    }
+  }
+  // Without HOME, the home of the user's entry.
+  mox_test::ScopedEnv noHome{"HOME", nullptr};
+  ASSERT_NE(getpwuid(geteuid()), nullptr);
+  host::FindDosboxConfig(path);
+  EXPECT_EQ(path.substr(0, std::strlen(getpwuid(geteuid())->pw_dir)), getpwuid(geteuid())->pw_dir);
 }
 
 }  // namespace

@@ -90,3 +90,48 @@ TEST(FolderLock, AFolderThatCannotBeReadTakesNoLock) {
 }
 
 }  // namespace
+
+namespace {
+
+int HoldFileLock(const std::string& file) {
+  static host::FolderLock lock;  // never released: the child ends only by a kill
+  return static_cast<int>(host::LockFileItself(lock, file.c_str()));
+}
+
+// Two names of one file (a hard link in another folder) are one file's editors: the lock on
+// the file itself, by its device and inode, is one lock whichever name takes it.
+TEST(FileLock, EveryNameOfOneFileSharesItsLock) {
+  TempFolder root;
+  root.WriteFile("a/MOXEL.CFG", "1\r\n");
+  root.MakeFolder("b");
+  root.WriteFile("c/MOXEL.CFG", "1\r\n");
+  ASSERT_EQ(link((root / "a/MOXEL.CFG").c_str(), (root / "b/MOXEL.CFG").c_str()), 0);
+  StandingChild holder([&] { return HoldFileLock(root / "a/MOXEL.CFG"); });
+  ASSERT_EQ(holder.Result(), kLocked);
+
+  host::FolderLock other;
+  EXPECT_EQ(host::LockFileItself(other, (root / "b/MOXEL.CFG").c_str()),
+            host::FolderLockResult::kBusy);
+  EXPECT_EQ(other.Holder, holder.Pid());
+  EXPECT_FALSE(other.Held());
+  // Another file of the same name is another lock; no file, a folder or a FIFO takes none.
+  EXPECT_EQ(host::LockFileItself(other, (root / "c/MOXEL.CFG").c_str()),
+            host::FolderLockResult::kLocked);
+  ASSERT_EQ(mkfifo((root / "b/FIFO").c_str(), 0644), 0);
+  for (const char* name : {"b/NONE.CFG", "b", "b/FIFO"}) {
+    host::FolderLock none;
+    EXPECT_EQ(host::LockFileItself(none, (root / name).c_str()),
+              host::FolderLockResult::kUnavailable)
+        << name;
+  }
+  // The folders' own locks are not the file's.
+  host::FolderLock folderA;
+  EXPECT_EQ(host::LockFolder(folderA, (root / "a").c_str()), host::FolderLockResult::kLocked);
+
+  holder.Kill();
+  host::FolderLock after;
+  EXPECT_EQ(host::LockFileItself(after, (root / "b/MOXEL.CFG").c_str()),
+            host::FolderLockResult::kLocked);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -18,18 +19,45 @@ std::string OwnExecutable() {
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-TEST(ProgramParams, ParametersAsGivenAndMissingOnesEmpty) {
-  char arg0[] = "/opt/bbs/doorlink";
-  char arg1[] = "D";
-  char arg2[] = "a b";
-  char* argv[] = {arg0, arg1, arg2, nullptr};
-  host::SetProgramParams(3, argv);
-  EXPECT_EQ(host::ParamCount(), 2);
-  EXPECT_EQ(host::ParamStr(0), "/opt/bbs/doorlink");
-  EXPECT_EQ(host::ParamStr(1), "D");
-  EXPECT_EQ(host::ParamStr(2), "a b");
-  EXPECT_EQ(host::ParamStr(3), "");
-  EXPECT_EQ(host::ParamStr(-1), "");
+TEST(ProgramParams, TheParametersAreTheWordsOfTheJoinedCommandTail) {
+  // The arguments stand in one DOS command tail, separated by single spaces, and the tail is
+  // split at every character up to and including the space; there is no quoting.
+  // clang-format off
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> words;
+  } const cases[] = {
+      {{"D", "a b"},              {"D", "a", "b"}},
+      {{"a b", "c"},              {"a", "b", "c"}},
+      {{"", "x", ""},             {"x"}},
+      {{"  lead", "trail  "},     {"lead", "trail"}},
+      {{"t\tab\x01" "ctl\x1b[2J"}, {"t", "ab", "ctl", "[2J"}},
+      {{"\"q r\"", "'s t'"},      {"\"q", "r\"", "'s", "t'"}},
+      {{"del\x7f" "c1\x9bhigh\xe9"}, {"del\x7f" "c1\x9bhigh\xe9"}},
+      {{" \t\n "},                {}},
+      {{},                        {}},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    std::vector<std::string> held = {"/opt/bbs/doorlink"};
+    held.insert(held.end(), k.args.begin(), k.args.end());
+    std::vector<char*> argv;
+    for (auto& a : held) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    host::SetProgramParams(static_cast<int>(held.size()), argv.data());
+    std::vector<std::string> words;
+    for (int i = 1; i <= host::ParamCount(); ++i) words.emplace_back(host::ParamStr(i));
+    std::string shown;
+    for (const auto& a : k.args) shown += "<" + a + ">";
+    EXPECT_EQ(words, k.words) << shown;
+    EXPECT_EQ(host::ParamStr(0), "/opt/bbs/doorlink") << shown;
+    // Out of order, and past the last word: an empty text.
+    if (!k.words.empty()) {
+      EXPECT_EQ(host::ParamStr(1), k.words.front()) << shown;
+    }
+    EXPECT_EQ(host::ParamStr(host::ParamCount() + 1), "") << shown;
+    EXPECT_EQ(host::ParamStr(-1), "") << shown;
+  }
 }
 
 TEST(ProgramParams, OwnPathIsMadeAbsoluteWithoutFollowingLinks) {

@@ -105,12 +105,22 @@ TEST_F(LauncherRun, TheDebugCallRunsMoxelFromTheCurrentFolder) {
 
 TEST_F(LauncherRun, AFailedStartIsReportedWithItsCode) {
   EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work"),
-            Shows("/F:a /B:b SKIP", ErrorReport(2)));
+            Shows("/F:a /B:b SKIP", ErrorReport(2, root / "bbs")));
+  // The debug call looks in the current folder.
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"D"}, root / "work"),
+            Shows("DEBUG SKIP", ErrorReport(2, "the current folder")));
 
   PutRecorder("bbs/MOXEL.EXE", 0644);
   EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work"),
-            Shows("/F:a /B:b SKIP", ErrorReport(5)));
+            Shows("/F:a /B:b SKIP", ErrorReport(5, root / "bbs")));
+  // A script whose "#!" does not open its first line (indented when it was copied).
+  root.WriteFile("bbs/MOXEL.EXE", "  #!/bin/sh\n  exit 0\n", 0755);
+  EXPECT_EQ(Run(root / "bbs/doorlink", {"a", "b"}, root / "work"),
+            Shows("/F:a /B:b SKIP", ErrorReport(11, root / "bbs")));
   EXPECT_FALSE(std::filesystem::exists(root / "record.txt"));
+
+  // Started from the root folder, the root is named as it is.
+  EXPECT_EQ(Run("/doorlink", {"a"}, root / "work"), Shows("/F:a /B: SKIP", ErrorReport(2, "/")));
 }
 
 TEST_F(LauncherRun, ANameInAnotherCaseIsFoundAndAnExactOneIsPreferred) {
@@ -124,6 +134,31 @@ TEST_F(LauncherRun, ANameInAnotherCaseIsFoundAndAnExactOneIsPreferred) {
             "program=" + root / "bbs/MOXEL.EXE");
 }
 
+// The BBS's parameters are a DOS command tail: the arguments joined by single spaces and split
+// again at every blank and control character, with no quoting.
+TEST_F(LauncherRun, TheWordsComeFromTheJoinedCommandTail) {
+  PutRecorder("bbs/MOXEL.EXE");
+  PutRecorder("work/MOXEL.EXE");  // for the debug call
+  // clang-format off
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } const cases[] = {
+      {{"a b", "c"},         "/F:a /B:b c SKIP"},
+      {{"a", "", "", "c"},   "/F:a /B:c SKIP"},
+      {{" D ", "x"},         "DEBUG SKIP"},
+      {{"a\tb\nc"},          "/F:a /B:b c SKIP"},
+      {{"", ""},             "/F: /B: SKIP"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "<" + a + ">";
+    EXPECT_EQ(Run(root / "bbs/doorlink", c.args, root / "work"), Shows(c.line)) << shown;
+    Record();
+  }
+}
+
 TEST_F(LauncherRun, ShellCharactersArriveUnchangedAndRunNothing) {
   PutRecorder("bbs/MOXEL.EXE");
   const std::string lines =
@@ -131,29 +166,29 @@ TEST_F(LauncherRun, ShellCharactersArriveUnchangedAndRunNothing) {
           {"a;touch pwned", "$(touch pwned)", "'q'", "\"x\"", "*", "`touch pwned`", "|", ">out"},
           root / "work");
   EXPECT_EQ(lines,
-            Shows("/F:a;touch pwned /B:$(touch pwned) 'q' \"x\" * `touch pwned` | >out SKIP"));
+            Shows("/F:a;touch /B:pwned $(touch pwned) 'q' \"x\" * `touch pwned` | >out SKIP"));
   EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:a;touch]\n[pwned]\n[/B:$(touch]\n[pwned)]\n['q']\n[\"x\"]\n[*]\n"
+                          "\n[/F:a;touch]\n[/B:pwned]\n[$(touch]\n[pwned)]\n['q']\n[\"x\"]\n[*]\n"
                           "[`touch]\n[pwned`]\n[|]\n[>out]\n[SKIP]\n");
   EXPECT_TRUE(root.List("work").empty());
   EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"MOXEL.EXE", "doorlink"}));
 }
 
-TEST_F(LauncherRun, ControlCharactersShowAsStandInsAndReachTheProgramUnchanged) {
+TEST_F(LauncherRun, ControlCharactersNeverReachTheScreen) {
   PutRecorder("bbs/MOXEL.EXE");
-  // An uploaded file's name that would clear the sysop's screen and retitle the window.
+  // An uploaded file's name that would clear the sysop's screen and retitle the window: the
+  // C0 controls separate words, and Delete and the 8-bit controls show as stand-ins, while
+  // the program gets their bytes.
   EXPECT_EQ(
       Run(root / "bbs/doorlink", {"x\x1b[2J\x1b]0;owned\x07.zip", "b\x7f\x9b"}, root / "work"),
-      Shows("/F:x^[[2J^[]0;owned^G.zip /B:b^?M-^[ SKIP"));
-  // The program gets the bytes; ESC and BEL separate words, as a DOS program's run-time
-  // splits them.
+      Shows("/F:x /B:[2J ]0;owned .zip b^?M-^[ SKIP"));
   EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:x]\n[[2J]\n[]0;owned]\n[.zip]\n[/B:b\x7f\x9b]\n[SKIP]\n");
+                          "\n[/F:x]\n[/B:[2J]\n[]0;owned]\n[.zip]\n[b\x7f\x9b]\n[SKIP]\n");
 
   EXPECT_EQ(Run(root / "bbs/doorlink", {"up\x1b[2Jload.zip", "\x9b?25l"}, root / "work"),
-            Shows("/F:up^[[2Jload.zip /B:M-^[?25l SKIP"));
+            Shows("/F:up /B:[2Jload.zip M-^[?25l SKIP"));
   EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
-                          "\n[/F:up]\n[[2Jload.zip]\n[/B:\x9b?25l]\n[SKIP]\n");
+                          "\n[/F:up]\n[/B:[2Jload.zip]\n[\x9b?25l]\n[SKIP]\n");
 }
 
 TEST_F(LauncherRun, TheAnnouncementShowsTheWholeLineAndMoxelGetsItsFirst126Characters) {
@@ -225,7 +260,7 @@ TEST_F(LauncherRun, ALinkBesideMoxelStartsThatMoxel) {
   for (const Case& c : cases) {
     const std::string lines = Run(c.program, {"a"}, c.cwd);
     if (c.moxel.empty()) {
-      EXPECT_EQ(lines, Shows("/F:a /B: SKIP", ErrorReport(2))) << c.program;
+      EXPECT_EQ(lines, Shows("/F:a /B: SKIP", ErrorReport(2, root / "chain"))) << c.program;
       continue;
     }
     EXPECT_EQ(lines, Shows("/F:a /B: SKIP")) << c.program;

@@ -27,11 +27,15 @@ inline constexpr char kRecorder[] =
 inline const std::string kBannerLine =
     "DOORLINK - BBS door launcher for the MOXEL upload archive processor\n";
 
-// What a failed start adds before the closing banner.
-inline std::string ErrorReport(int code) {
+// What a failed start adds before the closing banner: the old three lines, then the folder
+// looked in and what to do.
+inline std::string ErrorReport(int code, const std::string& folder) {
+  const bool missing = code == 2 || code == 3;
   return "\nError Accessing MOXEL!\nMaybe DOORLINK.EXE is not in the MOXEL Directory?\n"
          "Error Number: " +
-         std::to_string(code) + "\n";
+         std::to_string(code) + "\nMOXEL.EXE was looked for in " + folder +
+         (missing ? ": put it there, or start doorlink by a link to it in the folder of MOXEL.EXE\n"
+                  : ": it is there but could not be started; doorlink(1) says why\n");
 }
 
 // A tree with the BBS's folder bbs/, holding a copy of the real program, and a current

@@ -38,9 +38,10 @@ expect() {
 }
 
 expect "--check " _moxsetup moxsetup --c
-expect "--dosbox-conf " _moxsetup moxsetup bbs --d
+expect "--dosbox --dosbox-conf " _moxsetup moxsetup bbs --d
+expect "--dosbox-conf " _moxsetup moxsetup bbs --dosbox-
 expect "--set " _moxsetup moxsetup --s
-expect "--check --dosbox-conf --help --print --set --version -V -h " _moxsetup moxsetup bbs -
+expect "--check --dosbox --dosbox-conf --help --print --set --version -V -h " _moxsetup moxsetup bbs -
 expect "30= 31= 32= 33= 34= 35= 36= 3= " _moxsetup moxsetup --set 3
 expect "" _moxsetup moxsetup --set 2=C
 expect "bbs bbs2 " _moxsetup moxsetup --print b

@@ -26,9 +26,11 @@ before=$(tree)
 "$install_tree" install "$build" /usr/local >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "the install failed"; }
 for file in bin/moxsetup bin/doorlink share/man/man1/moxsetup.1.gz share/man/man1/doorlink.1.gz \
-  share/bash-completion/completions/moxsetup share/bash-completion/completions/doorlink; do
+  share/bash-completion/completions/moxsetup share/bash-completion/completions/doorlink \
+  share/moxel-tools/dosbox-wrapper; do
   [ -f "$dest/usr/local/$file" ] || fail "not installed: /usr/local/$file"
 done
+[ -x "$dest/usr/local/share/moxel-tools/dosbox-wrapper" ] || fail "the DOSBox wrapper may not be run"
 [ -e "$dest/usr/local/share/doc/moxel-tools" ] && fail "make install put the package's documents in place"
 
 # What must not change what the uninstall takes away.

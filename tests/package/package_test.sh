@@ -41,12 +41,13 @@ for entry in \
   "-rw-r--r-- ./usr/share/man/man1/doorlink.1.gz" \
   "-rw-r--r-- ./usr/share/bash-completion/completions/moxsetup" \
   "-rw-r--r-- ./usr/share/bash-completion/completions/doorlink" \
+  "-rwxr-xr-x ./usr/share/moxel-tools/dosbox-wrapper" \
   "-rw-r--r-- ./usr/share/doc/moxel-tools/copyright" \
   "-rw-r--r-- ./usr/share/doc/moxel-tools/changelog.gz"; do
   grep -qxF -- "$entry" <<<"$listing" || fail "the package lacks $entry"
 done
 files=$(grep -c '^-' <<<"$listing")
-[ "$files" -eq 8 ] || fail "the package holds $files files, not 8: $listing"
+[ "$files" -eq 9 ] || fail "the package holds $files files, not 9: $listing"
 
 # One version: "1.8 beta" in the programs and on the pages, "1.8~beta" for Debian.
 version=$(dpkg-deb -f "$deb" Version)

@@ -48,9 +48,12 @@ TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
     Mode mode;
     std::optional<std::string> folder;
     std::string emulatorConfig;
+    bool findEmulatorConfig = false;
   };
   const Case cases[] = {
       {{}, Mode::kEdit, std::nullopt, ""},
+      {{"--dosbox", "--check", "bbs"}, Mode::kCheck, "bbs", "", true},
+      {{"bbs", "--dosbox"}, Mode::kEdit, "bbs", "", true},
       {{"/srv/bbs"}, Mode::kEdit, "/srv/bbs", ""},
       {{""}, Mode::kEdit, "", ""},  // given, if empty: not the current folder
       {{"--print"}, Mode::kPrint, std::nullopt, ""},
@@ -72,6 +75,7 @@ TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
     EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.mode)) << what << ": " << line.Error;
     EXPECT_EQ(line.Folder, c.folder) << what;
     EXPECT_EQ(line.EmulatorConfig, c.emulatorConfig) << what;
+    EXPECT_EQ(line.FindEmulatorConfig, c.findEmulatorConfig) << what;
   }
 }
 
@@ -114,7 +118,10 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"-x"}, "invalid option -- 'x'"},
       {{"bbs", "-p"}, "invalid option -- 'p'"},
       {{"--dosbox-conf"}, "option '--dosbox-conf' requires an argument"},
-      {{"--dos"}, "option '--dosbox-conf' requires an argument"},
+      {{"--dos"}, "option '--dos' is ambiguous; possibilities: '--dosbox-conf' '--dosbox'"},
+      {{"--dosbox-c"}, "option '--dosbox-conf' requires an argument"},
+      {{"--dosbox=yes"}, "option '--dosbox' doesn't allow an argument"},
+      {{"--dosbox", "--dosbox-conf", "x"}, "--dosbox and --dosbox-conf cannot be used together"},
       {{"--dosbox-conf", ""}, "option '--dosbox-conf' requires a file name"},
       {{"--dosbox-conf=", "--print"}, "option '--dosbox-conf' requires a file name"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},

@@ -25,9 +25,9 @@ struct Claim {
 };
 
 Claim ClaimHere(host::FolderLock& lock) {
-  static host::FolderLock fileFolder;
+  static host::FolderLock fileFolder, file;
   std::FILE* report = std::tmpfile();
-  Claim claim{setup::ClaimConfigFolder(lock, fileFolder, report), ""};
+  Claim claim{setup::ClaimConfigFolder(lock, fileFolder, file, report), ""};
   std::rewind(report);
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, report) != nullptr) claim.report += buffer;
@@ -42,8 +42,8 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
   ScopedCurrentFolder here(root.path());
 
   StandingChild first([] {
-    static host::FolderLock lock, fileFolder;
-    return setup::ClaimConfigFolder(lock, fileFolder) ? 0 : 1;
+    static host::FolderLock lock, fileFolder, file;
+    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
   });
   ASSERT_EQ(first.Result(), 0);
   // The first one found the stale file: it holds the folder.
@@ -79,8 +79,8 @@ TEST(ClaimConfigFolder, FoldersWhoseFileLeadsToOneFileHaveOneEditor) {
   const std::string a = root / "a";
   StandingChild first([&] {
     ScopedCurrentFolder here(a);
-    static host::FolderLock lock, fileFolder;
-    return setup::ClaimConfigFolder(lock, fileFolder) ? 0 : 1;
+    static host::FolderLock lock, fileFolder, file;
+    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
   });
   ASSERT_EQ(first.Result(), 0);
   EXPECT_EQ(root.List("shared"), std::vector<std::string>{"MOXEL.CFG"});
@@ -102,6 +102,37 @@ TEST(ClaimConfigFolder, FoldersWhoseFileLeadsToOneFileHaveOneEditor) {
   host::FolderLock lock;
   EXPECT_TRUE(ClaimHere(lock).granted);
   EXPECT_EQ(root.ReadFile("shared/MOXEL.CFG"), "OLD");
+}
+
+// A hard link is another name of the same file, in a folder of its own: the file's own lock
+// is one, whichever name took it, and a refusal lets go of the folder it had taken.
+TEST(ClaimConfigFolder, HardLinksOfOneFileHaveOneEditor) {
+  TempFolder root;
+  root.WriteFile("a/MOXEL.CFG", "OLD");
+  root.MakeFolder("b");
+  ASSERT_EQ(link((root / "a/MOXEL.CFG").c_str(), (root / "b/MOXEL.CFG").c_str()), 0);
+  const std::string a = root / "a";
+  StandingChild first([&] {
+    ScopedCurrentFolder here(a);
+    static host::FolderLock lock, fileFolder, file;
+    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
+  });
+  ASSERT_EQ(first.Result(), 0);
+
+  ScopedCurrentFolder here(root / "b");
+  host::FolderLock lock;
+  Claim claim = ClaimHere(lock);
+  EXPECT_FALSE(claim.granted);
+  EXPECT_FALSE(lock.Held());
+  EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + root / "b" +
+                              " (the same file as a MOXEL.CFG of another folder) is being "
+                              "edited by another moxsetup (process " +
+                              std::to_string(first.Pid()) + ")\n");
+  first.Kill();
+  claim = ClaimHere(lock);
+  EXPECT_TRUE(claim.granted);
+  EXPECT_TRUE(lock.Held());
+  EXPECT_EQ(root.ReadFile("b/MOXEL.CFG"), "OLD");
 }
 
 TEST(ClaimConfigFolder, AReadOnlyFolderIsClaimedAndAnUnreadableOneEditedWithoutAClaim) {

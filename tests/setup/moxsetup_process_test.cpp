@@ -245,7 +245,7 @@ TEST_F(MoxsetupProcess, DrivesComeFromTheEmulatorConfigurationUnlessAVariableNam
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "moxsetup: cannot read the emulator configuration missing.conf: No such file or "
-            "directory\n");
+            "directory (--dosbox takes the one DOSBox reads)\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -295,10 +295,87 @@ TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamed) {
   EXPECT_EQ(Run({"--print", "../bbs"}).err, three);
   EXPECT_EQ(Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}}).err, two);
   root.WriteFile("elsewhere/dosbox.conf", "[autoexec]\nmount d /srv\nmount e /srv\n");
-  EXPECT_EQ(Run({"--check", "--dosbox-conf", "dosbox.conf", "../bbs"},
-                {{"MOXSETUP_DRIVE_C", driveC.c_str()}})
-                .err,
-            "");
+  EXPECT_EQ(
+      Run({"--check", "--dosbox-conf", "dosbox.conf", "../bbs"},
+          {{"MOXSETUP_DRIVE_C", driveC.c_str()}})
+          .err,
+      "moxsetup: drives from the emulator configuration " + root / "elsewhere/dosbox.conf" + "\n");
+}
+
+// A relative drive folder and a relative emulator configuration are both the shell's: taken
+// from the folder the program is started in, not from FOLDER.
+TEST_F(MoxsetupProcess, RelativeDriveFoldersAreTakenFromWhereTheProgramStarts) {
+  const std::string found = "Searching for C:\\BBS\\PKZIP.EXE...Found!";
+  for (const char* name : {"scan.exe", "pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe"}) {
+    root.WriteFile(std::string("elsewhere/c/bbs/") + name, "MZ");
+  }
+  root.WriteFile("bbs/c/bbs/nothing-here", "");  // a c below FOLDER, without the programs
+  root.WriteFile("elsewhere/dosbox.conf", "[autoexec]\nmount c c\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--check", "../bbs"},
+        std::vector<std::string>{"--dosbox-conf", "dosbox.conf", "--check", "../bbs"}}) {
+    const bool variable = args.size() == 2;
+    const ProgramRun run = Run(args, {{"MOXSETUP_DRIVE_C", variable ? "c" : nullptr}});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[2], found) << run.out;
+    EXPECT_EQ(run.err, variable ? ""
+                                : "moxsetup: drives from the emulator configuration " +
+                                      root / "elsewhere/dosbox.conf" + "\n");
+  }
+}
+
+// A drive folder that names a file or nothing is said once, with where it came from, beside
+// the "Not Found!" lines of its paths; a report that checks no path says nothing of it.
+TEST_F(MoxsetupProcess, ADriveFolderThatIsNoFolderIsSaidOnce) {
+  root.WriteFile("elsewhere/file", "x");
+  const std::string file = root / "elsewhere/file";
+  struct Case {
+    const char* folder;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"file", "moxsetup: drive C: MOXSETUP_DRIVE_C=" + file + ", which is not a folder\n"},
+      {"../gone", "moxsetup: drive C: MOXSETUP_DRIVE_C=" + root / "elsewhere/../gone" +
+                      ", which does not exist\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", c.folder}});
+    EXPECT_EQ(run.exitCode, 1) << c.folder;
+    EXPECT_EQ(run.err, c.said) << c.folder;
+    EXPECT_NE(run.out.find("Searching for C:\\BBS\\PKZIP.EXE...Not Found!\n"), std::string::npos)
+        << c.folder << "\n"
+        << run.out;
+    EXPECT_EQ(Run({"--print", "../bbs"}, {{"MOXSETUP_DRIVE_C", c.folder}}).err, "") << c.folder;
+  }
+}
+
+// --dosbox takes the configuration that DOSBox itself reads, named for its version in the
+// user's ~/.dosbox, and --check names it; without one, it says where it looked and what to do.
+TEST_F(MoxsetupProcess, DosboxFindsTheConfigurationDosboxReads) {
+  const std::string home = root / "home";
+  root.WriteFile("home/.dosbox/dosbox-0.74-2.conf", "[autoexec]\nmount c /nowhere\n");
+  root.WriteFile("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + root / "c" + "\n");
+  ProgramRun run = Run({"--dosbox", "--check", "../bbs"}, {{"HOME", home.c_str()}});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "moxsetup: drives from the emulator configuration " + home +
+                         "/.dosbox/dosbox-0.74-3.conf\n");
+  EXPECT_EQ(Lines(run.out)[2], "Searching for C:\\BBS\\PKZIP.EXE...Found!") << run.out;
+  // A report that checks nothing does not name it.
+  run = Run({"--dosbox", "--print", "../bbs"}, {{"HOME", home.c_str()}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+
+  const std::string empty = root / "empty";
+  root.MakeFolder("empty");
+  run = Run({"--dosbox", "--check", "../bbs"}, {{"HOME", empty.c_str()}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "moxsetup: no DOSBox configuration in " + empty +
+                         "/.dosbox: DOSBox writes its dosbox-VERSION.conf there when it first "
+                         "starts as this user; start it once, or name the file with "
+                         "--dosbox-conf FILE\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

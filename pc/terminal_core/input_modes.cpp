@@ -44,10 +44,11 @@ EightBitMeta MetaOfTerminal(bool hasMetaKey) {
 }
 
 Multiplexer MultiplexerOf(const char* tmux, const char* sty, std::string_view term) {
-  if (tmux != nullptr && *tmux != '\0') return Multiplexer::kTmux;
-  if ((sty != nullptr && *sty != '\0') || term.starts_with("screen")) {
-    return Multiplexer::kGnuScreen;
-  }
+  const bool inTmux = tmux != nullptr && *tmux != '\0';
+  const bool inScreen = sty != nullptr && *sty != '\0';
+  // One inside the other leaves both variables set: tmux's TERM tells the inner one.
+  if (inTmux && (!inScreen || term.starts_with("tmux"))) return Multiplexer::kTmux;
+  if (inScreen || term.starts_with("screen")) return Multiplexer::kGnuScreen;
   return Multiplexer::kNone;
 }
 

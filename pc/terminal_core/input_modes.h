@@ -53,7 +53,8 @@ enum class Multiplexer { kNone, kTmux, kGnuScreen };
 
 // From the variables TMUX and STY (null where unset) and TERM: tmux sets TMUX; GNU screen
 // sets STY, and its TERM (screen, screen-256color, ...) says it over ssh too, where STY
-// does not come. A TERM of screen inside tmux is tmux's.
+// does not come. A TERM of screen inside tmux is tmux's. Where one runs inside the other
+// both variables are set, and the inner one is tmux only where TERM names tmux.
 Multiplexer MultiplexerOf(const char* tmux, const char* sty, std::string_view term);
 
 // The user's setting ("on", "off"; anything else, or null, for the default) decides; by

@@ -91,6 +91,10 @@ TEST(InputModes, TheMultiplexerAndTheMouseFromTheEnvironment) {
       {nullptr,            "12.pts-1.host",  "xterm-256color",  Multiplexer::kGnuScreen},
       {nullptr,            nullptr,          "screen-256color", Multiplexer::kGnuScreen},  // over ssh
       {nullptr,            nullptr,          "screen.xterm-256color", Multiplexer::kGnuScreen},
+      // One inside the other: the inner one's TERM.
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "tmux-256color", Multiplexer::kTmux},
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "screen",     Multiplexer::kGnuScreen},
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "xterm-256color", Multiplexer::kGnuScreen},
   };
   // clang-format on
   for (const Case& c : cases) {

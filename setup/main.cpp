@@ -96,10 +96,11 @@ constexpr const char* kUsage =
     "lone Esc until the next key; MOXSETUP_MOUSE=on turns it on there too (Esc\n"
     "then needs pressing twice), MOXSETUP_MOUSE=off turns it off anywhere.\n"
     "\n"
-    "Alt+S inside tmux or GNU screen, in an xterm as it comes: the multiplexer\n"
-    "keeps to itself the program's request that Alt send Esc and the key, and\n"
-    "xterm sends Alt+S as an accented letter. Set xterm's metaSendsEscape\n"
-    "resource (XTerm*metaSendsEscape: true), or save with Esc and then Y.\n"
+    "Alt+S inside tmux, in an xterm as it comes: tmux keeps to itself the\n"
+    "program's request that Alt send Esc and the key (unless its option\n"
+    "allow-passthrough is on), and xterm sends Alt+S as an accented letter. Set\n"
+    "xterm's metaSendsEscape resource (XTerm*metaSendsEscape: true), or save\n"
+    "with Esc and then Y. Inside GNU screen Alt+S saves.\n"
     "\n"
     "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 

@@ -75,7 +75,9 @@ class XTerminal:
         self.display = start_xvfb(test)
         self.state = test.temp_folder(prefix)
         self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
-        self.env.pop("TERM", None)
+        # The terminal's own, outside any multiplexer that the tests themselves run in.
+        for name in ("TERM", "TMUX", "STY", "MOXSETUP_MOUSE"):
+            self.env.pop(name, None)
 
     def find_window(self):
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid",

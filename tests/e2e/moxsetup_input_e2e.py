@@ -1,6 +1,8 @@
 """End-to-end tests of what reaches the real moxsetup from the terminal: what a terminal
 sends that is no key, and bursts of keys faster than any hand. The program runs in a tmux
-pane under the terminal types whose terminfo entries announce either kind of mouse report.
+pane under the terminal types whose terminfo entries announce either kind of mouse report,
+in GNU screen in such a pane, or (PtyInputTest) on a pseudo-terminal whose other end is
+the test, which sends the terminal's answers and pastes exactly when it means to.
 The program is named by MOXSETUP_PROGRAM, as for moxsetup_e2e.py.
 
 Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_input_e2e.py \\
@@ -113,6 +115,8 @@ class MoxsetupInputTest(TestCase):
         s.wait_for_anywhere(QUESTION)
 
     def start_in_gnu_screen(self, inner=""):
+        """moxsetup in GNU screen (no configuration of the user's) in the tmux pane; inner
+        goes before the program's name on screen's command line."""
         if shutil.which("screen") is None:
             raise AssertionError("missing screen: scripts/bootstrap test installs it")
         command = "SCREENDIR=%s screen -c /dev/null %s%s" % (
@@ -146,14 +150,7 @@ class MoxsetupInputTest(TestCase):
         # The program asks for the keypad's application mode; tmux then sends the cursor
         # keys and the keypad in their application forms (GNU screen, here in a tmux pane,
         # too), Home, End, Insert and Delete as before.
-        if term == "screen":
-            if shutil.which("screen") is None:
-                raise AssertionError("missing screen: scripts/bootstrap test installs it")
-            command = "SCREENDIR=%s screen -c /dev/null %s" % (
-                shlex.quote(self.temp_folder("mox-e2e-screen-")), shlex.quote(PROGRAM))
-            s = self.start("tmux-256color", command)
-        else:
-            s = self.start(term)
+        s = self.start_in_gnu_screen() if term == "screen" else self.start(term)
         self.assertEqual(s.display("#{keypad_flag} #{keypad_cursor_flag}"), "1 1")
         # In the work path "C:\WORK": Insert (the insert mode) puts an X in before the W,
         # Delete takes the C out, the keypad's digits go in before the colon and its Enter

@@ -260,6 +260,30 @@ TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
   // clang-format on
 }
 
+// xterm's 8-bit Meta sends Alt with a letter as that letter's code + 128 ("\u00f3" for
+// Alt+S): such characters are typed as characters, and counted, so that a program inside a
+// multiplexer (which keeps the request for Esc and the key to itself) can say why Alt+S
+// did not save. Pasted ones are not counted; others are not such forms.
+TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
+  // clang-format off
+  const struct {
+    std::string bytes;
+    unsigned long forms;
+    std::string keys;
+  } cases[] = {
+      {"\xc3\xb3",                        1, "character 162 (162,0)"},  // Alt+S: "\u00f3"
+      {"\xc3\xa1\xc3\xba\xc3\x93",          3, "character 160 (160,0); character 163 (163,0)"},  // Alt+A, Alt+Z, Alt+Shift+S
+      {"\xc3\xa0\xc3\xbb\xc3\x80\xc2\xa0",    0, "character 133 (133,0); character 150 (150,0); character 255 (255,0)"},
+      {"\x1b[200~\xc3\xb3\x1b[201~",        0, "character 162 (162,0)"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    KeyDecoder decoder(25ms);
+    EXPECT_EQ(Feed(decoder, {{c.bytes}}), c.keys) << Shown({{c.bytes}});
+    EXPECT_EQ(decoder.EightBitAltForms(), c.forms) << Shown({{c.bytes}});
+  }
+}
+
 // A framed paste is text: its characters typed, its control characters no keys at all.
 TEST(KeyDecoder, APasteIsTextOnly) {
   const std::string start = "\x1b[200~", end = "\x1b[201~";

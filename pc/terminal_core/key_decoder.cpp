@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pc/terminal_core/glyph_table.h"
+#include "pc/terminal_core/sequence_numbers.h"
 
 namespace pc::terminal {
 
@@ -63,22 +64,6 @@ bool IsFinalByte(unsigned char b) {
 }
 bool IsStringIntroducer(unsigned char b) {
   return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
-}
-
-// The numbers of "n;n;n", each cut to kLargestParameter; none when anything else is there.
-std::optional<std::vector<int>> Numbers(std::string_view s) {
-  std::vector<int> numbers(1, 0);
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      int& n = numbers.back();
-      n = std::min(n * 10 + (c - '0'), kLargestParameter);
-    } else if (c == ';' && numbers.size() < 8) {
-      numbers.push_back(0);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return numbers;
 }
 
 }  // namespace
@@ -623,7 +608,7 @@ void KeyDecoder::ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool 
 
 bool KeyDecoder::MouseReport(std::string_view parameters, char final) {
   if (final != 'M' && final != 'm') return false;
-  std::optional<std::vector<int>> p = Numbers(parameters);
+  std::optional<std::vector<int>> p = SequenceNumbers(parameters);
   if (!p || p->size() != 3 || (*p)[1] < 1 || (*p)[2] < 1) return false;
   const int b = (*p)[0];
   const bool motion = (b & (32 | 64)) != 0;  // moves, with or without a button, and the wheel

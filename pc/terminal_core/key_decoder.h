@@ -63,6 +63,7 @@
 
 #include "pc/machine.h"
 #include "pc/terminal_core/key_tables.h"
+#include "pc/terminal_core/sequence_numbers.h"
 #include "pc/terminal_core/terminal_answers.h"
 
 namespace pc::terminal {
@@ -77,8 +78,6 @@ inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 // terminal of 9,999 x 9,999 cells 17, and xterm's device attributes, which list all it
 // can do, 36.
 inline constexpr std::size_t kLongestSequence = 64;
-// A number in a sequence is cut to this.
-inline constexpr int kLargestParameter = 9999;
 
 // A paste without its end ends once nothing has come for this long: a link that stalls for
 // seconds in the middle of a paste still brings the rest of it.

@@ -1,30 +1,14 @@
 #include "pc/terminal_core/terminal_answers.h"
 
-#include <algorithm>
 #include <optional>
+
+#include "pc/terminal_core/sequence_numbers.h"
 
 namespace pc::terminal {
 
 namespace {
 
-constexpr int kLargestNumber = 9999;
 constexpr std::size_t kMostModeStates = 16;
-
-// The numbers of "n;n;n", each cut to kLargestNumber; none when anything else is there.
-std::optional<std::vector<int>> Numbers(std::string_view s) {
-  std::vector<int> numbers(1, 0);
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      int& n = numbers.back();
-      n = std::min(n * 10 + (c - '0'), kLargestNumber);
-    } else if (c == ';' && numbers.size() < 8) {
-      numbers.push_back(0);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return numbers;
-}
 
 // Each form reads a body of its family: true when the body is of its form.
 bool DeviceAttributes(std::string_view body, TerminalAnswers& answers) {
@@ -35,13 +19,13 @@ bool DeviceAttributes(std::string_view body, TerminalAnswers& answers) {
 
 bool KeyboardFlags(std::string_view body, TerminalAnswers& answers) {
   if (body.back() != 'u') return false;
-  if (Numbers(body.substr(0, body.size() - 1))) answers.keyboardProtocol = true;
+  if (SequenceNumbers(body.substr(0, body.size() - 1))) answers.keyboardProtocol = true;
   return true;
 }
 
 bool ModeState(std::string_view body, TerminalAnswers& answers) {
   if (body.size() < 2 || body.substr(body.size() - 2) != "$y") return false;
-  const std::optional<std::vector<int>> p = Numbers(body.substr(0, body.size() - 2));
+  const std::optional<std::vector<int>> p = SequenceNumbers(body.substr(0, body.size() - 2));
   if (p && p->size() == 2 && answers.modeStates.size() < kMostModeStates) {
     answers.modeStates.emplace_back((*p)[0], (*p)[1]);
   }

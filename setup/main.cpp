@@ -92,9 +92,23 @@ constexpr const char* kUsage =
     "the terminal's theme; MOXSETUP_COLOURS=terminal keeps the terminal's own 16\n"
     "colours instead.\n"
     "\n"
+    "Mouse: on, except inside GNU screen, where mouse reports make screen hold a\n"
+    "lone Esc until the next key; MOXSETUP_MOUSE=on turns it on there too (Esc\n"
+    "then needs pressing twice), MOXSETUP_MOUSE=off turns it off anywhere.\n"
+    "\n"
+    "Alt+S inside tmux, in an xterm as it comes: tmux keeps to itself the\n"
+    "program's request that Alt send Esc and the key (unless its option\n"
+    "allow-passthrough is on), and xterm sends Alt+S as an accented letter. Set\n"
+    "xterm's metaSendsEscape resource (XTerm*metaSendsEscape: true), or save\n"
+    "with Esc and then Y. Inside GNU screen Alt+S saves.\n"
+    "\n"
     "Needs a terminal of at least 80 columns and 24 rows. See moxsetup(1).\n";
 
 constexpr const char* kHint = "Try 'moxsetup --help' for more information.\n";
+constexpr const char* kAltHint =
+    "inside tmux or GNU screen, xterm sends Alt+S as an accented letter (\"o\" with an "
+    "acute) unless its metaSendsEscape resource is true (XTerm*metaSendsEscape: true); "
+    "Esc and then Y saves there too";
 
 void Say(const std::string& text) {
   std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
@@ -184,6 +198,9 @@ int RunEditor() {
   if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
     Say(note);
   }
+  // Inside tmux or GNU screen, xterm with its defaults sends Alt+S as a letter of its own,
+  // which no program can tell from that letter typed.
+  if (machine->AltMayHaveComeAsCharacters()) Say(kAltHint);
   return machine->ExitStatus(outcome);
 }
 

@@ -130,7 +130,10 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   }
   const char* term = std::getenv("TERM");
   PrepareOutput(term != nullptr ? term : "");
-  mouseCapable_ = !StringCapability("kmous").empty();
+  multiplexer_ =
+      MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"), term != nullptr ? term : "");
+  mouseCapable_ = !StringCapability("kmous").empty() &&
+                  MouseWanted(std::getenv(SettingVariable("MOUSE").c_str()), multiplexer_);
   mouse.installed = mouseCapable_;
   // A crash from here on gives the terminal back: the terminal's answers are read before
   // the input modes are known, and what is switched on later joins the restore text then.
@@ -145,7 +148,6 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   screen_.OfferQuit(true);  // until the program runs
   start_ = Clock::now();
   deadline_ = start_;
-  lastInput_ = start_;
   // The first frame is the program's: nothing is drawn before it but the notice.
   if (screen_.ShowsNotice()) Refresh();
 }
@@ -153,7 +155,7 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
 void TerminalMachine::PrepareOutput(const std::string& term) {
   const bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
   strings_ = std::make_unique<TerminfoStrings>(term, multiplexed);
-  const char* colours = std::getenv(ColourVariable().c_str());
+  const char* colours = std::getenv(SettingVariable("COLOURS").c_str());
   const ColourMode mode =
       ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0, term);
   // A terminal that wraps as soon as its last cell is written is kept from wrapping, so
@@ -178,7 +180,7 @@ void TerminalMachine::PrepareOutput(const std::string& term) {
   screen_.Resize(columns_, rows_);
 }
 
-std::string TerminalMachine::ColourVariable() const {
+std::string TerminalMachine::SettingVariable(std::string_view setting) const {
   // MOXSETUP_COLOURS for moxsetup: the program's name in capitals.
   std::string name;
   for (char c : programName_) {
@@ -186,7 +188,7 @@ std::string TerminalMachine::ColourVariable() const {
                                   ? std::toupper(static_cast<unsigned char>(c))
                                   : '_');
   }
-  return name + "_COLOURS";
+  return name + "_" + std::string(setting);
 }
 
 std::string TerminalMachine::CursorStyleReset() const {
@@ -229,16 +231,20 @@ void TerminalMachine::AskAboutInput() {
   // held back for a line end. The program does not wait for them: its first frame goes out
   // at once, and the answers are read with the keys (TakeAnswers), so that a terminal that
   // answers nothing does not hold the start up.
+  // The decoder awaits the answers for longer than the modes wait for them: bytes of an
+  // answer that comes late, or split, are never keys.
   SendControl(InputModesQuery());
-  answersDue_ = Clock::now() + kAnswerWait;
-  answersAwaited_ = true;
+  lastInput_ = Clock::now();
+  decoder_.AwaitAnswers();
+  answersDue_ = lastInput_ + kAnswerWait;
+  modesPending_ = true;
 }
 
 void TerminalMachine::TakeAnswers(Clock::time_point now) {
   if (!decoder_.Answers().deviceAttributes && now < answersDue_ && !inputClosed_) return;
-  answersAwaited_ = false;
+  modesPending_ = false;
   if (!open_) return;
-  inputModes_ = InputModes(decoder_.Answers());
+  inputModes_ = InputModes(decoder_.Answers(), multiplexer_);
   SendControl(inputModes_.Enable());
   PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
 }
@@ -439,12 +445,11 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
     if (wake == WakeOn::kEvent && decoder_.HasEvent()) return;
     if (wake == WakeOn::kKey && (decoder_.HasKeyEvent() || KeyStrokeWaiting())) return;
     Clock::time_point now = Clock::now();
-    if (answersAwaited_) TakeAnswers(now);
+    if (modesPending_) TakeAnswers(now);
     // An Esc, an unfinished sequence or a paste is settled once nothing has followed it for
-    // its delay, and the wait ends no later than that. While the start's answers are
-    // awaited nothing is settled: an answer that a network has split stays whole instead of
-    // breaking into typed characters at the escape delay.
-    if (!answersAwaited_ && decoder_.Waiting() && now - lastInput_ >= decoder_.SettleDelay()) {
+    // its delay (which the decoder makes longer while the start's answers are awaited), and
+    // the wait ends no later than that.
+    if (decoder_.Waiting() && now - lastInput_ >= decoder_.SettleDelay()) {
       decoder_.Quiet(std::chrono::duration_cast<Duration>(now - lastInput_));
       continue;
     }
@@ -456,10 +461,10 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
       return;
     }
     Clock::time_point wakeAt = until;
-    if (answersAwaited_) {
-      wakeAt = std::min(wakeAt, answersDue_);
-    } else if (decoder_.Waiting()) {
-      wakeAt = std::min(wakeAt, lastInput_ + decoder_.SettleDelay());
+    if (modesPending_) wakeAt = std::min(wakeAt, answersDue_);
+    if (decoder_.Waiting()) {
+      wakeAt =
+          std::min(wakeAt, lastInput_ + std::chrono::ceil<Clock::duration>(decoder_.SettleDelay()));
     }
     const int ms =
         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count());
@@ -486,12 +491,10 @@ void TerminalMachine::ReadInput() {
     EndBySignal(SIGHUP);
   }
   const Clock::time_point now = Clock::now();
-  // While the start's answers are awaited, what comes is one burst (see AwaitInput).
-  decoder_.Feed(
-      std::string_view(bytes, static_cast<std::size_t>(n)),
-      answersAwaited_ ? Duration(0) : std::chrono::duration_cast<Duration>(now - lastInput_));
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)),
+                std::chrono::duration_cast<Duration>(now - lastInput_));
   lastInput_ = now;
-  if (answersAwaited_) TakeAnswers(now);
+  if (modesPending_) TakeAnswers(now);
 }
 
 void TerminalMachine::Refresh() {

@@ -82,6 +82,13 @@ class TerminalMachine final : public Machine {
   };
   const Counters& Counts() const { return counters_; }
 
+  // Whether, inside a multiplexer, a typed character was one that xterm's 8-bit Meta sends
+  // for Alt with a letter (Alt+S as U+00F3): then the terminal outside may be sending Alt
+  // that way, which the multiplexer did not let the program change.
+  bool AltMayHaveComeAsCharacters() const {
+    return multiplexer_ != Multiplexer::kNone && decoder_.EightBitAltForms() > 0;
+  }
+
  private:
   friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
                                                                VisibleTextCall visible);
@@ -92,7 +99,9 @@ class TerminalMachine final : public Machine {
   // The terminal's side of the output: its strings, the screen writer, and what goes out
   // when the terminal is taken and handed back.
   void PrepareOutput(const std::string& term);
-  std::string ColourVariable() const;
+  // The environment variable of one of the program's settings: MOXSETUP_COLOURS for
+  // moxsetup's COLOURS.
+  std::string SettingVariable(std::string_view setting) const;
   std::string CursorStyleReset() const;
   std::string CrashRestoreText() const;
   void EnterProgramModes();
@@ -130,7 +139,8 @@ class TerminalMachine final : public Machine {
   bool unicode_ = false;
   bool open_ = false;
   InputModes inputModes_;
-  bool answersAwaited_ = false;  // the start's questions are out and their answers not in
+  bool modesPending_ = false;  // the start's questions are out and the modes not yet switched
+  Multiplexer multiplexer_ = Multiplexer::kNone;
   Clock::time_point answersDue_;
   bool mouseCapable_ = false;
   bool mouseOn_ = false;

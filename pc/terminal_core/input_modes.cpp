@@ -13,6 +13,26 @@ std::string Private(int mode, char final) {
   return "\033[?" + std::to_string(mode) + final;
 }
 
+// What a multiplexer passes on to the terminal outside it, or nothing for none.
+std::string PassedOn(Multiplexer multiplexer, const std::string& text) {
+  switch (multiplexer) {
+    case Multiplexer::kGnuScreen:
+      return "\033P" + text + "\033\\";
+    case Multiplexer::kTmux: {
+      // Each Esc inside is doubled.
+      std::string doubled;
+      for (char c : text) {
+        if (c == '\033') doubled += c;
+        doubled += c;
+      }
+      return "\033Ptmux;" + doubled + "\033\\";
+    }
+    case Multiplexer::kNone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string_view InputModesQuery() {
@@ -23,7 +43,23 @@ EightBitMeta MetaOfTerminal(bool hasMetaKey) {
   return hasMetaKey ? EightBitMeta::kStrayBytes : EightBitMeta::kNone;
 }
 
-InputModes::InputModes(const TerminalAnswers& answers) {
+Multiplexer MultiplexerOf(const char* tmux, const char* sty, std::string_view term) {
+  const bool inTmux = tmux != nullptr && *tmux != '\0';
+  const bool inScreen = sty != nullptr && *sty != '\0';
+  // One inside the other leaves both variables set: tmux's TERM tells the inner one.
+  if (inTmux && (!inScreen || term.starts_with("tmux"))) return Multiplexer::kTmux;
+  if (inScreen || term.starts_with("screen")) return Multiplexer::kGnuScreen;
+  return Multiplexer::kNone;
+}
+
+bool MouseWanted(const char* setting, Multiplexer multiplexer) {
+  const std::string_view s = setting != nullptr ? setting : "";
+  if (s == "on") return true;
+  if (s == "off") return false;
+  return multiplexer != Multiplexer::kGnuScreen;
+}
+
+InputModes::InputModes(const TerminalAnswers& answers, Multiplexer multiplexer) {
   // Undone in the reverse order: each piece of disable_ goes in front.
   auto add = [this](const std::string& on, const std::string& off) {
     enable_ += on;
@@ -40,6 +76,15 @@ InputModes::InputModes(const TerminalAnswers& answers) {
       default:  // set already, fixed, or not known to the terminal
         break;
     }
+  }
+  if (multiplexer != Multiplexer::kNone) {
+    // The terminal outside answered nothing: its state is saved and restored.
+    std::string on, off;
+    for (int mode : kAltModes) {
+      on += Private(mode, 's') + Private(mode, 'h');
+      off = Private(mode, 'r') + off;
+    }
+    add(PassedOn(multiplexer, on), PassedOn(multiplexer, off));
   }
   add(Private(kBracketedPaste, 'h'), Private(kBracketedPaste, 'l'));
   if (answers.keyboardProtocol) {

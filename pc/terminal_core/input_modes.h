@@ -16,6 +16,15 @@
 //   "disambiguate" flag pushed (Esc [ > 1 u), popped again at the end (Esc [ < u).
 // Disable undoes Enable in the reverse order; after a stop and continue Enable is sent
 // again.
+//
+// A multiplexer (tmux, GNU screen) keeps the Alt modes to itself: the terminal outside,
+// xterm among them, then sends Alt with a letter as a character of its own (Alt+S as
+// U+00F3), which no program can tell from that letter typed. Inside one the Alt modes
+// also go to the terminal outside, saved, set and restored, through the multiplexer's way
+// of passing a string on (Esc P ... Esc \ in GNU screen; Esc P tmux; ... in tmux, which
+// passes it only where its allow-passthrough option is on). Mouse tracking inside GNU
+// screen makes screen hold a lone Esc until the next byte, so there the mouse is off
+// unless the user asks for it (MouseWanted).
 #pragma once
 
 #include <chrono>
@@ -40,11 +49,23 @@ std::string_view InputModesQuery();
 // terminals are asked for Esc and the key instead (1036).
 EightBitMeta MetaOfTerminal(bool hasMetaKey);
 
+enum class Multiplexer { kNone, kTmux, kGnuScreen };
+
+// From the variables TMUX and STY (null where unset) and TERM: tmux sets TMUX; GNU screen
+// sets STY, and its TERM (screen, screen-256color, ...) says it over ssh too, where STY
+// does not come. A TERM of screen inside tmux is tmux's. Where one runs inside the other
+// both variables are set, and the inner one is tmux only where TERM names tmux.
+Multiplexer MultiplexerOf(const char* tmux, const char* sty, std::string_view term);
+
+// The user's setting ("on", "off"; anything else, or null, for the default) decides; by
+// default the mouse is on except inside GNU screen.
+bool MouseWanted(const char* setting, Multiplexer multiplexer);
+
 class InputModes {
  public:
   // Before anything is known: nothing switched.
   InputModes() = default;
-  explicit InputModes(const TerminalAnswers& answers);
+  explicit InputModes(const TerminalAnswers& answers, Multiplexer multiplexer = Multiplexer::kNone);
 
   const std::string& Enable() const { return enable_; }
   const std::string& Disable() const { return disable_; }

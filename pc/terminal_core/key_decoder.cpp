@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pc/terminal_core/glyph_table.h"
+#include "pc/terminal_core/sequence_numbers.h"
 
 namespace pc::terminal {
 
@@ -65,30 +66,7 @@ bool IsStringIntroducer(unsigned char b) {
   return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
 }
 
-// The numbers of "n;n;n", each cut to kLargestParameter; none when anything else is there.
-std::optional<std::vector<int>> Numbers(std::string_view s) {
-  std::vector<int> numbers(1, 0);
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      int& n = numbers.back();
-      n = std::min(n * 10 + (c - '0'), kLargestParameter);
-    } else if (c == ';' && numbers.size() < 8) {
-      numbers.push_back(0);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return numbers;
-}
-
 }  // namespace
-
-int TerminalAnswers::ModeState(int mode) const {
-  for (const auto& [m, state] : modeStates) {
-    if (m == mode) return state;
-  }
-  return -1;
-}
 
 KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table, EightBitMeta meta)
     : escapeDelay_(escapeDelay), table_(std::move(table)), meta_(meta) {}
@@ -102,12 +80,28 @@ InputEvent KeyDecoder::TakeEvent() {
 
 void KeyDecoder::Feed(std::string_view bytes, Duration elapsed) {
   if (bytes.empty()) return;
-  if (Waiting() && elapsed >= SettleDelay()) Settle();
+  if (Settles(elapsed)) Settle();
+  if (answersAwaited_) sinceAsked_ += elapsed;
   for (char c : bytes) Byte(static_cast<unsigned char>(c));
 }
 
 void KeyDecoder::Quiet(Duration quiet) {
-  if (Waiting() && quiet >= SettleDelay()) Settle();
+  if (Settles(quiet)) Settle();
+}
+
+void KeyDecoder::AwaitAnswers() {
+  answersAwaited_ = true;
+  sinceAsked_ = Duration(0);
+}
+
+bool KeyDecoder::Settles(Duration quiet) {
+  if (answersAwaited_ && sinceAsked_ + quiet >= kAnswerPatience) answersAwaited_ = false;
+  return Waiting() && !answersAwaited_ && quiet >= (pasting_ ? kPasteQuiet : escapeDelay_);
+}
+
+Duration KeyDecoder::SettleDelay() const {
+  const Duration delay = pasting_ ? Duration(kPasteQuiet) : escapeDelay_;
+  return answersAwaited_ ? std::max(delay, Duration(kAnswerPatience) - sinceAsked_) : delay;
 }
 
 void KeyDecoder::Settle() {
@@ -144,6 +138,7 @@ void KeyDecoder::Drop() {
   alt_ = false;
   sequence_.clear();
   stringBody_ = false;
+  stringLong_ = false;
   stringEscape_ = false;
 }
 
@@ -182,6 +177,9 @@ void KeyDecoder::Byte(unsigned char b) {
     case State::kOverlong:
       InOverlong(b);
       return;
+    case State::kBroken:
+      InBroken(b);
+      return;
   }
 }
 
@@ -208,7 +206,7 @@ void KeyDecoder::InOldMouse(unsigned char b) {
 void KeyDecoder::InString(unsigned char b) {
   if (stringEscape_) {
     if (b == '\\') {
-      Drop();
+      EndString();
     } else {
       // An Esc that is no terminator ends the string and begins what follows.
       Drop();
@@ -218,9 +216,34 @@ void KeyDecoder::InString(unsigned char b) {
   } else if (b == kEsc) {
     stringEscape_ = true;
   } else if (b == 0x07) {
-    Drop();
+    EndString();
   } else {
     stringBody_ = true;
+    // Only a body short enough to be an answer is kept; the rest is dropped as it comes.
+    if (sequence_.size() <= kLongestSequence) {
+      Append(b);
+    } else {
+      stringLong_ = true;
+    }
+  }
+}
+
+void KeyDecoder::EndString() {
+  const char introducer = sequence_[0];
+  const std::string body = sequence_.substr(1);
+  const bool whole = !stringLong_;
+  Drop();
+  if (!whole) return;
+  if (introducer == 'P') Answer(AnswerFamily::kDeviceControl, body);
+  if (introducer == ']') Answer(AnswerFamily::kSystemCommand, body);
+}
+
+void KeyDecoder::InBroken(unsigned char b) {
+  // The rest of a broken answer, up to its final byte; an Esc begins what follows.
+  if (b == kEsc) {
+    Restart(b);
+  } else if (IsFinalByte(b)) {
+    Drop();
   }
 }
 
@@ -251,7 +274,11 @@ void KeyDecoder::Text(unsigned char b) {
       utf8Got_ = true;
       utf8Low_ = 0x80, utf8High_ = 0xBF;
       // Alt with a character that no PC key types has no code: nothing.
-      if (--utf8Left_ == 0 && !utf8Alt_) Typed(utf8_);
+      if (--utf8Left_ == 0 && !utf8Alt_) {
+        const char32_t lower = utf8_ | 0x20;
+        if (!pasting_ && lower >= 0xE1 && lower <= 0xFA) ++eightBitAltForms_;
+        Typed(utf8_);
+      }
       return;
     }
     utf8Left_ = 0;
@@ -307,7 +334,6 @@ void KeyDecoder::Meta(unsigned char b) {
 
 void KeyDecoder::StartPaste() {
   pasting_ = true;
-  pasteLength_ = 0;
   pasteEndMatched_ = 0;
   utf8Left_ = 0;
   utf8Broken_ = false;
@@ -322,11 +348,6 @@ void KeyDecoder::EndPaste() {
 
 void KeyDecoder::PasteByte(unsigned char b) {
   static constexpr std::string_view kPasteEnd = "\x1b[201~";
-  if (++pasteLength_ > kLongestPaste) {
-    EndPaste();
-    Byte(b);
-    return;
-  }
   if (b == static_cast<unsigned char>(kPasteEnd[pasteEndMatched_])) {
     if (++pasteEndMatched_ == kPasteEnd.size()) EndPaste();
     return;
@@ -398,7 +419,13 @@ void KeyDecoder::InCsi(unsigned char b) {
     return;
   }
   if (!IsParameterByte(b) && !IsIntermediateByte(b)) {
-    Restart(b);
+    if (answersAwaited_ && b != kEsc) {
+      // An answer with junk inside: none of it may become keys.
+      Drop();
+      state_ = State::kBroken;
+    } else {
+      Restart(b);
+    }
     return;
   }
   if (sequence_.size() >= kLongestSequence) {
@@ -408,8 +435,9 @@ void KeyDecoder::InCsi(unsigned char b) {
   }
   Append(b);
   // rxvt ends its Shift sequences with '$', which other terminals' sequences hold only
-  // after more than digits.
-  if (b == '$' && sequence_.find_first_not_of("0123456789", 1) == sequence_.size() - 1 &&
+  // after more than digits; an answer awaited may go on after it.
+  if (b == '$' && !answersAwaited_ &&
+      sequence_.find_first_not_of("0123456789", 1) == sequence_.size() - 1 &&
       sequence_.size() > 2) {
     Finish();
   }
@@ -448,7 +476,7 @@ void KeyDecoder::Finish() {
     return;
   }
   if (body.size() >= 3 && body[0] == '[' && body[1] == '?') {
-    Answer(std::string_view(body).substr(2));
+    Answer(AnswerFamily::kPrivateCsi, std::string_view(body).substr(2));
     return;
   }
   if (body.size() >= 2 && body[0] == '[' && body.back() == 'u') {
@@ -459,26 +487,12 @@ void KeyDecoder::Finish() {
   // nothing.
 }
 
-void KeyDecoder::Answer(std::string_view body) {
-  // body: what follows "Esc [ ?", the final byte included. The device attributes are asked
-  // last, so their answer ends the answers: what comes after it answers nothing asked.
+void KeyDecoder::Answer(AnswerFamily family, std::string_view body) {
+  // The device attributes are asked last, so their answer ends the answers: what comes
+  // after it answers nothing asked.
   if (answers_.deviceAttributes) return;
-  const char final = body.back();
-  std::string_view parameters = body.substr(0, body.size() - 1);
-  if (final == 'c') {
-    answers_.deviceAttributes = true;
-    return;
-  }
-  if (final == 'u') {
-    if (Numbers(parameters)) answers_.keyboardProtocol = true;
-    return;
-  }
-  if (final == 'y' && !parameters.empty() && parameters.back() == '$') {
-    std::optional<std::vector<int>> p = Numbers(parameters.substr(0, parameters.size() - 1));
-    if (p && p->size() == 2 && answers_.modeStates.size() < 16) {
-      answers_.modeStates.emplace_back((*p)[0], (*p)[1]);
-    }
-  }
+  NoteAnswer(family, body, answers_);
+  if (answers_.deviceAttributes) answersAwaited_ = false;
 }
 
 namespace {
@@ -594,7 +608,7 @@ void KeyDecoder::ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool 
 
 bool KeyDecoder::MouseReport(std::string_view parameters, char final) {
   if (final != 'M' && final != 'm') return false;
-  std::optional<std::vector<int>> p = Numbers(parameters);
+  std::optional<std::vector<int>> p = SequenceNumbers(parameters);
   if (!p || p->size() != 3 || (*p)[1] < 1 || (*p)[2] < 1) return false;
   const int b = (*p)[0];
   const bool motion = (b & (32 | 64)) != 0;  // moves, with or without a button, and the wheel

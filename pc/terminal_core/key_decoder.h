@@ -28,17 +28,26 @@
 // where it begins no character, so that well-formed UTF-8 stays a character.
 //
 // A paste that the terminal frames (bracketed paste, Esc [ 200 ~ ... Esc [ 201 ~) is text
-// and nothing else: its printable characters come as typed characters, and its line ends,
+// and nothing else until its end marker, however long it is and however slowly it comes:
+// its printable characters come as typed characters, as they arrive, and its line ends,
 // Tabs, Escs and other control characters are dropped, so that none acts as a key. A paste
-// whose end does not come ends after kLongestPaste bytes or kPasteQuiet of quiet, as if its
-// end had come.
+// whose end never comes ends after kPasteQuiet of quiet; what it still held (a part of its
+// end marker, a part of a character) is dropped.
 //
 // The progressive keyboard protocol's keys (Esc [ code ; modifiers u), which a terminal
 // sends once asked to, give the same PC keystrokes as the older forms; Esc comes as one of
-// them at once, without the escape delay. Answers to the questions that the terminal
-// machine asks at start (device attributes, the keyboard protocol's flags, the state of a
-// private mode) are no keys: they are noted in Answers(), up to the device attributes'
-// answer, which the machine asks for last; later ones are no keys and are not noted.
+// them at once, without the escape delay.
+//
+// Answers to the questions that the terminal machine asks at start (terminal_answers.h)
+// are no keys: they are noted in Answers(), up to the device attributes' answer, which the
+// machine asks for last; later ones are no keys and are not noted. Once the machine has
+// asked (AwaitAnswers), the answers are awaited until that last one has come, or for
+// kAnswerPatience where it never comes: meanwhile nothing unfinished is settled by the
+// escape delay, so that an answer split across reads, however far apart, stays whole; a
+// sequence broken by a byte its grammar does not allow (a NUL, a character, a control
+// character inside an answer) is dropped up to its final byte, the rest of it with it; and
+// forms that may begin an answer as well as be a key (rxvt's Shift keys, Esc [ 2 $) are
+// no key.
 //
 // No clock, no terminal: a test feeds bytes and durations and looks at the events.
 #pragma once
@@ -54,6 +63,8 @@
 
 #include "pc/machine.h"
 #include "pc/terminal_core/key_tables.h"
+#include "pc/terminal_core/sequence_numbers.h"
+#include "pc/terminal_core/terminal_answers.h"
 
 namespace pc::terminal {
 
@@ -67,29 +78,20 @@ inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 // terminal of 9,999 x 9,999 cells 17, and xterm's device attributes, which list all it
 // can do, 36.
 inline constexpr std::size_t kLongestSequence = 64;
-// A number in a sequence is cut to this.
-inline constexpr int kLargestParameter = 9999;
 
-// A paste without its end ends after this many bytes, or once nothing has come for this
-// long; a terminal writes a paste far faster than that, in reads close together.
-inline constexpr std::size_t kLongestPaste = 64 * 1024;
-inline constexpr std::chrono::milliseconds kPasteQuiet{500};
+// A paste without its end ends once nothing has come for this long: a link that stalls for
+// seconds in the middle of a paste still brings the rest of it.
+inline constexpr std::chrono::seconds kPasteQuiet{10};
+
+// How long after the questions the answers are awaited at most: a terminal across the
+// slowest network has answered by then, and one that answers nothing holds an Esc typed at
+// the start no longer than this.
+inline constexpr std::chrono::seconds kAnswerPatience{2};
 
 // Whether the terminal may send Alt as an 8-bit Meta byte (terminfo's km).
 enum class EightBitMeta {
   kNone,        // no Meta key: high bytes are UTF-8 and nothing else
   kStrayBytes,  // a high byte that begins no character is Meta + key
-};
-
-// What the terminal answered to the questions asked at start.
-struct TerminalAnswers {
-  bool deviceAttributes = false;  // Esc [ ? ... c, which every terminal of the kind answers
-  bool keyboardProtocol = false;  // Esc [ ? flags u: it has the progressive keyboard protocol
-  // Esc [ ? mode ; state $ y, by private mode: 0 not known to it, 1 set, 2 reset, 3 set for
-  // good, 4 reset for good.
-  std::vector<std::pair<int, int>> modeStates;
-  // The answered state of a mode, or -1 when it gave none.
-  int ModeState(int mode) const;
 };
 
 struct InputEvent {
@@ -112,10 +114,15 @@ class KeyDecoder {
   // Nothing has come for this long since the last bytes.
   void Quiet(Duration quiet);
   // An Esc, an unfinished sequence or character, or a paste waits for what follows; Quiet
-  // for SettleDelay() settles it (the escape delay, or kPasteQuiet in a paste).
+  // for SettleDelay() settles it (the escape delay, or kPasteQuiet in a paste, and no
+  // sooner than the answers' patience ends while they are awaited).
   bool Waiting() const { return pasting_ || state_ != State::kGround || utf8Left_ > 0; }
-  Duration SettleDelay() const { return pasting_ ? Duration(kPasteQuiet) : escapeDelay_; }
+  Duration SettleDelay() const;
   bool Pasting() const { return pasting_; }
+
+  // The start's questions have gone out, just after the last bytes fed.
+  void AwaitAnswers();
+  bool AnswersAwaited() const { return answersAwaited_; }
 
   bool HasEvent() const { return !events_.empty(); }
   bool HasKeyEvent() const { return keyEvents_ > 0; }
@@ -124,6 +131,9 @@ class KeyDecoder {
 
   Duration EscapeDelay() const { return escapeDelay_; }
   const TerminalAnswers& Answers() const { return answers_; }
+  // Typed characters that are also what xterm's 8-bit Meta sends for Alt with a letter
+  // (U+00E1 for Alt+A ... U+00FA for Alt+Z, and their capitals), pastes aside.
+  unsigned long EightBitAltForms() const { return eightBitAltForms_; }
 
  private:
   enum class State {
@@ -135,6 +145,7 @@ class KeyDecoder {
     kOldMouse,    // Esc [ M and three bytes to come
     kString,      // inside a string, up to BEL or Esc \ (stringEscape_ after its Esc)
     kOverlong,    // a CSI or SS3 past kLongestSequence, dropped up to its final byte
+    kBroken,      // a CSI broken while answers are awaited, dropped up to its final byte
   };
 
   void Byte(unsigned char b);
@@ -146,13 +157,17 @@ class KeyDecoder {
   void InOldMouse(unsigned char b);
   void InString(unsigned char b);
   void InOverlong(unsigned char b);
+  void InBroken(unsigned char b);
+  // Whether quiet this long after the last bytes settles what waits.
+  bool Settles(Duration quiet);
   void Settle();
   void Drop();
   void Restart(unsigned char b);  // the byte does not belong to the sequence before it
   void Append(unsigned char b);
   void Finish();
   bool MouseReport(std::string_view body, char final);
-  void Answer(std::string_view body);
+  void Answer(AnswerFamily family, std::string_view body);
+  void EndString();
   void ProtocolKey(std::string_view parameters, bool alt);
   // A printable character of the keyboard protocol, with its modifiers.
   void ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool withAlt);
@@ -177,6 +192,7 @@ class KeyDecoder {
   bool alt_ = false;           // an Esc came before the one that starts the sequence
   std::string sequence_;       // after the Esc: '[' or 'O' and what followed
   bool stringBody_ = false;    // the string has more than its introducer
+  bool stringLong_ = false;    // its body is longer than kLongestSequence and not kept
   bool stringEscape_ = false;  // an Esc inside a string, which may begin its terminator
   EightBitMeta meta_;
   char32_t utf8_ = 0;  // a character assembled from bytes
@@ -190,9 +206,11 @@ class KeyDecoder {
   bool utf8Alt_ = false;     // the character follows an Esc
   bool utf8Broken_ = false;  // continuation bytes after an ill-formed start are dropped
   bool pasting_ = false;
-  std::size_t pasteLength_ = 0;
   std::size_t pasteEndMatched_ = 0;  // bytes of the paste's end marker seen so far
+  bool answersAwaited_ = false;
+  Duration sinceAsked_{0};  // from the questions to the last bytes fed
   TerminalAnswers answers_;
+  unsigned long eightBitAltForms_ = 0;
   std::deque<InputEvent> events_;
   std::size_t keyEvents_ = 0;
 };

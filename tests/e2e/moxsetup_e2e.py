@@ -470,7 +470,9 @@ class MoxsetupTest(TestCase):
         for option, needles in (("--help", ["MOXEL.CFG", "MOXSETUP_DRIVE_", "PgDn", "Alt+S",
                                             "[FOLDER]", "--print", "--check", "--dosbox-conf",
                                             "MOXSETUP_DOSBOX_CONF", "--set LINE=VALUE",
-                                            "configuration-management"]),
+                                            "configuration-management",
+                                            "MOXSETUP_MOUSE=on", "pressing twice",
+                                            "metaSendsEscape", "Esc and then Y"]),
                                 ("--version", ["moxsetup 1.8 beta\n"])):
             run = subprocess.run([PROGRAM, option], cwd=self.work, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,

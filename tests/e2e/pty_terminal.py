@@ -51,7 +51,8 @@ class View:
 
 class PtySession:
     """argv runs in the folder cwd on a pseudo-terminal of columns x rows, with env added to
-    the environment (and TERM, LANG as given there); the session ends with the test."""
+    the environment (and TERM, LANG as given there), outside any multiplexer that the tests
+    themselves run in; the session ends with the test."""
 
     def __init__(self, test, argv, cwd, env, columns=80, rows=25):
         self.columns, self.rows = columns, rows
@@ -59,7 +60,7 @@ class PtySession:
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("LC_ALL", "LC_CTYPE", "MOXSETUP_COLOURS", "COLUMNS",
-                                    "LINES")}
+                                    "LINES", "MOXSETUP_MOUSE", "TMUX", "STY")}
         environment.update(env)
         self.process = subprocess.Popen(
             argv, cwd=cwd, env=environment, stdin=slave, stdout=slave, stderr=slave,

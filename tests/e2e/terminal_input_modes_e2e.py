@@ -48,7 +48,9 @@ class Terminal:
     def __init__(self, test, env=None, size=(80, 25)):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
-        environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="")
+        # Outside any multiplexer that the tests themselves run in.
+        environment = {k: v for k, v in os.environ.items() if k not in ("TMUX", "STY")}
+        environment.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="")
         environment.update(env or {})
         self.process = subprocess.Popen([PROBE], stdin=slave, stdout=slave, stderr=slave,
                                         env=environment, start_new_session=True)
@@ -253,7 +255,9 @@ class InputModesTest(TestCase):
                     # Before the questions and the first frame.
                     self.assertIn(KEYPAD_ON, t.out[:asked])
                     t.send(XTERM)
-                    start = t.wait_for(b"70 x 20" if options else b"\x1b[?1000h", asked)
+                    # The modes on: the answers are in (the mouse stays off inside GNU
+                    # screen).
+                    start = t.wait_for(b"70 x 20" if options else PASTE_ON, asked)
                     if not options:
                         # Home, Insert and Delete as st sends them in that mode, an
                         # application cursor key, the keypad's 1 and its Enter.

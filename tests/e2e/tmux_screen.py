@@ -263,7 +263,9 @@ class TmuxSession:
         # The programs show the PC's own colours on a 256-colour terminal unless told to keep
         # the terminal's 16; the goldens and cell checks are in those 16. A test of the
         # palette passes the variable itself (an empty value lets the program choose).
-        chosen = {"MOXSETUP_COLOURS": "terminal", "TERMINAL_PROBE_COLOURS": "terminal"}
+        # The mouse as the program chooses it, whatever the tests' own environment says.
+        chosen = {"MOXSETUP_COLOURS": "terminal", "TERMINAL_PROBE_COLOURS": "terminal",
+                  "MOXSETUP_MOUSE": ""}
         chosen.update(env or {})
         environment = []
         for name, value in chosen.items():

@@ -75,7 +75,9 @@ class XTerminal:
         self.display = start_xvfb(test)
         self.state = test.temp_folder(prefix)
         self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
-        self.env.pop("TERM", None)
+        # The terminal's own, outside any multiplexer that the tests themselves run in.
+        for name in ("TERM", "TMUX", "STY", "MOXSETUP_MOUSE"):
+            self.env.pop(name, None)
 
     def find_window(self):
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid",
@@ -108,17 +110,31 @@ class XTerminal:
 class Xterm(XTerminal):
     """moxsetup (through sh, in folder, with env) in an xterm of 80 x 25 on a display of
     its own, with TERM set to term and the resources given; the shell records the exit
-    status in the state folder."""
+    status in the state folder. With a multiplexer ("tmux" or "screen"), moxsetup runs in
+    it, each with no configuration of the user's, and its standard error goes to a file
+    (stderr())."""
 
     def __init__(self, test, folder, env, term="xterm-256color", resources=(),
-                 print_attributes=0):
+                 print_attributes=0, multiplexer=None):
         super().__init__(test, "mox-e2e-xterm-", TOOLS)
         self.test = test
         screen_file = os.path.join(self.state, "screen")
         exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
-        script = "cd %s && %s %s; echo $? > %s; exec sleep 600" % (
+        self.stderr_file = os.path.join(self.state, "stderr")
+        run = "cd %s && %s %s%s; echo $? > %s" % (
             shlex.quote(folder), exports, shlex.quote(PROGRAM),
+            " 2> %s" % shlex.quote(self.stderr_file) if multiplexer else "",
             shlex.quote(os.path.join(self.state, "status")))
+        if multiplexer == "tmux":
+            # Without its status line, so that the window has the terminal's 25 rows.
+            run = "TMUX_TMPDIR=%s tmux -f /dev/null new-session sh -c %s \\; set status off" % (
+                shlex.quote(self.state), shlex.quote(run))
+        elif multiplexer == "screen":
+            screen_dir = os.path.join(self.state, "screen-sockets")
+            os.makedirs(screen_dir, mode=0o700)
+            run = "SCREENDIR=%s screen -c /dev/null sh -c %s" % (
+                shlex.quote(screen_dir), shlex.quote(run))
+        script = run + "; exec sleep 600"
         self.screen_file = screen_file
         self.process = subprocess.Popen(
             ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
@@ -203,6 +219,10 @@ class Xterm(XTerminal):
                                  "shows:\n%s" % (text, column, row, "\n".join(lines)))
         return lines
 
+    def stderr(self):
+        with open(self.stderr_file, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
     def wait_for_exit(self, timeout=20.0):
         status = os.path.join(self.state, "status")
         if not poll(lambda: os.path.exists(status), bool, timeout):
@@ -282,6 +302,53 @@ class XtermTest(TestCase):
         self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
         with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
             self.assertEqual(f.read(), file_of(DEFAULT_LINES))
+
+    def alt_s_inside(self, multiplexer):
+        """moxsetup in the multiplexer in an xterm with everybody's defaults (TERM=xterm,
+        Alt as xterm's 8-bit Meta), Alt+S typed; the saved file, the exit status, what
+        moxsetup said on stderr and whether Alt+S saved."""
+        if shutil.which(multiplexer) is None:
+            raise AssertionError("missing %s: scripts/bootstrap test installs it" % multiplexer)
+        work, drive_c = self.folders()
+        x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c}, term="xterm",
+                  multiplexer=multiplexer)
+        x.wait_for_text(20, 35, indicator(1))
+        x.keys("alt+s")
+        question = "Would you like to save config?"
+        # The save's path check reports each program "Found!" and ends the program.
+        status = os.path.join(x.state, "status")
+        saved = poll(lambda: os.path.exists(status) or "Found!" in "\n".join(x.lines()),
+                     bool, 5)
+        if not saved:
+            # Alt+S came as a letter, which the first field (digits) refuses: Esc and Y.
+            lines = x.lines()
+            self.assertEqual(x.text(lines, 20, 35, len(indicator(1))), indicator(1),
+                             "\n".join(lines))
+            x.keys("Escape")
+            lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+            self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+            x.keys("y")
+        self.assertEqual(x.wait_for_exit(), 0, "\n".join(x.lines()))
+        with open(os.path.join(work, "MOXEL.CFG"), "rb") as f:
+            self.assertEqual(f.read(), file_of(DEFAULT_LINES))
+        return saved, x.stderr()
+
+    def test_alt_s_inside_gnu_screen_in_xterm_with_its_defaults(self):
+        # GNU screen keeps the request for Esc and the key to itself but passes a string
+        # on to xterm: Alt+S saves, and nothing is said about it.
+        saved, stderr = self.alt_s_inside("screen")
+        self.assertTrue(saved, "Alt+S did not save inside GNU screen")
+        self.assertNotIn("metaSendsEscape", stderr)
+
+    def test_alt_s_inside_tmux_in_xterm_with_its_defaults(self):
+        # tmux as it comes passes nothing on: Alt+S arrives as "\u00f3", which cannot be
+        # told from the letter typed. Esc and then Y saves, and the program says once how
+        # to make Alt+S work there.
+        saved, stderr = self.alt_s_inside("tmux")
+        self.assertFalse(saved, "Alt+S saved inside tmux: the hint is then needless")
+        hints = [line for line in stderr.splitlines() if "metaSendsEscape" in line]
+        self.assertEqual(len(hints), 1, stderr)
+        self.assertIn("Esc and then Y", hints[0])
 
     def test_bright_colours_as_colours_under_the_8_colour_entry(self):
         # Under TERM=xterm (8 colours) bright colours used to go as bold, which xterm draws

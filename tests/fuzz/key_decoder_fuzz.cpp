@@ -95,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       KeyDecoder(kEscapeDelay, pc::terminal::KeyTable(), EightBitMeta::kStrayBytes)};
   KeyDecoder* set = meta ? withMeta : plain;
   KeyDecoder &timed = set[0], &pieces = set[1], &whole = set[2];
+  // Half the inputs come while the start's answers are awaited, as the first bytes of a
+  // run do.
+  if (size % 4 >= 2) {
+    for (KeyDecoder* decoder : {&timed, &pieces, &whole}) decoder->AwaitAnswers();
+  }
   timedEvents.clear();
   piecewise.clear();
   wholeEvents.clear();

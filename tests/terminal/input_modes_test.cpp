@@ -51,6 +51,65 @@ TEST(InputModes, WhatIsSwitchedFollowsWhatTheTerminalAnswered) {
   EXPECT_EQ(InputModes().Disable(), "");
 }
 
+// Inside a multiplexer the Alt modes also go to the terminal outside, through the
+// multiplexer's own way of passing a string on, saved and set at the start and restored at
+// the end; tmux doubles every Esc inside.
+TEST(InputModes, InsideAMultiplexerTheAltModesGoToTheTerminalOutsideToo) {
+  const TerminalAnswers screenAnswers = AnswersTo("\x1b[?1;2c");
+  const InputModes screen(screenAnswers, Multiplexer::kGnuScreen);
+  EXPECT_EQ(screen.Enable(),
+            "\x1b[?1036s\x1b[?1036h\x1b[?1039s\x1b[?1039h"
+            "\x1bP\x1b[?1036s\x1b[?1036h\x1b[?1039s\x1b[?1039h\x1b\\"
+            "\x1b[?2004h");
+  EXPECT_EQ(screen.Disable(),
+            "\x1b[?2004l"
+            "\x1bP\x1b[?1039r\x1b[?1036r\x1b\\"
+            "\x1b[?1039r\x1b[?1036r");
+  const InputModes tmux(AnswersTo("\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?1;2c"), Multiplexer::kTmux);
+  EXPECT_EQ(tmux.Enable(),
+            "\x1b[?1036h\x1b[?1039h"
+            "\x1bPtmux;\x1b\x1b[?1036s\x1b\x1b[?1036h\x1b\x1b[?1039s\x1b\x1b[?1039h\x1b\\"
+            "\x1b[?2004h");
+  EXPECT_EQ(tmux.Disable(),
+            "\x1b[?2004l"
+            "\x1bPtmux;\x1b\x1b[?1039r\x1b\x1b[?1036r\x1b\\"
+            "\x1b[?1039l\x1b[?1036l");
+}
+
+TEST(InputModes, TheMultiplexerAndTheMouseFromTheEnvironment) {
+  struct Case {
+    const char *tmux, *sty, *term;
+    Multiplexer multiplexer;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {nullptr,            nullptr,          "xterm-256color",  Multiplexer::kNone},
+      {"",                 "",               "xterm",           Multiplexer::kNone},
+      {"/tmp/tmux-0/default,1,0", nullptr,   "tmux-256color",   Multiplexer::kTmux},
+      {"/tmp/tmux-0/default,1,0", nullptr,   "screen",          Multiplexer::kTmux},
+      {nullptr,            "12.pts-1.host",  "screen",          Multiplexer::kGnuScreen},
+      {nullptr,            "12.pts-1.host",  "xterm-256color",  Multiplexer::kGnuScreen},
+      {nullptr,            nullptr,          "screen-256color", Multiplexer::kGnuScreen},  // over ssh
+      {nullptr,            nullptr,          "screen.xterm-256color", Multiplexer::kGnuScreen},
+      // One inside the other: the inner one's TERM.
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "tmux-256color", Multiplexer::kTmux},
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "screen",     Multiplexer::kGnuScreen},
+      {"/tmp/tmux-0/default,1,0", "12.pts-1.host", "xterm-256color", Multiplexer::kGnuScreen},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(MultiplexerOf(c.tmux, c.sty, c.term), c.multiplexer) << c.term;
+  }
+  // The mouse: off inside GNU screen only, unless the setting says otherwise.
+  EXPECT_TRUE(MouseWanted(nullptr, Multiplexer::kNone));
+  EXPECT_TRUE(MouseWanted(nullptr, Multiplexer::kTmux));
+  EXPECT_FALSE(MouseWanted(nullptr, Multiplexer::kGnuScreen));
+  EXPECT_FALSE(MouseWanted("", Multiplexer::kGnuScreen));
+  EXPECT_TRUE(MouseWanted("on", Multiplexer::kGnuScreen));
+  EXPECT_FALSE(MouseWanted("off", Multiplexer::kNone));
+  EXPECT_TRUE(MouseWanted("yes please", Multiplexer::kNone));
+}
+
 TEST(InputModes, TheQueryEndsWithTheQuestionEveryTerminalAnswers) {
   EXPECT_EQ(InputModesQuery(), "\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c");
 }

@@ -260,6 +260,30 @@ TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
   // clang-format on
 }
 
+// xterm's 8-bit Meta sends Alt with a letter as that letter's code + 128 ("\u00f3" for
+// Alt+S): such characters are typed as characters, and counted, so that a program inside a
+// multiplexer (which keeps the request for Esc and the key to itself) can say why Alt+S
+// did not save. Pasted ones are not counted; others are not such forms.
+TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
+  // clang-format off
+  const struct {
+    std::string bytes;
+    unsigned long forms;
+    std::string keys;
+  } cases[] = {
+      {"\xc3\xb3",                        1, "character 162 (162,0)"},  // Alt+S: "\u00f3"
+      {"\xc3\xa1\xc3\xba\xc3\x93",          3, "character 160 (160,0); character 163 (163,0)"},  // Alt+A, Alt+Z, Alt+Shift+S
+      {"\xc3\xa0\xc3\xbb\xc3\x80\xc2\xa0",    0, "character 133 (133,0); character 150 (150,0); character 255 (255,0)"},
+      {"\x1b[200~\xc3\xb3\x1b[201~",        0, "character 162 (162,0)"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    KeyDecoder decoder(25ms);
+    EXPECT_EQ(Feed(decoder, {{c.bytes}}), c.keys) << Shown({{c.bytes}});
+    EXPECT_EQ(decoder.EightBitAltForms(), c.forms) << Shown({{c.bytes}});
+  }
+}
+
 // A framed paste is text: its characters typed, its control characters no keys at all.
 TEST(KeyDecoder, APasteIsTextOnly) {
   const std::string start = "\x1b[200~", end = "\x1b[201~";
@@ -280,26 +304,51 @@ TEST(KeyDecoder, APasteIsTextOnly) {
       // Something that begins like its end and is none is text.
       {{{start + "a\x1b[20x" + end}},        "'a' (97,30); '[' (91,26); '2' (50,3); '0' (48,11); 'x' (120,45)"},
       {{{start + "a\x1b\x1b[201~q"}},        "'a' (97,30); 'q' (113,16)"},
-      // A paste whose end never comes ends after its quiet spell; keys after that act.
-      {{{start + "ab"}, Quiet(499ms), {"\r", 1ms}, {"c", 1ms}},  "'a' (97,30); 'b' (98,48); 'c' (99,46)"},
-      {{{start + "ab"}, Quiet(500ms), {"\r", 501ms}},            "'a' (97,30); 'b' (98,48); Enter (13,28)"},
-      {{{start + "ab"}, {"\r", 500ms}},                          "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+      // A paste is text for as long as it takes to come: a stall of 2 s in the middle, as
+      // on a slow link, is still the paste.
+      {{{start + "ab"}, Quiet(2s), {"c\rd" + end, 2s}, {"\r", 1ms}},  "'a' (97,30); 'b' (98,48); 'c' (99,46); 'd' (100,32); Enter (13,28)"},
+      {{{start + "ab\x1b[20"}, {"1~\r", 9s}},                           "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+      // One whose end never comes ends after 10 s of quiet; what it held is dropped, and
+      // keys after that act.
+      {{{start + "ab\x1b[2"}, Quiet(9999ms), {"c", 1ms}},              "'a' (97,30); 'b' (98,48); '[' (91,26); '2' (50,3); 'c' (99,46)"},
+      {{{start + "ab\x1b[2"}, Quiet(10s), {"\r", 10001ms}},          "'a' (97,30); 'b' (98,48); Enter (13,28)"},
+      {{{start + "ab\xc3"}, {"\r", 10s}},                              "'a' (97,30); 'b' (98,48); Enter (13,28)"},
   });
   // clang-format on
 }
 
-TEST(KeyDecoder, APasteWithoutItsEndEndsAtItsLengthBound) {
-  KeyDecoder decoder(25ms);
-  decoder.Feed("\x1b[200~" + std::string(kLongestPaste, 'x') + "\r", 0ms);
-  EXPECT_FALSE(decoder.Pasting());
-  std::size_t typed = 0;
-  InputEvent last;
-  while (decoder.HasEvent()) {
-    last = decoder.TakeEvent();
-    if (last.key.character == 'x') ++typed;
+// No length ends a paste: 100 KB of text with line ends, Tabs, Alt+S's bytes and keys'
+// sequences inside, read 4 KiB at a time as the machine reads it, is typed text and
+// nothing else, and its end marker still ends it.
+TEST(KeyDecoder, APasteOfAnyLengthIsTextUntilItsEnd) {
+  std::string paste, typed;
+  const std::string line = "LINE\r\n\tOF\x1bs\x1b[B\x1b[6~\x1b[201x LOG ";
+  while (paste.size() < 100'000) paste += line;
+  for (char c : paste) {
+    if (c >= 0x20 && c < 0x7F) typed += c;
   }
-  EXPECT_EQ(typed, kLongestPaste);
-  EXPECT_EQ(KeyName(last.key), "Enter (13,28)");
+  // Each Esc is dropped; what followed it is text.
+  const std::string bytes = "\x1b[200~" + paste + "\x1b[201~\t";
+  KeyDecoder decoder(25ms);
+  std::string got;
+  std::vector<std::string> keys;  // everything that is no printable character
+  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+    decoder.Feed(std::string_view(bytes).substr(at, 4096), 1ms);
+    // What the paste gave so far goes out as it comes: nothing waits for its end.
+    EXPECT_LE(decoder.Events().size(), 4096u);
+    while (decoder.HasEvent()) {
+      const InputEvent e = decoder.TakeEvent();
+      if (e.key.character >= 0x20 && e.key.character < 0x7F && e.key.scan != 0) {
+        got += static_cast<char>(e.key.character);
+      } else {
+        keys.push_back(EventName(e));
+      }
+    }
+  }
+  EXPECT_EQ(got.size(), typed.size());
+  EXPECT_TRUE(got == typed) << "the paste's text differs";
+  EXPECT_EQ(keys, std::vector<std::string>{"Tab (9,15)"});
+  EXPECT_FALSE(decoder.Pasting());
 }
 
 // The answers to the start's questions are noted and give no key.
@@ -330,6 +379,83 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
     EXPECT_EQ(Feed(one, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
     EXPECT_TRUE(one.Answers().deviceAttributes) << answer + 1;
   }
+}
+
+// The answers awaited after the start's questions, split however a network splits them
+// and whenever they come, even after the machine's own wait for them (200 ms): none of
+// their bytes is ever typed, a malformed one is dropped whole, and the next answer and the
+// keys after them count as before.
+std::string DecodeAwaiting(const std::vector<Read>& reads, TerminalAnswers* answers = nullptr) {
+  KeyDecoder decoder(25ms);
+  decoder.AwaitAnswers();
+  std::string events = Feed(decoder, reads);
+  if (answers != nullptr) *answers = decoder.Answers();
+  return events;
+}
+
+TEST(KeyDecoder, AwaitedAnswersAreNeverTypedHoweverSplitOrLate) {
+  const std::string xterm = "\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?64;1;2c";
+  // clang-format off
+  const Case cases[] = {
+      // The first 8 bytes at 190 ms, the rest 40 ms later; the same after the wait, at
+      // 230 ms; cut after the Esc, in the middle of the second answer, before the last
+      // byte; with quiet spells between, of the escape delay and more.
+      {{{xterm.substr(0, 8), 190ms}, Quiet(30ms), {xterm.substr(8), 40ms}, {"q", 1ms}}, "'q' (113,16)"},
+      {{{xterm.substr(0, 8), 230ms}, Quiet(39ms), {xterm.substr(8), 40ms}, {"q", 1ms}}, "'q' (113,16)"},
+      {{{"\x1b", 190ms}, Quiet(300ms), {xterm.substr(1), 400ms}, {"q", 1ms}},          "'q' (113,16)"},
+      {{{xterm.substr(0, 19), 150ms}, Quiet(90ms), {xterm.substr(19), 100ms}, {"q"}},   "'q' (113,16)"},
+      {{{xterm.substr(0, xterm.size() - 1), 5ms}, Quiet(900ms), {"c", 900ms}, {"q"}},   "'q' (113,16)"},
+      // The answers from 1 s on, a byte at a time 20 ms apart.
+      {[&] {
+         std::vector<Read> reads{{xterm.substr(0, 1), 1s}};
+         for (std::size_t i = 1; i < xterm.size(); ++i) reads.push_back({xterm.substr(i, 1), 20ms});
+         reads.push_back({"q", 20ms});
+         return reads;
+       }(), "'q' (113,16)"},
+      // Malformed: a NUL, a character of UTF-8, a control character inside an answer: it
+      // is dropped up to its final byte, and the answers behind it are read.
+      {{{"\x1b[?1036"}, {std::string(1, '\0') + ";2$y" + xterm.substr(11), 40ms}, {"q"}}, "'q' (113,16)"},
+      {{{"\x1b[?1036;\xc3\xa9$y" + xterm.substr(11) + "q"}},                           "'q' (113,16)"},
+      {{{"\x1b[?1036;\x18\r2$y" + xterm.substr(11)}, {"q", 1ms}},                       "'q' (113,16)"},
+      // rxvt's Shift+Insert (Esc [ 2 $) is also how an answer may begin: while answers
+      // are awaited it is none.
+      {{{"\x1b[2$"}, {"y" + xterm.substr(22), 5ms}, {"q"}},                              "'q' (113,16)"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    TerminalAnswers answers;
+    EXPECT_EQ(DecodeAwaiting(c.reads, &answers), c.expected) << Shown(c.reads);
+    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+  }
+  TerminalAnswers answers;
+  DecodeAwaiting({{xterm.substr(0, 8), 190ms}, Quiet(30ms), {xterm.substr(8), 40ms}}, &answers);
+  EXPECT_EQ(answers.ModeState(1036), 2);
+  EXPECT_EQ(answers.ModeState(1039), 2);
+  DecodeAwaiting({{"\x1b[?1036;\xc3\xa9$y" + xterm.substr(11)}}, &answers);
+  EXPECT_EQ(answers.ModeState(1036), -1) << "a malformed answer says nothing";
+  EXPECT_EQ(answers.ModeState(1039), 2);
+}
+
+TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
+  const std::string answers = "\x1b[?1;2c";
+  // clang-format off
+  const Case cases[] = {
+      // Once the last answer is in, Esc and rxvt's Shift+Insert are keys as ever.
+      {{{answers}, {"\x1b", 1ms}, Quiet(25ms)},         "Esc (27,1)"},
+      {{{answers + "\x1b[2$"}},                         "Ins (0,82)"},
+      // A terminal that answers nothing: an Esc typed meanwhile is held until the answers
+      // are given up, 2 s after the questions, and then it is Esc.
+      {{{"\x1b", 300ms}, Quiet(1699ms)},                "" },
+      {{{"\x1b", 300ms}, Quiet(1700ms)},                "Esc (27,1)"},
+      {{{"a", 2s}, {"\x1b", 10ms}, Quiet(25ms)},        "'a' (97,30); Esc (27,1)"},
+      // Keys typed while the answers are awaited are keys.
+      {{{"ab\r", 100ms}, {"\x1b[6~", 10ms}, {answers}}, "'a' (97,30); 'b' (98,48); Enter (13,28); PgDn (0,81)"},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(DecodeAwaiting(c.reads), c.expected) << Shown(c.reads);
+  // Without questions asked, the decoder waits for no answer.
+  EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}), "Esc (27,1)");
+  EXPECT_EQ(Decode({{"\x1b[2$"}}), "Ins (0,82)");
 }
 
 // The progressive keyboard protocol's keys, as a terminal sends them once asked to

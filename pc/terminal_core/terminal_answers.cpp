@@ -1,0 +1,63 @@
+#include "pc/terminal_core/terminal_answers.h"
+
+#include <optional>
+
+#include "pc/terminal_core/sequence_numbers.h"
+
+namespace pc::terminal {
+
+namespace {
+
+constexpr std::size_t kMostModeStates = 16;
+
+// Each form reads a body of its family: true when the body is of its form.
+bool DeviceAttributes(std::string_view body, TerminalAnswers& answers) {
+  if (body.back() != 'c') return false;
+  answers.deviceAttributes = true;
+  return true;
+}
+
+bool KeyboardFlags(std::string_view body, TerminalAnswers& answers) {
+  if (body.back() != 'u') return false;
+  if (SequenceNumbers(body.substr(0, body.size() - 1))) answers.keyboardProtocol = true;
+  return true;
+}
+
+bool ModeState(std::string_view body, TerminalAnswers& answers) {
+  if (body.size() < 2 || body.substr(body.size() - 2) != "$y") return false;
+  const std::optional<std::vector<int>> p = SequenceNumbers(body.substr(0, body.size() - 2));
+  if (p && p->size() == 2 && answers.modeStates.size() < kMostModeStates) {
+    answers.modeStates.emplace_back((*p)[0], (*p)[1]);
+  }
+  return true;
+}
+
+struct AnswerForm {
+  AnswerFamily family;
+  bool (*note)(std::string_view body, TerminalAnswers& answers);
+};
+
+constexpr AnswerForm kAnswerForms[] = {
+    {AnswerFamily::kPrivateCsi, DeviceAttributes},
+    {AnswerFamily::kPrivateCsi, KeyboardFlags},
+    {AnswerFamily::kPrivateCsi, ModeState},
+};
+
+}  // namespace
+
+int TerminalAnswers::ModeState(int mode) const {
+  for (const auto& [m, state] : modeStates) {
+    if (m == mode) return state;
+  }
+  return -1;
+}
+
+bool NoteAnswer(AnswerFamily family, std::string_view body, TerminalAnswers& answers) {
+  if (body.empty()) return false;
+  for (const AnswerForm& form : kAnswerForms) {
+    if (form.family == family && form.note(body, answers)) return true;
+  }
+  return false;
+}
+
+}  // namespace pc::terminal

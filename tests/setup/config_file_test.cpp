@@ -202,6 +202,35 @@ std::vector<ParseCase> ParseCases() {
     cases.push_back({"LF-only line ends", bytes, v});
   }
   {
+    // A stray LF in a file of CR LF lines is a character of its value, as the archive
+    // processor reads it: every later value stays on its own line, line 36 included.
+    std::vector<std::string> v = NumberedValues(36);
+    v[2] = "C:\\AB\nCD";
+    cases.push_back(
+        {"LF alone inside a CR LF file",
+         NumberedLines(2) + "C:\\AB\nCD\r\n" + NumberedLines(36).substr(NumberedLines(3).size()),
+         v});
+  }
+  {
+    // The first line end decides, wherever it falls: in a long line's overflow too.
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = std::string(80, 'z');
+    v[1] = "B\nC";
+    v[2] = "\n";
+    v[3] = "D";
+    cases.push_back(
+        {"CR LF first: LF alone is a character", std::string(85, 'z') + "\r\nB\nC\r\n\n\r\nD", v});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = "A";
+    v[1] = "B\nC";
+    v[2] = "D\n";
+    v[3] = "E";
+    cases.push_back({"CR alone first: LF alone is a character", "A\rB\nC\rD\n\rE", v});
+  }
+  {
+    // A file of LF lines: a CR still ends a line, with the LF behind it.
     std::vector<std::string> v = NumberedValues(0);
     v[0] = "A";
     v[1] = "B";
@@ -209,8 +238,9 @@ std::vector<ParseCase> ParseCases() {
     v[3] = "C";
     v[4] = std::string(80, 'z');
     v[5] = "D";
-    cases.push_back({"CR alone, CR LF and LF alone each end a line",
-                     "A\rB\r\n\nC\n" + std::string(85, 'z') + "\nD", v});
+    v[6] = "E";
+    cases.push_back({"LF alone first: every LF ends a line",
+                     "A\nB\r\n\nC\r" + std::string(85, 'z') + "\nD\nE", v});
   }
   {
     std::vector<std::string> v = NumberedValues(0);

@@ -494,6 +494,12 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
   return kDosOk;
 }
 
+std::uint64_t FileSize(const DosFile& file) {
+  struct stat st {};
+  if (!file.IsOpen() || fstat(file.Descriptor, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.Failure = 0;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,9 @@ int OpenForReading(DosFile& file, std::string_view dosPath);
 
 // Reads up to count bytes; got tells how many arrived (fewer only at the end of the file).
 int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
+
+// The size of an open file as it stands now, in bytes (0 when it cannot be told).
+std::uint64_t FileSize(const DosFile& file);
 
 // Creates the file, or replaces it when it exists (the DOS "create or truncate"), by way
 // of a temporary file; see above.

@@ -14,8 +14,9 @@ inline constexpr std::string_view ConfigFileName = "MOXEL.CFG";
 
 // Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no file
 // made; usedDefaults tells which). Returns 0, or the DOS code of a read or close error, with
-// the pages as far as they were read; the file services note the failure. A file whose 36th
-// line has not ended within its first MiB is a read error (100) too, noted as too large.
+// the pages as far as they were read; the file services note the failure. The file is read
+// to its 36th line end or to its size at the open, whatever the length of its lines; one
+// that reads on past that and past 1 MiB is a read error (100) too, noted as too large.
 int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults);
 
 // Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no

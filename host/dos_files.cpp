@@ -514,6 +514,25 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   return kDosOk;
 }
 
+int CheckCreateForWriting(std::string_view dosPath) {
+  DosFile file;
+  HostPath path;
+  if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
+  file.Path = path;
+  if (int code = OpenTargetFolder(file); code != kDosOk) return code;
+  struct stat st {};
+  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  // A new file needs a folder that takes one; an existing file that may be written is saved
+  // whatever its folder allows.
+  if (!file.KeepMode && faccessat(file.Folder, ".", W_OK | X_OK, 0) != 0) {
+    const int error = errno;
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  CloseQuietly(file.Folder);
+  Reset(file);
+  return kDosOk;
+}
+
 int WriteBytes(DosFile& file, const void* data, std::size_t count) {
   if (file.Failure != kDosOk) return file.Failure;
   if (!file.IsOpen()) return kDosInvalidHandle;

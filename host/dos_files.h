@@ -66,6 +66,12 @@ std::uint64_t FileSize(const DosFile& file);
 // of a temporary file; see above.
 int CreateForWriting(DosFile& file, std::string_view dosPath);
 
+// What CreateForWriting and the close would answer now, found out without making or
+// changing anything: the same refusals, noted the same way. A folder that takes no new file
+// refuses only a file that is not there yet: an existing one that may be written is rewritten
+// in place.
+int CheckCreateForWriting(std::string_view dosPath);
+
 // Writes all count bytes; on a failure the created file is abandoned.
 int WriteBytes(DosFile& file, const void* data, std::size_t count);
 

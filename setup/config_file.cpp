@@ -7,9 +7,11 @@
 #include "host/dos_errors.h"
 #include "host/dos_files.h"
 #include "host/file_failure.h"
+#include "host/visible_text.h"
 #include "pc/clock.h"
 #include "pc/exit_chain.h"
 #include "screen/direct_video.h"
+#include "screen/error_report.h"
 #include "setup/config_format.h"
 #include "setup/shared_box.h"
 
@@ -63,6 +65,19 @@ void LoadConfig(ConfigPageTable& pages) {
   bool usedDefaults = false;
   int code = ReadConfigFile(pages, usedDefaults);
   if (code != host::kDosOk) pc::RunTimeError(code);
+}
+
+std::string ConfigSaveRefusal() {
+  host::ForgetFileFailure();
+  const int code = host::CheckCreateForWriting(ConfigFileName);
+  if (code == host::kDosOk) return {};
+  const host::FileFailure failure = host::LastFileFailure();
+  // What the check noted is no failure of the run's: a later one is told on its own.
+  host::ForgetFileFailure();
+  if (failure.DosCode != code) {
+    return std::string(ConfigFileName) + ": " + std::string(screen::RunTimeErrorMessage(code));
+  }
+  return host::VisibleText(failure.Path.View()) + ": " + host::HostReason(failure.HostError);
 }
 
 void SaveConfig(const ConfigPageTable& pages, forms::BoxRecord& sharedBox) {

@@ -210,6 +210,7 @@ bool ReadStoredValues(ConfigPageTable& pages, bool& usedDefaults) {
 // The path check's report on standard output, as --check gives it: true when it found no
 // problem.
 bool PathCheckPasses(const ConfigPageTable& pages) {
+  if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Say(note);
   const PathCheckReport report = CheckReport(pages);
   std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
   if (std::fflush(stdout) != 0) {

@@ -181,7 +181,8 @@ void SayDrivesOfTheCheck(const std::string& emulatorConfig) {
 int RunEditor() {
   host::FolderLock folder, fileFolder, file;
   if (!setup::ClaimConfigFolder(folder, fileFolder, file)) return 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
+  auto machine = pc::terminal::StartTerminalMachine(
+      "moxsetup", host::VisibleText, "--print, --check and --set need none (see moxsetup --help)");
   setup::SetupState state;
   const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
   machine->HandBack(outcome);

@@ -93,7 +93,10 @@ TEST_F(MoxsetupProcess, AFolderThatCannotBeWorkedInIsOneLineAndStatusOne) {
       {{"--print", "../file"}, "moxsetup: cannot work in ../file: Not a directory\n"},
       {{"--check", ""}, "moxsetup: cannot work in : No such file or directory\n"},
       // A good folder: the editor goes on to its start, which needs a terminal.
-      {{"../bbs"}, "moxsetup: needs a terminal on standard input and standard output\n"},
+      // The line says what works without one.
+      {{"../bbs"},
+       "moxsetup: needs a terminal on standard input and standard output; --print, --check "
+       "and --set need none (see moxsetup --help)\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Run(c.args);

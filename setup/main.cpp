@@ -212,7 +212,7 @@ int RunEditor() {
   // The box that said so went with the alternate screen: the one line that stays.
   if (state.Saved && !outcome.runTimeError) {
     std::string saved = host::WorkingFolder();
-    if (saved.empty() || saved.back() != '/') saved += '/';
+    if (!saved.empty() && saved.back() != '/') saved += '/';
     std::printf("moxsetup: saved %s%s\n", host::VisibleText(saved).c_str(),
                 std::string(setup::ConfigFileName).c_str());
     std::fflush(stdout);

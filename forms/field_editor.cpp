@@ -279,10 +279,12 @@ void FieldEdit::Enter() {
 void FieldEdit::FollowCursor() {
   const int before = first_;
   // No cells left empty while the value has characters past the view's end, and the cursor
-  // on a cell of the field or the one after it, as after a full field's text. A value that
-  // fits always shows from its first character.
+  // on a cell that shows the character under it; only after the text may it stand on the
+  // cell after the field's last, as after a full field's text. A value that fits always
+  // shows from its first character.
+  const int lastCursorCell = offset_ < ValueLength() ? Width() - 1 : Width();
   first_ = std::min(first_, std::max(0, ValueLength() - Width()));
-  first_ = std::max(first_, offset_ - Width());
+  first_ = std::max(first_, offset_ - lastCursorCell);
   first_ = std::clamp(first_, 0, offset_);
   if (first_ != before) DrawValueFrom(first_);
 }

@@ -494,6 +494,12 @@ int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
   return kDosOk;
 }
 
+std::uint64_t FileSize(const DosFile& file) {
+  struct stat st {};
+  if (!file.IsOpen() || fstat(file.Descriptor, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 int CreateForWriting(DosFile& file, std::string_view dosPath) {
   AbandonFile(file);
   file.Failure = 0;
@@ -505,6 +511,25 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
   if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
   if (int code = OpenReplacement(file, st); code != kDosOk) return code;
   file.Writing = true;
+  return kDosOk;
+}
+
+int CheckCreateForWriting(std::string_view dosPath) {
+  DosFile file;
+  HostPath path;
+  if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
+  file.Path = path;
+  if (int code = OpenTargetFolder(file); code != kDosOk) return code;
+  struct stat st {};
+  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  // A new file needs a folder that takes one; an existing file that may be written is saved
+  // whatever its folder allows.
+  if (!file.KeepMode && faccessat(file.Folder, ".", W_OK | X_OK, 0) != 0) {
+    const int error = errno;
+    return RefuseCreate(file, DosErrorFromErrno(error, DosCall::kOpen), error);
+  }
+  CloseQuietly(file.Folder);
+  Reset(file);
   return kDosOk;
 }
 

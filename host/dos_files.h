@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -58,9 +59,18 @@ int OpenForReading(DosFile& file, std::string_view dosPath);
 // Reads up to count bytes; got tells how many arrived (fewer only at the end of the file).
 int ReadBytes(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
 
+// The size of an open file as it stands now, in bytes (0 when it cannot be told).
+std::uint64_t FileSize(const DosFile& file);
+
 // Creates the file, or replaces it when it exists (the DOS "create or truncate"), by way
 // of a temporary file; see above.
 int CreateForWriting(DosFile& file, std::string_view dosPath);
+
+// What CreateForWriting and the close would answer now, found out without making or
+// changing anything: the same refusals, noted the same way. A folder that takes no new file
+// refuses only a file that is not there yet: an existing one that may be written is rewritten
+// in place.
+int CheckCreateForWriting(std::string_view dosPath);
 
 // Writes all count bytes; on a failure the created file is abandoned.
 int WriteBytes(DosFile& file, const void* data, std::size_t count);

@@ -2,6 +2,7 @@
 // under its confirmation box, when the user saves. The bytes are those of config_format.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "forms/window_box.h"
@@ -14,13 +15,20 @@ inline constexpr std::string_view ConfigFileName = "MOXEL.CFG";
 
 // Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no file
 // made; usedDefaults tells which). Returns 0, or the DOS code of a read or close error, with
-// the pages as far as they were read; the file services note the failure. A file whose 36th
-// line has not ended within its first MiB is a read error (100) too, noted as too large.
+// the pages as far as they were read; the file services note the failure. The file is read
+// to its 36th line end or to its size at the open, whatever the length of its lines; one
+// that reads on past that and past 1 MiB is a read error (100) too, noted as too large.
 int ReadConfigFile(ConfigPageTable& pages, bool& usedDefaults);
 
 // Fills pages from MOXEL.CFG, or with the defaults when the file cannot be opened (no
 // message, no file made). A read or close error ends the program with its run-time error.
 void LoadConfig(ConfigPageTable& pages);
+
+// Why MOXEL.CFG in the current folder could not be saved now, as the save would find it,
+// e.g. "/srv/bbs/MOXEL.CFG: Permission denied" (host text, the file and the host's reason);
+// empty when it could. A writable file in a folder that takes no new file is saved in place,
+// and so is no refusal. Nothing is made or changed.
+std::string ConfigSaveRefusal();
 
 // Opens the confirmation box in the shared box and writes MOXEL.CFG from pages; the box
 // says "Configuration Saved" once the file is in place. The file is replaced in one step

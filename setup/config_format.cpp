@@ -12,10 +12,16 @@ constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCtrlZ = 26;
 
-// The bytes that end a run of a value's characters: the line ends and Ctrl-Z.
+// The bytes that end a run of a value's characters: the line ends and Ctrl-Z. In a file
+// whose lines end in CR, an LF alone is one of the value's characters.
 constexpr std::array<bool, 256> kEndsARun = [] {
   std::array<bool, 256> ends{};
   ends[kCr] = ends[kLf] = ends[kCtrlZ] = true;
+  return ends;
+}();
+constexpr std::array<bool, 256> kEndsARunOfCrLines = [] {
+  std::array<bool, 256> ends{};
+  ends[kCr] = ends[kCtrlZ] = true;
   return ends;
 }();
 
@@ -77,8 +83,10 @@ void ConfigReader::Feed(std::string_view bytes) {
       continue;
     }
     // The run of ordinary characters up to the next line end or Ctrl-Z goes in at once.
+    const std::array<bool, 256>& endsARun =
+        lineEnds_ == LineEnds::kCr ? kEndsARunOfCrLines : kEndsARun;
     std::size_t end = i;
-    while (end < bytes.size() && !kEndsARun[static_cast<std::uint8_t>(bytes[end])]) ++end;
+    while (end < bytes.size() && !endsARun[static_cast<std::uint8_t>(bytes[end])]) ++end;
     if (state_ == State::kValue && end > i) {
       forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
       const std::size_t room = forms::Value::kCapacity - value.Length();
@@ -94,11 +102,16 @@ void ConfigReader::Feed(std::string_view bytes) {
     if (byte == kCtrlZ) {
       state_ = State::kEnded;
     } else if (byte == kCr) {
+      // The first line end tells how the file ends its lines: one that ends them in CR (with
+      // its LF or without) keeps an LF alone as a character of the value, as the archive
+      // processor reads it, so that a stray LF does not move every later value up a line.
+      if (lineEnds_ == LineEnds::kUnknown) lineEnds_ = LineEnds::kCr;
       state_ = State::kAfterCr;
     } else {
-      // An LF alone ends a line too: a file passed through a Unix editor would otherwise be
-      // read as one value, and the next save would lose every setting. What is written is
-      // CR LF as ever.
+      // An LF alone ends a line in a file whose lines end in LF alone: one passed through a
+      // Unix editor would otherwise be read as one value, and the next save would lose
+      // every setting. What is written is CR LF as ever.
+      lineEnds_ = LineEnds::kLf;
       EndLine();
     }
   }

@@ -5,8 +5,11 @@
 // The format is kept to the byte: every line ends in CR LF, the last one too; line i is
 // value i in page order; the six switches of page 4 (lines 24-29) are written as their
 // first character only, every other value exactly as stored. The reader takes at most 80
-// characters a line, ends the line at CR LF, CR alone or LF alone, treats Ctrl-Z as the end
-// of the content, and validates nothing.
+// characters a line, ends the line at CR LF or CR alone, treats Ctrl-Z as the end of the
+// content, and validates nothing. The file's first line end decides what an LF alone is:
+// where it is CR (CR LF or CR alone) an LF alone is a character of the value, as the archive
+// processor reads it; where it is an LF alone, the file ends its lines in LF and every LF
+// ends a line.
 #pragma once
 
 #include <array>
@@ -41,10 +44,13 @@ class ConfigReader {
 
  private:
   enum class State { kValue, kSkipping, kAfterCr, kEnded };
+  // How the file ends its lines, from its first line end.
+  enum class LineEnds { kUnknown, kCr, kLf };
   void EndLine();
 
   ConfigPageTable& pages_;
   State state_ = State::kValue;
+  LineEnds lineEnds_ = LineEnds::kUnknown;
   int line_ = 1;
 };
 

@@ -21,6 +21,7 @@
 #include "pc/exit_chain.h"
 #include "pc/terminal/terminal_machine.h"
 #include "setup/command_line.h"
+#include "setup/config_file.h"
 #include "setup/config_folder.h"
 #include "setup/main_flow.h"
 #include "setup/settings_edit.h"
@@ -180,10 +181,17 @@ void SayDrivesOfTheCheck(const std::string& emulatorConfig) {
 int RunEditor() {
   host::FolderLock folder, fileFolder, file;
   if (!setup::ClaimConfigFolder(folder, fileFolder, file)) return 1;
-  auto machine = pc::terminal::StartTerminalMachine("moxsetup", host::VisibleText);
+  auto machine = pc::terminal::StartTerminalMachine(
+      "moxsetup", host::VisibleText, "--print, --check and --set need none (see moxsetup --help)");
   setup::SetupState state;
   const pc::ProgramOutcome outcome = pc::RunProgram([&state] { setup::RunSetupProgram(state); });
   machine->HandBack(outcome);
+  if (state.LeftAtNotice) {
+    Say(std::string(setup::ConfigFileName) + " cannot be saved: " + state.SaveRefusal +
+        "; ended before editing");
+    const int status = machine->ExitStatus(outcome);
+    return status == 0 ? 1 : status;
+  }
   if (outcome.runTimeError) {
     // The report can give only the DOS error; which file and the host's reason tell the
     // user what to mend.
@@ -192,11 +200,22 @@ int RunEditor() {
       Say(host::DescribeFileFailure(failure));
     }
   }
-  // Every path on a drive without a folder read "Not Found!" in the box: the one line that
-  // tells why, once the terminal is the user's again.
-  SayUnusableDriveFolders();
-  if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
-    Say(note);
+  // Every path on a drive without a folder read "Not Found!" in the path check's box: the one
+  // line that tells why, once the terminal is the user's again. Without a check there was
+  // nothing to explain.
+  if (state.PathsChecked) {
+    SayUnusableDriveFolders();
+    if (const std::string note = setup::DrivesWithoutFolderNote(state.ConfigPages); !note.empty()) {
+      Say(note);
+    }
+  }
+  // The box that said so went with the alternate screen: the one line that stays.
+  if (state.Saved && !outcome.runTimeError) {
+    std::string saved = host::WorkingFolder();
+    if (!saved.empty() && saved.back() != '/') saved += '/';
+    std::printf("moxsetup: saved %s%s\n", host::VisibleText(saved).c_str(),
+                std::string(setup::ConfigFileName).c_str());
+    std::fflush(stdout);
   }
   // Inside tmux or GNU screen, xterm with its defaults sends Alt+S as a letter of its own,
   // which no program can tell from that letter typed.

@@ -9,6 +9,7 @@
 #include "setup/config_file.h"
 #include "setup/config_pages.h"
 #include "setup/path_check.h"
+#include "setup/save_notice.h"
 #include "setup/shared_box.h"
 #include "setup/version.h"
 
@@ -93,8 +94,10 @@ void RunPages(SetupState& state) {
     if (!loop.SaveRequested) loop.SaveRequested = AskSaveConfig(sharedBox);
     if (loop.SaveRequested) {
       // Back to page 1 with the values as edited when the user wants to correct problems.
+      state.PathsChecked = true;
       if (CheckPaths(state.ConfigPages, sharedBox)) continue;
       SaveConfig(state.ConfigPages, sharedBox);
+      state.Saved = true;
     }
     break;
   }
@@ -109,6 +112,12 @@ void RunSetupProgram(SetupState& state) {
   screen::HideCursor();
   SharedBoxOwner sharedBox(state.SharedBox);
   LoadConfig(state.ConfigPages);
+  // Before anything is edited: a save that will be refused loses every edit.
+  state.SaveRefusal = ConfigSaveRefusal();
+  if (!state.SaveRefusal.empty() && !EditDespiteSaveRefusal(state.SaveRefusal)) {
+    state.LeftAtNotice = true;
+    return;
+  }
   DrawMainScreen(*state.SharedBox);
   screen::ShowCursor();
   RunPages(state);

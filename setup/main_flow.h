@@ -3,6 +3,8 @@
 // end of the program's screen work.
 #pragma once
 
+#include <string>
+
 #include "forms/form_definition.h"
 #include "forms/window_box.h"
 #include "setup/config_pages.h"
@@ -19,6 +21,15 @@ struct SetupState {
   forms::FormRecord PageForm;
   // CurrentPage, PagesDone and SaveRequested.
   PageLoopState PageLoop;
+  // The path check has run (the user asked to save), so its "Not Found!" lines were seen.
+  bool PathsChecked = false;
+  // MOXEL.CFG was saved: the program ended with the save.
+  bool Saved = false;
+  // Why MOXEL.CFG could not be saved when the program started (config_file.h), said before
+  // any editing; empty when it could.
+  std::string SaveRefusal;
+  // The user ended the program at that notice: nothing was drawn, edited or saved.
+  bool LeftAtNotice = false;
   // The program's one box record (shared_box.h): set by RunSetupProgram while the program
   // runs, null before and after.
   forms::BoxRecord* SharedBox = nullptr;
@@ -27,7 +38,8 @@ struct SetupState {
 // The whole program on the current machine, to be run inside pc::RunProgram: the screen,
 // display and mouse services start, the shared box is allocated, the configuration is
 // loaded, the main screen drawn and the pages run until the user leaves; then the shared box
-// is freed and the program ends with exit code 0.
+// is freed and the program ends with exit code 0. A MOXEL.CFG that could not be saved is
+// said first (save_notice.h), and the program ends there when the user says so.
 void RunSetupProgram(SetupState& state);
 
 // The whole main screen: shaded background, blank ticker row, title box, page frame and

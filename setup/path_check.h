@@ -33,6 +33,12 @@ class PathCheckOutput {
 // reported as to be made (a check that must change nothing).
 enum class BadFilesFolder { kCreate, kReportOnly };
 
+// The values that the check looks at as DOS paths: the work folder, the BAD-files folder, the
+// virus scanners and the archivers.
+inline constexpr ConfigSlot kCheckedPaths[] = {kWorkPath,     kBadFilesPath, kVirusScanner,
+                                               kFileScanner2, kFileScanner3, kPkzip,
+                                               kPkunzip,      kArj,          kLha};
+
 // Runs every check on the values of `pages` and returns the number of problems: each
 // warning about the work folder and each program not found. A missing BAD-files folder is
 // no problem, and neither is one that cannot be made.

@@ -24,8 +24,26 @@ namespace setup {
 
 namespace {
 
+// A refused value is quoted no further than this: one of 100,000 characters would fill the
+// terminal, and its start tells the user which one it was.
+constexpr std::size_t kLongestQuoted = 40;
+
+// The text in quotes, cut after kLongestQuoted characters of the locale's encoding (a byte
+// that starts none counts as one), with "..." behind the quote for what is left out.
 std::string Quoted(std::string_view text) {
-  return "'" + host::VisibleText(text) + "'";
+  std::mbstate_t state{};
+  std::size_t at = 0;
+  for (std::size_t characters = 0; at < text.size() && characters < kLongestQuoted; ++characters) {
+    const std::size_t n = std::mbrlen(text.data() + at, text.size() - at, &state);
+    if (n == 0 || n > text.size() - at) {  // NUL, or no character: a byte of its own
+      state = std::mbstate_t{};
+      ++at;
+    } else {
+      at += n;
+    }
+  }
+  const std::string quoted = "'" + host::VisibleText(text.substr(0, at)) + "'";
+  return at < text.size() ? quoted + "..." : quoted;
 }
 
 // The field of line 1-36 on its page.
@@ -192,6 +210,7 @@ bool ReadStoredValues(ConfigPageTable& pages, bool& usedDefaults) {
 // The path check's report on standard output, as --check gives it: true when it found no
 // problem.
 bool PathCheckPasses(const ConfigPageTable& pages) {
+  if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Say(note);
   const PathCheckReport report = CheckReport(pages);
   std::fwrite(report.Text.data(), 1, report.Text.size(), stdout);
   if (std::fflush(stdout) != 0) {

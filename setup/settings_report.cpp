@@ -98,8 +98,8 @@ int Written(const std::string& text) {
 
 std::string DrivesWithoutFolderNote(const ConfigPageTable& pages) {
   std::string letters;
-  for (int line = 1; line <= kConfigLines; ++line) {
-    const std::string_view value = SlotValue(pages, SlotOnLine(line)).View();
+  for (ConfigSlot slot : kCheckedPaths) {
+    const std::string_view value = SlotValue(pages, slot).View();
     if (value.size() < 2 || value[1] != ':') continue;
     char letter = value[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -145,6 +145,11 @@ PathCheckReport CheckReport(const ConfigPageTable& pages) {
   PathCheckReport report;
   report.Problems = RunPathChecks(pages, BadFilesFolder::kReportOnly, output);
   report.Text = std::move(output.text);
+  // The save itself would be refused: as much a problem as a program not found.
+  if (const std::string refusal = ConfigSaveRefusal(); !refusal.empty()) {
+    report.Text += std::string(ConfigFileName) + " cannot be saved: " + refusal + "\n";
+    ++report.Problems;
+  }
   if (report.Problems == 0) {
     report.Text += "No problems found.\n";
   } else {
@@ -157,7 +162,6 @@ PathCheckReport CheckReport(const ConfigPageTable& pages) {
 int PrintStoredSettings() {
   ConfigPageTable pages;
   if (!ReadStoredSettings(pages, "these are the built-in defaults")) return 1;
-  if (const std::string note = DrivesWithoutFolderNote(pages); !note.empty()) Note(note);
   return Written(SettingsListing(pages));
 }
 

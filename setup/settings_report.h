@@ -19,23 +19,26 @@ std::string LabelOfLine(int line);
 std::string SettingsListing(const ConfigPageTable& pages);
 
 // The path check of pages as its box would show it, line by line but unwrapped, creating
-// nothing, then a last line with the number of problems.
+// nothing; a line saying why when MOXEL.CFG in the current folder could not be saved, which
+// counts as a problem; then a last line with the number of problems.
 struct PathCheckReport {
   std::string Text;
   int Problems = 0;
 };
 PathCheckReport CheckReport(const ConfigPageTable& pages);
 
-// The drive letters that the values of pages begin with ("C:\\BBS") and that have no host
-// folder, as one line for standard error saying how to give them one, without the program's
-// name and the line end; empty when every drive used has a folder. Without it every path on
-// such a drive reads "Not Found!" with no word of why.
+// The drive letters that the paths of pages that the path check looks at begin with
+// ("C:\\BBS") and that have no host folder, as one line for standard error saying how to give
+// them one, without the program's name and the line end; empty when every drive used has a
+// folder. It goes with a path check, where without it every path on such a drive reads "Not
+// Found!" with no word of why.
 std::string DrivesWithoutFolderNote(const ConfigPageTable& pages);
 
 // --print and --check on MOXEL.CFG in the current folder: the report on standard output;
 // notes and errors on standard error, each line beginning with the program's name. Without
 // a readable MOXEL.CFG the built-in defaults are reported, as the editor would show them,
-// and a note says so; another says which drives the settings use that have no folder. The
+// and a note says so; with --check another says which drives the checked paths lie on that
+// have no folder. The
 // results are the exit status: for --check 0 when no problem was
 // found and 1 when some were; 1 when the file or the output fails.
 int PrintStoredSettings();

@@ -81,22 +81,28 @@ Duration EscapeDelayOfEnvironment() {
 }  // namespace
 
 std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
-                                                      VisibleTextCall visible) {
+                                                      VisibleTextCall visible,
+                                                      std::string_view withoutTerminal) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    Refuse(programName, "needs a terminal on standard input and standard output");
+    std::string line = "needs a terminal on standard input and standard output";
+    if (!withoutTerminal.empty()) line += "; " + std::string(withoutTerminal);
+    Refuse(programName, line);
   }
+  // Two types that every terminfo has: the one that terminal emulators and multiplexers
+  // answer to, and the Linux console's.
+  const std::string tryType = "; try TERM=xterm-256color, or TERM=linux on the Linux console";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    Refuse(programName, "needs the TERM variable to name the terminal");
+    Refuse(programName, "needs the TERM variable to name the terminal" + tryType);
   }
   TerminalType type = LookUpTerminalType(nullptr, STDOUT_FILENO);
   if (!type.known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
-                            visible(term) + "\"");
+                            visible(term) + "\"" + tryType);
   }
   if (!type.placesCursor) {
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
-                            visible(term) + "\"");
+                            visible(term) + "\"" + tryType);
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

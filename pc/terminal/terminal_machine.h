@@ -41,10 +41,14 @@ class TerminalMachine;
 // this return; Esc or Ctrl-C at that notice hands the terminal back and ends the process
 // the same way, with a line that names the size needed and the size found. A line that
 // quotes TERM shows it through `visible`, the program's own way of making a text from
-// outside readable, so that an escape sequence in it is not acted on.
+// outside readable, so that an escape sequence in it is not acted on. Each line says what to
+// do: a TERM that names no usable terminal gets one to try, and the line of a missing
+// terminal ends with `withoutTerminal` when that is given, what the program can do without
+// one.
 using VisibleTextCall = std::string (*)(std::string_view text);
 std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
-                                                      VisibleTextCall visible);
+                                                      VisibleTextCall visible,
+                                                      std::string_view withoutTerminal = {});
 
 class TerminalMachine final : public Machine {
  public:
@@ -91,7 +95,8 @@ class TerminalMachine final : public Machine {
 
  private:
   friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
-                                                               VisibleTextCall visible);
+                                                               VisibleTextCall visible,
+                                                               std::string_view withoutTerminal);
   using Clock = std::chrono::steady_clock;
 
   TerminalMachine(std::string programName, Duration escapeDelay);

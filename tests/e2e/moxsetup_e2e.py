@@ -63,14 +63,29 @@ class MoxsetupTest(TestCase):
         os.mkdir(self.work)
         os.mkdir(self.drive_c)
 
-    def start(self, env=None, args="", wrapper="", cwd=None):
+    def start(self, env=None, args="", wrapper="", cwd=None, first_page=True):
         full_env = {"ESCDELAY": "25", "LANG": "C.UTF-8"}
         full_env.update(env or {})
         session = TmuxSession(self, "%s %s %s" % (wrapper, shlex.quote(PROGRAM), args),
                               cwd or self.work, full_env)
         self.session = session
-        session.wait_for_text(20, 35, indicator(1))
+        if first_page:
+            session.wait_for_text(20, 35, indicator(1))
         return session
+
+    def start_at_unsavable_notice(self, reason, wrapper=""):
+        """Started on a MOXEL.CFG that cannot be saved: the notice, before any page."""
+        s = self.start(wrapper=wrapper, first_page=False)
+        notice = ("MOXEL.CFG cannot be saved: %s: %s. Edits made now would be lost at the "
+                  "save. Enter edits it anyway; Esc or Ctrl+C ends the program."
+                  % (self.real_config_path(), reason))
+        # From row 2 on, wrapped at word gaps.
+        screen = s.wait_for(lambda sc: " ".join(
+            sc.row(row).strip() for row in range(2, 10) if sc.row(row).strip()) == notice,
+            "the notice")
+        self.assertEqual(screen.row(1).strip(), "")
+        self.assertNotIn(indicator(1), screen.text_anywhere())
+        return s
 
     def config_path(self):
         return os.path.join(self.work, "MOXEL.CFG")
@@ -287,16 +302,71 @@ class MoxsetupTest(TestCase):
         self.quit_without_saving()
         self.finish(0)
 
-    def test_the_end_names_the_drives_without_a_folder(self):
-        # Without a folder for drive C every path of the defaults read "Not Found!": once
-        # the terminal is the user's again, one line says why and how to give it one.
+    def test_the_end_names_the_file_saved_and_the_drives_without_a_folder(self):
+        # Quitting without a save checked no path and saved nothing: nothing to say.
         s = self.start()
         self.quit_without_saving()
         self.finish(0)
-        text = "".join(s.capture().lines)
+        text = "".join(s.terminal_lines())
+        self.assertNotIn("moxsetup:", text)
+        self.assertEqual(os.listdir(self.work), [], "nothing saved")
+
+        # The COM port field is full (one cell) and its cursor after the value: a digit is
+        # refused (the next field's edit shows that it was read) until Backspace has made
+        # room.
+        s = self.start()
+        s.literal("2")
+        s.keys("Tab")
+        s.literal("x")
+        screen = s.wait_for_text(12, 43, "C:\\WORKX_")
+        self.assertEqual(screen.text(11, 72, 72), "1")
+        s.keys("BTab", "BSpace")
+        s.wait_for_text(11, 72, "_")
+        s.literal("2")
+        s.wait_for_text(11, 72, "2")
+        # Without a folder for drive C every path of the defaults reads "Not Found!": once
+        # the terminal is the user's again, one line says why and how to give it one, and
+        # the last one which file was saved, as the box that said so has gone.
+        self.save_despite_problems()
+        self.finish(0)
+        # The rows joined, as a long line wraps.
+        text = "".join(s.terminal_lines())
+        self.assertTrue(text.endswith("moxsetup: saved %s" % self.real_config_path()),
+                        s.capture().dump())
         self.assertIn("moxsetup: drive C has no folder: give it one with "
                       "MOXSETUP_DRIVE_C=FOLDER or with --dosbox-conf FILE", text)
-        self.assertEqual(os.listdir(self.work), [], "nothing saved")
+        expected = list(DEFAULT_LINES)
+        expected[0] = "2"
+        expected[1] = "C:\\WORKX"
+        self.assertEqual(self.read_config(), file_of(expected))
+
+    def test_a_file_that_cannot_be_saved_is_said_before_editing(self):
+        # No write permission at all is the DOS read-only attribute: refused to every user,
+        # the superuser too.
+        old = file_of(DEFAULT_LINES[:10])
+        with open(self.config_path(), "wb") as f:
+            f.write(old)
+        os.chmod(self.config_path(), 0o444)
+        s = self.start_at_unsavable_notice("Permission denied")
+        s.literal("x")
+        s.keys("M-s", "Down")  # no answer: the notice stays
+        s.escape()
+        self.finish(1)
+        # The rows joined, as a long line wraps.
+        self.assertTrue("".join(s.terminal_lines()).endswith(
+            "moxsetup: MOXEL.CFG cannot be saved: %s: Permission denied; ended before editing"
+            % self.real_config_path()), s.capture().dump())
+        self.assertEqual(self.read_config(), old)
+        self.assertEqual(os.listdir(self.work), ["MOXEL.CFG"])
+
+        # Enter edits anyway; quitting without a save ends as ever.
+        s = self.start_at_unsavable_notice("Permission denied")
+        s.keys("Enter")
+        s.wait_for_text(20, 35, indicator(1))
+        s.wait_for_text(12, 43, "C:\\WORK_")
+        self.quit_without_saving()
+        self.finish(0)
+        self.assertEqual(self.read_config(), old)
 
     def test_a_failed_save_is_reported_and_the_old_file_stays(self):
         # Paths on a drive without a mapping, so that the check makes no folder here.
@@ -330,7 +400,9 @@ class MoxsetupTest(TestCase):
             for path in (self.root, self.work):
                 os.chmod(path, 0o777)
             wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups"
-        s = self.start(wrapper=wrapper)
+        s = self.start_at_unsavable_notice("Permission denied", wrapper=wrapper)
+        s.keys("Enter")
+        s.wait_for_text(20, 35, indicator(1))
         self.save_despite_problems()
         self.finish(5)
         lines = s.capture().lines

@@ -650,21 +650,26 @@ class TerminalMachineTest(ProbeTest):
                 self.assertFalse(probe.started())
                 self.expect_terminal_restored()
 
+    # Each refusal of a TERM says what to try.
+    TRY_TYPE = "; try TERM=xterm-256color, or TERM=linux on the Linux console\n"
+
     def test_refuses_an_unknown_terminal_type(self):
         # A known type that cannot place the cursor (an editor's shell buffer says "dumb")
         # would leave the user typing at a screen that never shows.
         for term, err in [
                 ("no-such-terminal",
                  "terminal_probe: needs a terminal type that terminfo knows; TERM is "
-                 "\"no-such-terminal\"\n"),
+                 "\"no-such-terminal\"" + self.TRY_TYPE),
                 ("dumb",
                  "terminal_probe: needs a terminal that can place the cursor; TERM is "
-                 "\"dumb\"\n"),
+                 "\"dumb\"" + self.TRY_TYPE),
+                ("\"\"",
+                 "terminal_probe: needs the TERM variable to name the terminal" + self.TRY_TYPE),
                 # Quoted as it stands, the value would retitle the window and turn the
                 # message red.
                 ("\"$(printf 'no-such\\033]0;owned\\007\\033[31m')\"",
                  "terminal_probe: needs a terminal type that terminfo knows; TERM is "
-                 "\"no-such^[]0;owned^G^[[31m\"\n")]:
+                 "\"no-such^[]0;owned^G^[[31m\"" + self.TRY_TYPE)]:
             with self.subTest(term=term):
                 self.start(prefix="TERM=" + term)
                 self.assertEqual(self.session.wait_for_exit(), 1)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "form_test_support.h"
@@ -38,6 +39,12 @@ TextField Digits(std::string value) {
 
 TextField Any(std::uint16_t width, std::string value) {
   return TextField().Wide(width).Holding(std::move(value));
+}
+
+Script HomeThenRight(int rights) {
+  Script keys{kHome};
+  for (int i = 0; i < rights; ++i) keys.push_back(kRight);
+  return keys;
 }
 
 // clang-format off
@@ -85,7 +92,11 @@ const EditCase kEditCases[] = {
     {"overlong value untouched", Any(3, "ABCDEF"), false, {}, "ABCDEF", 18, "[DEF]", 0},
     {"overlong value, Home", Any(3, "ABCDEF"), false, {kHome}, "ABCDEF", 15, "[ABC]", 0},
     {"overlong value, End", Any(3, "ABCDEF"), false, {kHome, kEnd}, "ABCDEF", 18, "[DEF]", 0},
-    {"overlong value, Right scrolls", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 18, "[CDE]", 0},
+    // The character under the cursor is always shown: Right onto the last character scrolls
+    // it into the last cell instead of leaving the cursor on the bracket.
+    {"overlong value, Right scrolls", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight}, "ABCDEF", 17, "[CDE]", 0},
+    {"overlong value, Right onto the last character", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 17, "[DEF]", 0},
+    {"overlong value, Right past the last character", Any(3, "ABCDEF"), false, {kHome, kRight, kRight, kRight, kRight, kRight, kRight}, "ABCDEF", 18, "[DEF]", 0},
     {"overlong value, Left scrolls back", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft}, "ABCDEF", 15, "[CDE]", 0},
     {"overlong value, overwrite the first", Any(3, "ABCDEF"), false, {kHome, "x"}, "xBCDEF", 16, "[xBC]", 0},
     {"overlong value, overwrite scrolled", Any(3, "ABCDEF"), false, {kLeft, "y"}, "ABCDEy", 18, "[DEy]", 0},
@@ -99,6 +110,7 @@ const EditCase kEditCases[] = {
     {"overlong value, Insert keeps the view", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kInsert}, "ABCDEF", 15, "[CDE]", 0},
     {"overlong value, Delete keeps the view", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kDelete}, "ABDEF", 15, "[DEF]", 0},
     {"overlong value, Delete, then End", Any(3, "ABCDEF"), false, {kLeft, kLeft, kLeft, kLeft, kDelete, kEnd}, "ABDEF", 18, "[DEF]", 0},
+    {"43 characters in 30 cells, Right to offset 30", Any(30, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq"), false, HomeThenRight(30), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq", 44, "[BCDEFGHIJKLMNOPQRSTUVWXYZabcde]", 0},
     {"43 characters in 30 cells, Backspace", Any(30, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq"), false, {kBackspace}, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 45, "[MNOPQRSTUVWXYZabcdefghijklmnop]", 0},
 };
 // clang-format on
@@ -131,6 +143,35 @@ TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   }
 }
 
+// Wherever Right and Left put the cursor in a value longer than its field, the character
+// under it is the one its cell shows; only after the text may it stand on the bracket.
+TEST(EditField, TheCharacterUnderTheCursorOfAScrolledValueIsShown) {
+  const std::string value = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq";
+  for (int width : {1, 3, 30}) {
+    for (int lefts : {0, 5}) {
+      for (int rights = 0; rights <= static_cast<int>(value.size()) + 1; ++rights) {
+        FormBench b;
+        Script keys = HomeThenRight(rights);
+        for (int i = 0; i < lefts; ++i) keys.push_back(kLeft);
+        RunOnOneField(b, Any(static_cast<std::uint16_t>(width), value), false, keys);
+        const int offset = std::max(0, std::min(rights, static_cast<int>(value.size())) - lefts);
+        const int column = pc::WhereColumn();
+        const std::string context =
+            "width " + std::to_string(width) + ": " + Describe(keys) + "\n" + Dump(b.sim, 5, 5);
+        if (offset == static_cast<int>(value.size())) {
+          EXPECT_EQ(column, 15 + width) << context;
+        } else {
+          ASSERT_GE(column, 15) << context;
+          ASSERT_LT(column, 15 + width) << context;
+          EXPECT_EQ(b.sim.RowText(5)[static_cast<std::size_t>(column - 1)],
+                    value[static_cast<std::size_t>(offset)])
+              << context;
+        }
+      }
+    }
+  }
+}
+
 // A scrolled field that is left shows its value from the start again, as the form drew it;
 // entered again it shows the part around the cursor: after the text when it is untouched, at
 // the remembered character once edited. Field 1 holds ABCDEF in three cells (row 5), field 2
@@ -147,7 +188,7 @@ TEST(EditField, AScrolledFieldLeftAndEnteredAgainShowsTheCursorsPart) {
   const Case cases[] = {
       {"untouched: the end again",             {kLeft, kLeft, kLeft, kLeft, kTab, kShiftTab},            "[ABC]", "[DEF]", 18},
       {"untouched, by Up: the end again",      {kLeft, kLeft, kLeft, kLeft, kTab, kUp},                  "[ABC]", "[DEF]", 18},
-      {"edited: the remembered character",     {kHome, kRight, kRight, kRight, kRight, kTab, kShiftTab}, "[ABC]", "[BCD]", 18},
+      {"edited: the remembered character",     {kHome, kRight, kRight, kRight, kRight, kTab, kShiftTab}, "[ABC]", "[CDE]", 17},
       {"edited, at the start: the start",      {kHome, kTab, kShiftTab},                                 "[ABC]", "[ABC]", 15},
       {"edited, Down keeps the offset",        {kHome, kRight, kTab, kRight, kRight, kDown},             "[ABC]", "[ABC]", 17},
       {"edited, entered again and scrolled",   {kHome, kTab, kShiftTab, kEnd},                           "[ABC]", "[DEF]", 18},
@@ -193,18 +234,19 @@ TEST(EditField, AFormRunAgainAfterEndingInAScrolledFieldShowsTheValueFromItsStar
   b.AddPageHotKeys();
   b.Add(Any(3, "ABCDEF"));
   // The cursor is remembered after B (Insert twice leaves the mode as it was), then the view
-  // scrolls on to BCD.
+  // scrolls on to CDE.
   Play(b.sim, {kHome, kRight, kRight, kInsert, kInsert, kRight, kRight});
   b.sim.Key(kEsc.character);
   forms::RunForm(b.values, b.form);
-  ASSERT_EQ(Cells(b.sim, 5, 14, 18), "[BCD]") << Dump(b.sim, 5, 5);
+  ASSERT_EQ(Cells(b.sim, 5, 14, 18), "[CDE]") << Dump(b.sim, 5, 5);
 
   Play(b.sim, {"x"});
   b.sim.Key(kEsc.character);
   forms::RunForm(b.values, b.form);
+  // The cursor goes on to D, which the view scrolls in to show under it.
   EXPECT_EQ(b.values[1], "ABxDEF");
-  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[ABx]") << Dump(b.sim, 5, 5);
-  EXPECT_EQ(pc::WhereColumn(), 18);
+  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[BxD]") << Dump(b.sim, 5, 5);
+  EXPECT_EQ(pc::WhereColumn(), 17);
 }
 
 // A field may be declared wider than a value holds (80 characters); no page does. The value

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const forms::Value& v = loaded[page][k];
       Check(v.Length() <= 80);
       Check(v.View().find('\r') == std::string_view::npos);
-      Check(v.View().find('\n') == std::string_view::npos);
+      // An LF alone is a character only in a file whose first line end is a CR: the first
+      // value ends at that line end, so it never holds one.
+      if (page == 1 && k == 1) Check(v.View().find('\n') == std::string_view::npos);
       Check(v.View().find('\x1A') == std::string_view::npos);
       if (k == 0 || k > static_cast<std::size_t>(setup::kPageFieldCount[page])) Check(v.Empty());
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/dos_errors.h"
+#include "host/file_failure.h"
 #include "host/folder_lock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -676,6 +677,53 @@ TEST_F(DosFilesTest, CheckMakeDirectoryAnswersAsMakeDirectoryWould) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(host::CheckMakeDirectory("C:\\BBS\\BAD"), 0);
   EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"old", "scan.exe"}));
+}
+
+// Told without making or changing anything, as the save would find it: a read-only file, a
+// folder that takes no new file, a folder in the file's place. A writable file in a folder
+// that takes no new file is rewritten in place, and so is no refusal.
+TEST_F(DosFilesTest, CheckCreateForWritingAnswersAsTheSaveWould) {
+  chmod(root.path().c_str(), 0777);
+  root.WriteFile("open/RW.CFG", "OLD", 0666);
+  root.WriteFile("open/RO.CFG", "OLD", 0444);
+  root.WriteFile("open/ROOTS.CFG", "OLD", 0644);  // the superuser's: not the user's to write
+  root.MakeFolder("open/DIR.CFG");
+  root.WriteFile("locked/RW.CFG", "OLD", 0666);
+  root.WriteFile("locked/RO.CFG", "OLD", 0444);
+  chmod((root / "open").c_str(), 0777);
+  chmod((root / "locked").c_str(), 0555);
+  const char* const paths[] = {"C:\\OPEN\\NEW.CFG",   "C:\\OPEN\\RW.CFG",   "C:\\OPEN\\RO.CFG",
+                               "C:\\OPEN\\ROOTS.CFG", "C:\\OPEN\\DIR.CFG",  "C:\\OPEN\\",
+                               "C:\\LOCKED\\NEW.CFG", "C:\\LOCKED\\RW.CFG", "C:\\LOCKED\\RO.CFG",
+                               "C:\\NOPE\\NEW.CFG",   "Q:\\NEW.CFG"};
+  // The check alone makes nothing and changes nothing.
+  const std::vector<std::string> open = root.List("open"), locked = root.List("locked");
+  for (const char* path : paths) host::CheckCreateForWriting(path);
+  EXPECT_EQ(root.List("open"), open);
+  EXPECT_EQ(root.List("locked"), locked);
+  EXPECT_EQ(root.ReadFile("locked/RW.CFG"), "OLD");
+  // As an ordinary user (the superuser may write anywhere), told and done agree: the code,
+  // and for a refusal the file and the reason noted.
+  int status = RunAsOrdinaryUser([&] {
+    int failures = 0;
+    for (const char* path : paths) {
+      host::ForgetFileFailure();
+      const int told = host::CheckCreateForWriting(path);
+      const host::FileFailure toldFailure = host::LastFileFailure();
+      host::ForgetFileFailure();
+      const int saved = Save(path, "NEW");
+      const host::FileFailure& saveFailure = host::LastFileFailure();
+      if (told != saved || (saved != 0 && (toldFailure.HostError != saveFailure.HostError ||
+                                           toldFailure.Path.View() != saveFailure.Path.View()))) {
+        std::fprintf(stderr, "%s: told %d (%d), saved %d (%d)\n", path, told, toldFailure.HostError,
+                     saved, saveFailure.HostError);
+        ++failures;
+      }
+    }
+    return failures;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(root.ReadFile("locked/RW.CFG"), "NEW");  // rewritten in place
 }
 
 TEST(DosErrors, HostErrorsMapToDosCodesByCall) {

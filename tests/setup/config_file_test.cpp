@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,35 @@ std::vector<ParseCase> ParseCases() {
     cases.push_back({"LF-only line ends", bytes, v});
   }
   {
+    // A stray LF in a file of CR LF lines is a character of its value, as the archive
+    // processor reads it: every later value stays on its own line, line 36 included.
+    std::vector<std::string> v = NumberedValues(36);
+    v[2] = "C:\\AB\nCD";
+    cases.push_back(
+        {"LF alone inside a CR LF file",
+         NumberedLines(2) + "C:\\AB\nCD\r\n" + NumberedLines(36).substr(NumberedLines(3).size()),
+         v});
+  }
+  {
+    // The first line end decides, wherever it falls: in a long line's overflow too.
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = std::string(80, 'z');
+    v[1] = "B\nC";
+    v[2] = "\n";
+    v[3] = "D";
+    cases.push_back(
+        {"CR LF first: LF alone is a character", std::string(85, 'z') + "\r\nB\nC\r\n\n\r\nD", v});
+  }
+  {
+    std::vector<std::string> v = NumberedValues(0);
+    v[0] = "A";
+    v[1] = "B\nC";
+    v[2] = "D\n";
+    v[3] = "E";
+    cases.push_back({"CR alone first: LF alone is a character", "A\rB\nC\rD\n\rE", v});
+  }
+  {
+    // A file of LF lines: a CR still ends a line, with the LF behind it.
     std::vector<std::string> v = NumberedValues(0);
     v[0] = "A";
     v[1] = "B";
@@ -209,8 +239,9 @@ std::vector<ParseCase> ParseCases() {
     v[3] = "C";
     v[4] = std::string(80, 'z');
     v[5] = "D";
-    cases.push_back({"CR alone, CR LF and LF alone each end a line",
-                     "A\rB\r\n\nC\n" + std::string(85, 'z') + "\nD", v});
+    v[6] = "E";
+    cases.push_back({"LF alone first: every LF ends a line",
+                     "A\nB\r\n\nC\r" + std::string(85, 'z') + "\nD\nE", v});
   }
   {
     std::vector<std::string> v = NumberedValues(0);
@@ -405,20 +436,49 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
-// The reader stops at the end of line 36, but a file named from outside may have no line
-// end for ever: past 1 MiB without the 36th line's end it is no configuration, and the
-// reason names the file. Up to the bound it is read as any other.
-TEST_F(ConfigFileTest, AFileWithoutIts36LinesInTheFirstMebibyteIsARunTimeError) {
-  const std::string lines = NumberedLines(35);
-  const std::size_t bound = 1 << 20;
-  folder_.WriteFile("MOXEL.CFG", lines + std::string(bound - lines.size() - 2, 'x') + "\r\n" +
-                                     std::string(bound, 'y'));
-  setup::LoadConfig(state.ConfigPages);
-  std::vector<std::string> expected = NumberedValues(35);
-  expected.back() = std::string(80, 'x');
-  EXPECT_EQ(AllLines(state.ConfigPages), expected);
+// A line however long costs only its first 80 characters: the rest is skipped as it is
+// read, and the next value comes from the next line, in a file of megabytes too.
+TEST_F(ConfigFileTest, ALineOfMegabytesKeepsItsFirst80Characters) {
+  // clang-format off
+  const struct { const char* name; std::size_t line; std::size_t length; } cases[] = {
+      {"first line of 2 MiB",                1,  2u << 20},
+      {"first line just past 1 MiB",         1,  (1u << 20) + 1},
+      {"line 36 of 3 MiB, no line end",     36,  3u << 20},
+      {"line 20 of 1 MiB and a byte",       20,  (1u << 20) + 1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    std::string bytes;
+    std::vector<std::string> expected = NumberedValues(36);
+    for (std::size_t line = 1; line <= 36; ++line) {
+      std::string value = "L" + std::to_string(line);
+      if (line == c.line) {
+        value = std::string(c.length, 'x');
+        for (std::size_t i = 0; i < value.size(); i += 7) value[i] = 'y';
+        expected[line - 1] = value.substr(0, 80);
+      }
+      bytes += value;
+      if (line != 36) bytes += kCrLf;
+    }
+    folder_.WriteFile("MOXEL.CFG", bytes);
+    bool usedDefaults = true;
+    EXPECT_EQ(setup::ReadConfigFile(state.ConfigPages, usedDefaults), 0) << c.name;
+    EXPECT_FALSE(usedDefaults) << c.name;
+    EXPECT_EQ(AllLines(state.ConfigPages), expected) << c.name;
+  }
+}
 
-  folder_.WriteFile("MOXEL.CFG", lines + std::string(bound - lines.size() + 1, 'x'));
+// The reader stops at the end of line 36 or at the end of the file as it stood when it was
+// opened; a file of no size that reads on without end (a file of the kernel's) is read no
+// further than 1 MiB, and is no configuration, with the reason naming the file.
+TEST_F(ConfigFileTest, AFileThatReadsOnWithoutEndIsARunTimeError) {
+  // The process's page map reads as zeros, eight bytes a page, for the whole address space,
+  // and says it holds nothing.
+  struct stat st {};
+  if (stat("/proc/self/pagemap", &st) != 0 || st.st_size != 0 ||
+      symlink("/proc/self/pagemap", (folder_ / "MOXEL.CFG").c_str()) != 0) {
+    GTEST_SKIP();
+  }
   host::ForgetFileFailure();
   pc::ProgramOutcome outcome = pc::RunProgram([this] {
     screen::InitScreenServices();

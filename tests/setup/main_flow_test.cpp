@@ -248,8 +248,76 @@ TEST_F(MainFlowTest, ValuesStayWhenTheUserMovesBetweenPages) {
   EXPECT_EQ(Cells(sim, 12, 67, 70), "641_") << "page 3 drawn anew from the edited value";
 }
 
+// A MOXEL.CFG that the save would refuse is said before anything is edited, in plain text on
+// the cleared screen: Enter edits anyway, Esc or Ctrl+C ends the program with nothing drawn
+// or written; other keys wait. A file without write permission is refused to every user.
+class UnsavableFileTest : public MainFlowTest {
+ protected:
+  void AnswerTheNotice(std::uint8_t key, bool edits) {
+    const std::string path = folder_ / "MOXEL.CFG";
+    folder_.WriteFile("MOXEL.CFG", DefaultFileBytes(), 0444);
+    // Keys before the answer change nothing.
+    sim.Type("x2").Extended(kScanAltS).Extended(kScanDown).Key(key);
+    if (edits) sim.Extended(kScanDown).Type("z");
+    bool stalled = false;
+    pc::ProgramOutcome outcome;
+    try {
+      outcome = RunWholeProgram();
+    } catch (const pc::SimulationStalled&) {
+      stalled = true;
+    }
+    EXPECT_EQ(state.SaveRefusal, path + ": Permission denied");
+    EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
+    if (edits) {
+      EXPECT_TRUE(stalled);
+      EXPECT_FALSE(state.LeftAtNotice);
+      EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
+      EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKZ");
+      EXPECT_EQ(SlotValue(state.ConfigPages, setup::kComPort), "1");
+      return;
+    }
+    EXPECT_FALSE(stalled);
+    EXPECT_TRUE(state.LeftAtNotice);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(sim.ScriptDone());
+    // The notice is what the screen last showed: no page was drawn.
+    std::vector<std::string> notice = {
+        "MOXEL.CFG cannot be saved: " + path + ": Permission denied.",
+        "Edits made now would be lost at the save.",
+        "Enter edits it anyway; Esc or Ctrl+C ends the program."};
+    EXPECT_EQ(sim.RowText(1), std::string(80, ' '));
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+      const int row = static_cast<int>(i) + 2;
+      notice[i].resize(80, ' ');
+      EXPECT_EQ(sim.RowText(row), notice[i]) << "row " << row;
+      EXPECT_EQ(sim.AttrAt(1, row), 0x07) << "row " << row;
+    }
+    EXPECT_EQ(sim.RowText(5), std::string(80, ' '));
+  }
+};
+
+TEST_F(UnsavableFileTest, EnterEditsAnyway) {
+  AnswerTheNotice(setup_test::kCharEnter, true);
+}
+TEST_F(UnsavableFileTest, EscEnds) {
+  AnswerTheNotice(kCharEsc, false);
+}
+TEST_F(UnsavableFileTest, CtrlCEnds) {
+  AnswerTheNotice(3, false);
+}
+
+// A file that the save takes shows no notice, nor does a folder without one.
+TEST_F(MainFlowTest, ASavableFileGoesStraightToTheFirstPage) {
+  folder_.WriteFile("MOXEL.CFG", DefaultFileBytes(), 0644);
+  EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
+  EXPECT_EQ(state.SaveRefusal, "");
+  EXPECT_EQ(Cells(sim, 20, 35, 47), " Page 1 of 5 ");
+}
+
 TEST_F(MainFlowTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   folder_.MakeFolder("MOXEL.CFG");  // a folder where the file should go
+  // Said first; edited anyway.
+  sim.Key(setup_test::kCharEnter);
   sim.Extended(kScanAltS).Type("n");
   const pc::ProgramOutcome outcome = RunWholeProgram();
   EXPECT_TRUE(outcome.runTimeError);

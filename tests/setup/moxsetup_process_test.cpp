@@ -93,7 +93,10 @@ TEST_F(MoxsetupProcess, AFolderThatCannotBeWorkedInIsOneLineAndStatusOne) {
       {{"--print", "../file"}, "moxsetup: cannot work in ../file: Not a directory\n"},
       {{"--check", ""}, "moxsetup: cannot work in : No such file or directory\n"},
       // A good folder: the editor goes on to its start, which needs a terminal.
-      {{"../bbs"}, "moxsetup: needs a terminal on standard input and standard output\n"},
+      // The line says what works without one.
+      {{"../bbs"},
+       "moxsetup: needs a terminal on standard input and standard output; --print, --check "
+       "and --set need none (see moxsetup --help)\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Run(c.args);
@@ -135,8 +138,8 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   root.MakeFolder("empty");
   ProgramRun run = Run({"--print", "../empty"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + root / "empty" +
-                         "; these are the built-in defaults\n" + kNoDriveC);
+  EXPECT_EQ(run.err,
+            "moxsetup: no MOXEL.CFG in " + root / "empty" + "; these are the built-in defaults\n");
   EXPECT_EQ(Lines(run.out).size(), 36u);
   EXPECT_EQ(Lines(run.out).at(1), "2 Work Drive\\Path\tC:\\WORK");
 
@@ -151,14 +154,39 @@ TEST_F(MoxsetupProcess, WithoutAFileTheDefaultsAreReportedAndANoteSaysSo) {
   run = Run({"--print", "../odd"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "moxsetup: could not read " + root / "odd/MOXEL.CFG" +
-                         ": Is a directory; these are the built-in defaults\n" + kNoDriveC);
+                         ": Is a directory; these are the built-in defaults\n");
 
   // A FIFO or a device is no file of settings, whatever its permissions say.
   root.MakeFolder("fifo");
   ASSERT_EQ(mkfifo((root / "fifo/MOXEL.CFG").c_str(), 0666), 0);
   run = Run({"--print", "../fifo"});
   EXPECT_EQ(run.err, "moxsetup: could not read " + root / "fifo/MOXEL.CFG" +
-                         ": not a regular file; these are the built-in defaults\n" + kNoDriveC);
+                         ": not a regular file; these are the built-in defaults\n");
+}
+
+// --check finds what the save would meet: a MOXEL.CFG that it could not save is one more
+// problem, named with its reason; --print reports the settings as ever.
+TEST_F(MoxsetupProcess, CheckNamesAFileThatCannotBeSaved) {
+  const std::string driveC = root / "c";
+  ASSERT_EQ(chmod((root / "bbs/MOXEL.CFG").c_str(), 0444), 0);
+  ProgramRun run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[lines.size() - 2],
+            "MOXEL.CFG cannot be saved: " + root / "bbs/MOXEL.CFG" + ": Permission denied");
+  EXPECT_EQ(lines.back(), "1 problem found.");
+
+  run = Run({"--print", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Lines(run.out).size(), 36u);
+
+  ASSERT_EQ(chmod((root / "bbs/MOXEL.CFG").c_str(), 0644), 0);
+  run = Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(Lines(run.out).back(), "No problems found.");
 }
 
 TEST_F(MoxsetupProcess, AReportThatCannotBeWrittenFails) {
@@ -276,13 +304,16 @@ TEST_F(MoxsetupProcess, TheEmulatorConfigurationMustBeARegularFileOfAtMostOneMeb
   }
 }
 
-// Without a folder for a drive every path on it reads "Not Found!": a note says which
-// drives the settings use that have none, and how to give them one.
-TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamed) {
+// Without a folder for a drive every path on it reads "Not Found!" in the path check: a note
+// says which drives the checked paths lie on that have none, and how to give them one. A
+// report that checks no path (--print, --set without --check) says nothing of drives.
+TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamedWherePathsAreChecked) {
   std::vector<std::string> lines = Lines(setup_test::DefaultFileBytes());
   for (std::string& line : lines) line.pop_back();  // the CR
   setup_test::LineOf(lines, setup::kArj) = "e:\\ARJ.EXE";
   setup_test::LineOf(lines, setup::kLha) = "D:\\LHA.EXE";
+  // The banner file is no path that the check looks at.
+  setup_test::LineOf(lines, setup::kBannerFile) = "F:\\BANNER.TXT";
   root.WriteFile("bbs/MOXEL.CFG", setup_test::CrLfLines(lines));
   const std::string driveC = root / "c";
   const std::string three =
@@ -292,7 +323,10 @@ TEST_F(MoxsetupProcess, DrivesWithoutAFolderAreNamed) {
       "moxsetup: drives D and E have no folder: give each one with MOXSETUP_DRIVE_D=FOLDER "
       "and so on, or with --dosbox-conf FILE\n";
   EXPECT_EQ(Run({"--check", "../bbs"}).err, three);
-  EXPECT_EQ(Run({"--print", "../bbs"}).err, three);
+  EXPECT_EQ(Run({"--print", "../bbs"}).err, "");
+  EXPECT_EQ(Run({"--set", "1=2", "../bbs"}).err, "");
+  EXPECT_EQ(Run({"--check", "--set", "1=3", "../bbs"}).err,
+            three + "moxsetup: the path check found problems; MOXEL.CFG not saved\n");
   EXPECT_EQ(Run({"--check", "../bbs"}, {{"MOXSETUP_DRIVE_C", driveC.c_str()}}).err, two);
   root.WriteFile("elsewhere/dosbox.conf", "[autoexec]\nmount d /srv\nmount e /srv\n");
   EXPECT_EQ(

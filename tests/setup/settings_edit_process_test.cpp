@@ -1,7 +1,10 @@
 // The real moxsetup run with --set as a configuration-management script would run it: what
 // lands in MOXEL.CFG, what a refusal leaves, the folder's lock and the path check first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <string>
 #include <utility>
@@ -135,15 +138,31 @@ TEST_F(SetProcess, WithCheckTheFileIsSavedOnlyWhenThePathsAreFound) {
 // defaults with the values, and a note says so.
 TEST_F(SetProcess, NothingToChangeWritesNothingAndNoFileStartsFromTheDefaults) {
   const std::string path = root / "bbs/MOXEL.CFG";
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  struct stat before {};
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
-  ProgramRun run = Run({"--set", "2=c:\\work", "--set", "24=yes", "../bbs"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
-  struct stat after {};
-  ASSERT_EQ(stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  // The defaults with LF line ends: the same values in bytes that a save would change.
+  std::string lfLines = setup_test::DefaultFileBytes();
+  for (std::size_t at = 0; (at = lfLines.find("\r\n", at)) != std::string::npos;) {
+    lfLines.erase(at, 1);
+  }
+  for (const std::string& bytes : {setup_test::DefaultFileBytes(), lfLines}) {
+    root.WriteFile("bbs/MOXEL.CFG", bytes);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // An hour ago, so that a rewrite within the same second shows.
+    const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ProgramRun run = Run({"--set", "2=c:\\work", "--set", "24=yes", "../bbs"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);                  // not replaced
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);  // not rewritten
+    EXPECT_EQ(root.ReadFile("bbs/MOXEL.CFG"), bytes);
+    EXPECT_EQ(root.List("bbs"), std::vector<std::string>{"MOXEL.CFG"});
+  }
+  ProgramRun run;
 
   root.MakeFolder("new");
   run = Run({"--set", "1=2", "../new"});

@@ -95,6 +95,35 @@ TEST_F(SettingEditTest, ARefusalNamesTheLineItsLabelAndWhy) {
   }
 }
 
+// A refused value of any length is quoted no further than its first 40 characters (not
+// bytes), so that the line stays readable; the count that a width refusal gives is the
+// whole value's.
+TEST_F(SettingEditTest, ALongRefusedValueIsQuotedCut) {
+  const std::string forty(40, 'a');
+  std::string umlauts;
+  for (int i = 0; i < 50; ++i) umlauts += "\xC3\xA4";
+  struct Case {
+    std::string argument;
+    std::string error;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"3=" + std::string(100000, 'a'), "--set line 3 (Complete Path to Banner File): takes at most 30 characters, not 100000: '" + forty + "'..."},
+      {"3=" + std::string(41, 'a'),     "--set line 3 (Complete Path to Banner File): takes at most 30 characters, not 41: '" + forty + "'..."},
+      {"3=" + std::string(40, 'a'),     "--set line 3 (Complete Path to Banner File): takes at most 30 characters, not 40: '" + forty + "'"},
+      {"3=" + umlauts,                  "--set line 3 (Complete Path to Banner File): takes at most 30 characters, not 50: '" + umlauts.substr(0, 80) + "'..."},
+      {"17=" + std::string(100000, 'a'), "--set line 17 (Minimum Horizontal (X) Resolution): takes at most 4 characters, not 100000: '" + forty + "'..."},
+      {"16=" + std::string(100000, 'a'), "--set line 16 (Use GIF Resolution checking?): is a yes/no switch: Y, N, YES or NO, not '" + forty + "'..."},
+      {"2" + std::string(100000, 'a'),   "--set '2" + std::string(39, 'a') + "'...: expected LINE=VALUE, LINE a number from 1 to 36"},
+      {"99=" + std::string(100000, 'a'), "--set '99=" + std::string(37, 'a') + "'...: there is no line 99; MOXEL.CFG has the lines 1 to 36"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
+    EXPECT_EQ(result.Error, c.error) << c.argument.substr(0, 60);
+  }
+}
+
 // The pages hold the word; the file's page-4 lines keep its first letter, as after an edit
 // on screen.
 TEST_F(SettingEditTest, TheEditedPagesAreSavedAsTheEditorSavesThem) {

@@ -287,6 +287,23 @@ int FindDosboxConfig(std::string& path) {
   return 0;
 }
 
+bool EmulatorDrivesHold(std::string_view folder) {
+  char* real = realpath(std::string(folder).c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string place = real;
+  std::free(real);
+  for (const std::string& drive : inUse.Folders) {
+    if (drive.empty()) continue;
+    char* driveReal = realpath(drive.c_str(), nullptr);
+    if (driveReal == nullptr) continue;
+    std::string root = driveReal;
+    std::free(driveReal);
+    if (root.back() != '/') root += '/';
+    if ((place + '/').compare(0, root.size(), root) == 0) return true;
+  }
+  return false;
+}
+
 void SetEmulatorDrives(const EmulatorDrives& drives) {
   inUse = drives;
 }

@@ -52,6 +52,11 @@ int LoadEmulatorDrives(std::string_view configPath);
 // searched.
 int FindDosboxConfig(std::string& path);
 
+// Whether `folder` (relative: to the current folder) is one of the folders of the drives in
+// use or lies inside one, both taken with their links resolved. A configuration found on its
+// own belongs to the BBS being set up only when this holds for the folder of MOXEL.CFG.
+bool EmulatorDrivesHold(std::string_view folder);
+
 void SetEmulatorDrives(const EmulatorDrives& drives);
 // The folder of drive `letter` (either case) in the drives in use; empty when it has none.
 std::string_view EmulatorDriveFolder(char letter);

@@ -74,9 +74,10 @@ constexpr const char* kUsage =
     "Drive X is the folder named by the environment variable MOXSETUP_DRIVE_X,\n"
     "for example MOXSETUP_DRIVE_C=/srv/bbs/c, or else the folder that the\n"
     "emulator configuration (--dosbox-conf, --dosbox, or the variable\n"
-    "MOXSETUP_DOSBOX_CONF) mounts as X; names are matched without regard to\n"
-    "case. A relative folder is taken from where moxsetup is started. A drive\n"
-    "without either holds nothing.\n"
+    "MOXSETUP_DOSBOX_CONF; without them DOSBox's own when one of its drives\n"
+    "holds FOLDER) mounts as X; names are matched without regard to case. A\n"
+    "relative folder is taken from where moxsetup is started. A drive without\n"
+    "either holds nothing.\n"
     "\n"
     "An existing work folder (line 2) is reported as a problem on purpose: the\n"
     "archive processor does its work in it, so a folder that is there already\n"
@@ -115,14 +116,44 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "moxsetup: %s\n", text.c_str());
 }
 
+// The emulator configuration whose drives are used, and what --check says of it.
+struct EmulatorConfigUse {
+  std::string Path;    // absolute; empty: none is used
+  std::string Unused;  // a configuration found on its own and left unused, and why
+};
+
+// DOSBox's own configuration, found without being named: it is this BBS's only when the
+// folder of MOXEL.CFG lies on one of its drives. A DOSBox kept for something else (games,
+// another BBS) must not decide where this one's paths lead, nor where the path check makes
+// the bad-files folder.
+void TakeDosboxConfigFound(const setup::CommandLine& line, EmulatorConfigUse& use) {
+  std::string found;
+  if (host::FindDosboxConfig(found) != 0) return;
+  const std::string named = host::VisibleText(found);
+  if (int error = host::LoadEmulatorDrives(found); error != 0) {
+    use.Unused = "DOSBox's configuration " + named + " not used: " + host::HostReason(error);
+    return;
+  }
+  const std::string folder = line.Folder ? *line.Folder : std::string(".");
+  if (!host::EmulatorDrivesHold(folder)) {
+    host::SetEmulatorDrives({});
+    use.Unused = "DOSBox's configuration " + named + " not used: " + host::VisibleText(folder) +
+                 " is on none of its drives";
+    return;
+  }
+  use.Path = found;
+}
+
 // The DOS drives of the emulator configuration (--dosbox-conf FILE, else the variable
-// MOXSETUP_DOSBOX_CONF) and of the MOXSETUP_DRIVE_X variables, taken where the user stands
-// so that a relative FILE or folder means what the shell meant; then FOLDER becomes the
-// working folder; --dosbox finds the configuration that DOSBox reads. True when all could be
-// done, with the configuration used in emulatorConfig (empty: none); a refusal is said on
+// MOXSETUP_DOSBOX_CONF, else DOSBox's own when it mounts the folder of MOXEL.CFG) and of the
+// MOXSETUP_DRIVE_X variables, taken where the user stands so that a relative FILE or folder
+// means what the shell meant; then FOLDER becomes the working folder; --dosbox insists on
+// the configuration that DOSBox reads. True when all could be done; a refusal is said on
 // stderr.
-bool EnterDrivesAndFolder(const setup::CommandLine& line, std::string& emulatorConfig) {
+bool EnterDrivesAndFolder(const setup::CommandLine& line, EmulatorConfigUse& use) {
+  std::string& emulatorConfig = use.Path;
   emulatorConfig = line.EmulatorConfig;
+  bool named = true;
   if (line.FindEmulatorConfig) {
     if (host::FindDosboxConfig(emulatorConfig) != 0) {
       Say("no DOSBox configuration in " + host::VisibleText(emulatorConfig) +
@@ -131,10 +162,15 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line, std::string& emulatorC
       return false;
     }
   } else if (emulatorConfig.empty()) {
-    const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF");
-    if (variable != nullptr) emulatorConfig = variable;
+    // An empty variable asks for no configuration at all, not even DOSBox's own.
+    if (const char* variable = std::getenv("MOXSETUP_DOSBOX_CONF"); variable != nullptr) {
+      emulatorConfig = variable;
+    } else {
+      TakeDosboxConfigFound(line, use);
+      named = false;
+    }
   }
-  if (!emulatorConfig.empty()) {
+  if (named && !emulatorConfig.empty()) {
     if (int error = host::LoadEmulatorDrives(emulatorConfig); error != 0) {
       // DOSBox's own file is named for its version; the name people guess is not it.
       const char* hint = error == ENOENT && !line.FindEmulatorConfig
@@ -144,10 +180,10 @@ bool EnterDrivesAndFolder(const setup::CommandLine& line, std::string& emulatorC
           host::HostReason(error) + hint);
       return false;
     }
-    // Named later from FOLDER, the file is named as the shell's folder makes it.
-    if (emulatorConfig.front() != '/')
-      emulatorConfig = host::WorkingFolder() + "/" + emulatorConfig;
   }
+  // Named later from FOLDER, the file is named as the shell's folder makes it.
+  if (!emulatorConfig.empty() && emulatorConfig.front() != '/')
+    emulatorConfig = host::WorkingFolder() + "/" + emulatorConfig;
   host::AnchorDriveFolders();
   if (line.Folder) {
     if (int error = host::ChangeWorkingFolder(*line.Folder); error != 0) {
@@ -167,10 +203,11 @@ void SayUnusableDriveFolders() {
 // Said where paths are checked: the emulator configuration whose drives the check uses, so
 // that a sysop sees which one was found, and once each drive whose folder is a file or
 // missing, which finds nothing and whose paths all read "Not Found!".
-void SayDrivesOfTheCheck(const std::string& emulatorConfig) {
-  if (!emulatorConfig.empty()) {
-    Say("drives from the emulator configuration " + host::VisibleText(emulatorConfig));
+void SayDrivesOfTheCheck(const EmulatorConfigUse& use) {
+  if (!use.Path.empty()) {
+    Say("drives from the emulator configuration " + host::VisibleText(use.Path));
   }
+  if (!use.Unused.empty()) Say(use.Unused);
   SayUnusableDriveFolders();
 }
 
@@ -242,7 +279,7 @@ int main(int argc, char** argv) {
       break;
   }
   // From here on the program works as if started in FOLDER.
-  std::string emulatorConfig;
+  EmulatorConfigUse emulatorConfig;
   if (!EnterDrivesAndFolder(line, emulatorConfig)) return 1;
   switch (line.RunMode) {
     case Mode::kPrint:

@@ -34,10 +34,12 @@ class MoxsetupProcess : public ::testing::Test {
 
   ProgramRun Run(const std::vector<std::string>& args,
                  std::vector<std::pair<std::string, const char*>> env = {}) {
+    // A home of the test's own: the runner's ~/.dosbox is not the test's.
     std::vector<std::pair<std::string, const char*>> all = {
         {"LC_ALL", "C.UTF-8"},
         {"MOXSETUP_DRIVE_C", nullptr},
         {"MOXSETUP_DOSBOX_CONF", nullptr},
+        {"HOME", testHome.c_str()},
     };
     all.insert(all.end(), env.begin(), env.end());
     return mox_test::RunProgramFile(MOXSETUP_BINARY, args, root / "elsewhere", all);
@@ -56,6 +58,7 @@ class MoxsetupProcess : public ::testing::Test {
   }
 
   TempFolder root;
+  const std::string testHome = root / "elsewhere";
 };
 
 // Refused before any terminal is touched: with no terminal, a start would say so instead.
@@ -410,6 +413,41 @@ TEST_F(MoxsetupProcess, DosboxFindsTheConfigurationDosboxReads) {
                          "starts as this user; start it once, or name the file with "
                          "--dosbox-conf FILE\n");
   EXPECT_EQ(run.out, "");
+}
+
+// Without --dosbox-conf, --dosbox or MOXSETUP_DOSBOX_CONF, DOSBox's own configuration gives
+// the drives when it mounts the folder of MOXEL.CFG; one that mounts elsewhere belongs to
+// something else and is left alone, as is every one when the variable is set empty.
+TEST_F(MoxsetupProcess, DosboxsOwnConfigurationIsTakenWhenItMountsTheFolder) {
+  const std::string dosboxHome = root / "home";
+  const std::string conf = dosboxHome + "/.dosbox/dosbox-0.74-3.conf";
+  const auto withHome = [&](std::vector<std::pair<std::string, const char*>> more) {
+    more.insert(more.begin(), {"HOME", dosboxHome.c_str()});
+    return more;
+  };
+  root.WriteFile("c/MOXEL/MOXEL.CFG", setup_test::DefaultFileBytes());
+  root.WriteFile("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + root / "c" + "\n");
+
+  ProgramRun run = Run({"--check", "../c/MOXEL"}, withHome({}));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "moxsetup: drives from the emulator configuration " + conf + "\n");
+  EXPECT_EQ(Lines(run.out)[2], "Searching for C:\\BBS\\PKZIP.EXE...Found!") << run.out;
+  run = Run({"--print", "../c/MOXEL"}, withHome({}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+
+  // ../bbs lies on none of its drives: drive C has no folder, and --check says why.
+  run = Run({"--check", "../bbs"}, withHome({}));
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(Lines(run.err)[0], "moxsetup: DOSBox's configuration " + conf +
+                                   " not used: ../bbs is on none of its drives")
+      << run.err;
+  EXPECT_EQ(Lines(run.out)[3], "Searching for C:\\BBS\\PKZIP.EXE...Not Found!") << run.out;
+
+  run = Run({"--check", "../c/MOXEL"}, withHome({{"MOXSETUP_DOSBOX_CONF", ""}}));
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(run.err.find("emulator configuration"), std::string::npos) << run.err;
+  EXPECT_EQ(Lines(run.out)[3], "Searching for C:\\BBS\\PKZIP.EXE...Not Found!") << run.out;
 }
 
 }  // namespace

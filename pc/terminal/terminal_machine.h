@@ -116,6 +116,7 @@ class TerminalMachine final : public Machine {
   void StartDecoder();
   void AskAboutInput();
   void TakeAnswers(Clock::time_point now);
+  void TakePalette();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -133,6 +134,9 @@ class TerminalMachine final : public Machine {
   void RepeatReport() const;
 
   std::string programName_;
+  std::string term_;
+  bool ownColours_ = false;    // the user asked for the terminal's own colours
+  bool paletteTaken_ = false;  // the terminal's answer that it shows the palette, acted on
   Duration escapeDelay_;
   KeyDecoder decoder_;
   TerminalScreen screen_;

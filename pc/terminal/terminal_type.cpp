@@ -105,16 +105,26 @@ std::string Delayed(std::string_view sequence) {
   return out;
 }
 
-ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term) {
+ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term, bool showsPalette) {
   if (StringCapability("setaf").empty() || StringCapability("setab").empty()) {
     return ColourMode::kNone;
   }
-  if (AnsiEightColours() && TakesBrightColours(term)) return ColourMode::kSixteen;
   const int colours = NumberCapability("colors");
+  // The palette goes out in the SGR forms that every terminal of the palette takes (38;5
+  // and 48;5), so only an entry whose colours are SGRs too is trusted to have them.
+  const bool sgrColours = StringCapability("setaf").rfind("\033[", 0) == 0 &&
+                          StringCapability("setab").rfind("\033[", 0) == 0;
+  if (showsPalette && sgrColours && colours >= 8 && !ownColours) return ColourMode::kPalette;
+  if (AnsiEightColours() && TakesBrightColours(term)) return ColourMode::kSixteen;
   if (colours >= 256) return ownColours ? ColourMode::kSixteen : ColourMode::kPalette;
   if (colours >= 16) return ColourMode::kSixteen;
   if (colours >= 8) return ColourMode::kEight;
   return ColourMode::kNone;
+}
+
+bool DirectColourOfEnvironment(const char* colorterm) {
+  return colorterm != nullptr &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
 TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) {
@@ -143,6 +153,7 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   if (insideMultiplexer) templates_[static_cast<std::size_t>(Parameterised::kRepeat)].clear();
   directColour_ = NumberCapability("colors") > 256;
   brightColours_ = AnsiEightColours() && TakesBrightColours(term);
+  paletteBeyondEntry_ = NumberCapability("colors") < 256;
 }
 
 const std::string& TerminfoStrings::Get(Control control) const {
@@ -168,6 +179,11 @@ std::string TerminfoStrings::Format(Parameterised control, int first, int second
   if (colour && brightColours_ && first >= 8 && first < 16) {
     return (control == Parameterised::kForeground ? "\033[9" : "\033[10") +
            std::to_string(first - 8) + "m";
+  }
+  if (colour && paletteBeyondEntry_ && first >= 16) {
+    // Only where the terminal has said that it shows the palette (ColourModeOfTerminal).
+    return (control == Parameterised::kForeground ? "\033[38;5;" : "\033[48;5;") +
+           std::to_string(first) + "m";
   }
   const char* s = tiparm(t.c_str(), first, second);
   return s == nullptr ? std::string() : Delayed(s);

@@ -29,7 +29,9 @@ from tmux_screen import TestCase, run_tests  # noqa: E402
 PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
 SANITIZED = os.environ.get("MOX_E2E_SANITIZERS") == "1"
 
-QUERY = b"\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
+# The start's questions: the palette's last entry, the Alt modes, the keyboard protocol,
+# the device attributes last.
+QUERY = b"\x1b]4;255;?\x07\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
 PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
 PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
 # terminfo's smkx and rmkx (the cursor keys' and the keypad's application mode) in the

@@ -327,5 +327,75 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);
 
+// The first frame goes out before the terminal has answered; an answer that it shows the
+// palette, though its entry says 8 or 16 colours, redraws the screen once in the palette:
+// exactly the bytes of a first frame drawn in the palette from the start, and nothing
+// more. Before the first frame it costs nothing; where it changes nothing (a 256-colour
+// entry, or the terminal's own colours asked for) nothing is drawn again.
+TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
+  struct ColourCase {
+    const char* term;
+    bool ownColours;
+    bool redraws;
+  };
+  // clang-format off
+  const ColourCase cases[] = {
+      {"xterm",          false, true},
+      {"mlterm",         false, true},
+      {"xterm-16color",  false, true},
+      {"xterm-256color", false, false},
+      {"xterm",          true,  false},
+  };
+  // clang-format on
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.ownColours ? ", own colours" : ""));
+    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.term, true, c.ownColours);
+    const std::optional<TerminalUnderTest> answered =
+        SetUpTerminal(c.term, true, c.ownColours, true);
+    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.term;
+    EXPECT_EQ(answered->mode == ColourMode::kPalette, !c.ownColours);
+    SimulatedMachine machine;
+    machine.bios.cursorType = 0x0A0B;
+    machine.bios.cursorColumn = 29;
+    machine.bios.cursorRow = 10;
+    Marquee(machine, 79);
+    Page(machine, 1);
+
+    TerminalScreen fresh;  // in the palette from the start
+    fresh.Resize(80, 25);
+    fresh.Start(*answered->strings, answered->traits, answered->mode, answered->lineDrawing);
+    const std::string paletteFrame = fresh.Update(machine);
+
+    TerminalScreen screen;
+    screen.Resize(80, 25);
+    screen.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    const std::string firstFrame = screen.Update(machine);
+    screen.ChangeColours(answered->traits, answered->mode);
+    const std::string redraw = screen.Update(machine);
+    EXPECT_EQ(redraw, c.redraws ? paletteFrame : "");
+    EXPECT_EQ(screen.Update(machine), "");
+
+    // What libvterm shows after both: the PC screen in the colours the answer chose.
+    EmulatedTerminal vt(80, 25, true);
+    vt.Feed(entry->opening + firstFrame + redraw);
+    CursorState cursor;
+    cursor.at = TerminalCellOf(screen.Placement(), 29, 10);
+    cursor.shape = CursorShapeOf(machine.bios.cursorType);
+    EXPECT_EQ(
+        Differences(
+            vt, *answered,
+            [&](int row, int column) { return ExpectedPcCell(machine, column, row, *answered); },
+            cursor),
+        "");
+
+    // Answered before the first frame: that frame is the only one.
+    TerminalScreen early;
+    early.Resize(80, 25);
+    early.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    early.ChangeColours(answered->traits, answered->mode);
+    EXPECT_EQ(early.Update(machine), c.redraws ? paletteFrame : firstFrame);
+  }
+}
+
 }  // namespace
 }  // namespace pc::terminal

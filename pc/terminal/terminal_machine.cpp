@@ -206,12 +206,18 @@ std::string TerminalMachine::CursorStyleReset() const {
              : std::string();
 }
 
+std::string TerminalMachine::CursorColourReset() const {
+  // The terminal's own cursor colour back (OSC 112). Sent on every way out, whether a
+  // colour went out yet or not: a stop or a crash may come before the first frame's.
+  return strings_->Has(Parameterised::kCursorColour) ? "\033]112\007" : std::string();
+}
+
 std::string TerminalMachine::CrashRestoreText() const {
   // What a crash writes before it dies: everything this machine switched on, off again.
   std::string restore;
   if (mouseCapable_) restore += kMouseOff;
   restore += inputModes_.Disable();
-  return restore + CursorStyleReset() + closing_;
+  return restore + CursorStyleReset() + CursorColourReset() + closing_;
 }
 
 void TerminalMachine::EnterProgramModes() {
@@ -296,6 +302,7 @@ void TerminalMachine::GiveTerminalBack() {
   SendControl(inputModes_.Disable());
   std::string closing;
   if (screen_.CursorStyled()) closing += CursorStyleReset();
+  closing += CursorColourReset();
   // The shell's prompt comes below what stays on a terminal without a screen of its own.
   if (rows_ > 0) closing += strings_->Format(Parameterised::kCursorAddress, rows_ - 1, 0);
   SendControl(closing + closing_);

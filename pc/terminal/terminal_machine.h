@@ -108,6 +108,7 @@ class TerminalMachine final : public Machine {
   // moxsetup's COLOURS.
   std::string SettingVariable(std::string_view setting) const;
   std::string CursorStyleReset() const;
+  std::string CursorColourReset() const;
   std::string CrashRestoreText() const;
   void EnterProgramModes();
   // The input side: the decoder for this terminal, the questions of the start, and the

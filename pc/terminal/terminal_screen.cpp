@@ -196,6 +196,10 @@ CursorState TerminalScreen::CursorOf(const Machine& machine) const {
   // On the row that a 24-row terminal leaves out, the cursor has no cell to stand on.
   cursor.at = TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine));
   cursor.shape = cursor.at ? CursorShapeOf(machine.bios.cursorType) : CursorShape::kHidden;
+  // The foreground of the cell as it is shown (the mouse pointer's cell inverted).
+  const std::uint8_t attribute =
+      front_[CellOffset(CursorColumn(machine) + 1, CursorRow(machine) + 1) + 1];
+  cursor.colour = RgbOfPc(attribute & 0x0F);
   return cursor;
 }
 

@@ -20,13 +20,23 @@ int GatherDelayed(int c) {
   return c;
 }
 
-// Terminals that take the xterm cursor style though their entries do not say so.
+// Terminals that take the xterm cursor style though their entries do not say so, known by
+// the TERM that they set (the terminals do not tell it in any answer to the start's
+// questions): mlterm's own entry has no cursor style, yet mlterm draws all of them.
 bool TakesCursorStyle(std::string_view term) {
-  for (std::string_view family : {"xterm", "rxvt-unicode", "alacritty", "st-", "foot", "kitty",
-                                  "tmux", "vte", "gnome", "konsole", "contour", "wezterm"}) {
+  for (std::string_view family :
+       {"xterm", "rxvt-unicode", "alacritty", "st-", "foot", "kitty", "tmux", "vte", "gnome",
+        "konsole", "contour", "wezterm", "mlterm"}) {
     if (term.substr(0, family.size()) == family) return true;
   }
   return term == "st";
+}
+
+// Terminals that draw their cursor by reversing the cell, which shows nothing where the
+// program gave the cell its colours (rxvt-unicode 9.30 on a field's black cells, a block and
+// an underline alike), unless the cursor has a colour of its own (OSC 12).
+bool ReversesCursorCell(std::string_view term) {
+  return term.substr(0, 4) == "rxvt";
 }
 
 // Terminals whose 8-colour entries leave out the bright colours that they take all the same
@@ -135,14 +145,19 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Delayed(StringCapability(kControlNames[i]));
   }
-  static constexpr const char* kTemplateNames[] = {
-      "cup", "hpa", "vpa", "cuf", "cub", "cud", "cuu", "dch", "ich", "rep", "setaf", "setab", "Ss"};
+  static constexpr const char* kTemplateNames[] = {"cup",   "hpa",   "vpa", "cuf", "cub",
+                                                   "cud",   "cuu",   "dch", "ich", "rep",
+                                                   "setaf", "setab", "Ss",  "Cs"};
   static_assert(std::size(kTemplateNames) == static_cast<std::size_t>(Parameterised::kCount));
   for (std::size_t i = 0; i < templates_.size(); ++i) {
     templates_[i] = StringCapability(kTemplateNames[i]);
   }
   std::string& style = templates_[static_cast<std::size_t>(Parameterised::kCursorStyle)];
   if (style.empty() && TakesCursorStyle(term)) style = "\033[%p1%d q";
+  // Cs is tmux's name for the cursor colour; only a terminal that cannot show its cursor
+  // without one gets it, whatever its entry says.
+  std::string& cursorColour = templates_[static_cast<std::size_t>(Parameterised::kCursorColour)];
+  cursorColour = ReversesCursorCell(term) ? "\033]12;#%p1%06x\007" : "";
   // A line feed that moves down is also a line feed: the writer never needs one.
   for (Parameterised p : {Parameterised::kCursorDown}) {
     std::string& t = templates_[static_cast<std::size_t>(p)];

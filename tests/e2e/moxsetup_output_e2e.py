@@ -159,10 +159,11 @@ class OutputTest(TestCase):
 
     # --- The cursor ---
 
-    @cases("xterm-256color", "tmux-256color", name=case_name)
+    @cases("xterm-256color", "tmux-256color", "mlterm", name=case_name)
     def test_cursor_shows_the_editing_mode(self, term):
         # The field editor overwrites at first (scan lines 10-11, the PC's underline) and
-        # inserts after Insert (0-11, a block); a PC cursor blinks.
+        # inserts after Insert (0-11, a block); a PC cursor blinks. mlterm's entry has no
+        # cursor style, yet mlterm takes xterm's.
         s = PtySession(self, [PROGRAM], self.work,
                        {"TERM": term, "LANG": "C.UTF-8", "ESCDELAY": "25"})
         s.wait_for(lambda v: PAGE_ONE in v.line(19), "page 1")

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,50 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
     early.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
     early.ChangeColours(answered->traits, answered->mode);
     EXPECT_EQ(early.Update(machine), c.redraws ? paletteFrame : firstFrame);
+  }
+}
+
+// Under rxvt-unicode, which draws its cursor by reversing the cell, the cursor takes its
+// cell's foreground as a colour of its own, as the PC's does (OSC 12): sent when that colour
+// changes, not for each move, and again after a stop, when the terminal's state is unknown.
+// Terminals that show their cursor on any cell get none.
+TEST(ScreenCursorColour, TheCursorTakesItsCellsForeground) {
+  const std::regex colour("\x1b\\]12;#([0-9a-f]{6})\x07");
+  auto colours = [&](const std::string& bytes) {
+    std::string found;
+    for (auto m = std::sregex_iterator(bytes.begin(), bytes.end(), colour);
+         m != std::sregex_iterator(); ++m) {
+      found += (found.empty() ? "" : " ") + (*m)[1].str();
+    }
+    return found;
+  };
+  for (const char* term : {"rxvt-unicode-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const bool rxvt = std::string(term).starts_with("rxvt");
+    const std::optional<TerminalUnderTest> t = SetUpTerminal(term, true);
+    ASSERT_TRUE(t) << "no terminfo entry " << term;
+    SimulatedMachine machine;
+    Page(machine, 1);
+    machine.bios.cursorType = 0x0A0B;
+    machine.bios.cursorColumn = 29;  // on a value: bright white on cyan (3F)
+    machine.bios.cursorRow = 10;
+    TerminalScreen screen;
+    screen.Resize(80, 25);
+    screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
+    machine.bios.cursorColumn = 30;  // the same colours: nothing new
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    machine.bios.cursorColumn = 7;  // the current label: light magenta on blue (1D)
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
+    machine.bios.cursorType = 0x000B;  // the block: the same colour
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    screen.Invalidate();
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
+    machine.bios.cursorType = 0x2000;  // hidden: no colour, and none to send when it moves
+    machine.bios.cursorColumn = 51;
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    machine.bios.cursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
   }
 }
 

@@ -447,6 +447,27 @@ class XtermTest(TestCase):
         x.keys("n")
         self.assertEqual(x.wait_for_exit(), 0)
 
+    def test_bright_colours_as_colours_in_the_terminals_own_colours(self):
+        # With the terminal's own colours asked for, TERM=xterm's 8-colour entry still gets
+        # the bright ones as colours (SGR 90-97 and 100-107), never as bold.
+        x = Xterm(self, self.temp_folder(),
+                  {"TERM": "xterm", "ESCDELAY": "25", "MOXSETUP_COLOURS": "terminal"},
+                  print_attributes=2)
+        x.wait_for_text(9, 30, "General Configuration")
+        rows = x.printed()
+        bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
+                for column, (_, attributes) in enumerate(row) if 1 in attributes]
+        self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
+        # The title: light green on blue (SGR 92 and 44).
+        title = {attributes for _, attributes in rows[8][29:50]}
+        self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
+        x.keys("Escape")
+        question = "Would you like to save config?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+
     def test_no_padding_text_under_vt100(self):
         # vt100's strings carry delays ($<5> and the like) that tputs turns into waits:
         # written as text they showed between the words, broke the boxes and stayed after

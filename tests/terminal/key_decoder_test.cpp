@@ -456,6 +456,8 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
   // Without questions asked, the decoder waits for no answer.
   EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}), "Esc (27,1)");
   EXPECT_EQ(Decode({{"\x1b[2$"}}), "Ins (0,82)");
+}
+
 // The answer to the palette question (the colour of entry 255), in the forms that xterm,
 // mlterm, rxvt-unicode and st give it, whole or split across reads, is noted; a malformed
 // one, another entry's colour, or one that comes after the device attributes is not. None
@@ -475,6 +477,9 @@ TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
       {{{"\x1b"}, {"]4;255;rgb:eeee/eeee/eeee\x07" + da, 1ms}},     true},
       {{{"\x1b]4;25"}, {"5;rgb:eeee/ee", 1ms}, {"ee/eeee\x07" + da, 1ms}}, true},
       {{{"\x1b]4;255;rgb:eeee/eeee/eeee\x1b"}, {"\\" + da, 1ms}},  true},
+      // Around the machine's own wait (200 ms), with quiet longer than the escape delay.
+      {{{"\x1b]4;2", 190ms}, Quiet(30ms), {"55;rgb:eeee/eeee/eeee\x07" + da, 40ms}}, true},
+      {{{"\x1b]4;255;rgb:ee", 230ms}, Quiet(300ms), {"ee/eeee/eeee\x07" + da, 400ms}}, true},
       // Malformed, or the colour of another entry.
       {{{"\x1b]4;16;rgb:0000/0000/0000\x07" + da}},               false},
       {{{"\x1b]4;255;rgb:eeee/eeee\x07" + da}},                    false},
@@ -492,12 +497,12 @@ TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
   };
   // clang-format on
   for (const PaletteCase& c : cases) {
-    KeyDecoder decoder(25ms);
     std::vector<Read> reads = c.reads;
     reads.push_back({"q", 1ms});
-    EXPECT_EQ(Feed(decoder, reads), "'q' (113,16)") << Shown(c.reads);
-    EXPECT_EQ(decoder.Answers().palette, c.palette) << Shown(c.reads);
-    EXPECT_TRUE(decoder.Answers().deviceAttributes) << Shown(c.reads);
+    TerminalAnswers answers;
+    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.reads);
+    EXPECT_EQ(answers.palette, c.palette) << Shown(c.reads);
+    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
 #include "pc/terminal_core/glyph_table.h"
+#include "pc/terminal_core/palette_answer.h"
 #include "pc/terminal_core/report_rows.h"
 #include "pc/terminal_core/screen_placement.h"
 
@@ -161,9 +162,11 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
 void TerminalMachine::PrepareOutput(const std::string& term) {
   const bool multiplexed = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
   strings_ = std::make_unique<TerminfoStrings>(term, multiplexed);
+  term_ = term;
   const char* colours = std::getenv(SettingVariable("COLOURS").c_str());
+  ownColours_ = colours != nullptr && std::strcmp(colours, "terminal") == 0;
   const ColourMode mode =
-      ColourModeOfTerminal(colours != nullptr && std::strcmp(colours, "terminal") == 0, term);
+      ColourModeOfTerminal(ownColours_, term, DirectColourOfEnvironment(std::getenv("COLORTERM")));
   // A terminal that wraps as soon as its last cell is written is kept from wrapping, so
   // that the last cell can be written too.
   const bool wrapsAtOnce = FlagCapability("am") && !FlagCapability("xenl");
@@ -203,12 +206,18 @@ std::string TerminalMachine::CursorStyleReset() const {
              : std::string();
 }
 
+std::string TerminalMachine::CursorColourReset() const {
+  // The terminal's own cursor colour back (OSC 112). Sent on every way out, whether a
+  // colour went out yet or not: a stop or a crash may come before the first frame's.
+  return strings_->Has(Parameterised::kCursorColour) ? "\033]112\007" : std::string();
+}
+
 std::string TerminalMachine::CrashRestoreText() const {
   // What a crash writes before it dies: everything this machine switched on, off again.
   std::string restore;
   if (mouseCapable_) restore += kMouseOff;
   restore += inputModes_.Disable();
-  return restore + CursorStyleReset() + closing_;
+  return restore + CursorStyleReset() + CursorColourReset() + closing_;
 }
 
 void TerminalMachine::EnterProgramModes() {
@@ -236,10 +245,11 @@ void TerminalMachine::AskAboutInput() {
   // In the program's own modes (set by now), so that the answers are neither echoed nor
   // held back for a line end. The program does not wait for them: its first frame goes out
   // at once, and the answers are read with the keys (TakeAnswers), so that a terminal that
-  // answers nothing does not hold the start up.
+  // answers nothing does not hold the start up. The palette's question goes first, ahead
+  // of the device attributes that end the answers.
   // The decoder awaits the answers for longer than the modes wait for them: bytes of an
   // answer that comes late, or split, are never keys.
-  SendControl(InputModesQuery());
+  SendControl(std::string(PaletteQuery()) + std::string(InputModesQuery()));
   lastInput_ = Clock::now();
   decoder_.AwaitAnswers();
   answersDue_ = lastInput_ + kAnswerWait;
@@ -253,6 +263,15 @@ void TerminalMachine::TakeAnswers(Clock::time_point now) {
   inputModes_ = InputModes(decoder_.Answers(), multiplexer_);
   SendControl(inputModes_.Enable());
   PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
+}
+
+void TerminalMachine::TakePalette() {
+  // Whenever the answer comes, also after the modes' wait: the screen is drawn again in the
+  // palette once, and only where that changes how the PC's colours reach the terminal.
+  if (paletteTaken_ || !open_ || !decoder_.Answers().palette) return;
+  paletteTaken_ = true;
+  const ColourMode mode = ColourModeOfTerminal(ownColours_, term_, true);
+  screen_.ChangeColours(TraitsOfTerminal(unicode_, mode), mode);
 }
 
 void TerminalMachine::WaitForRoom() {
@@ -283,6 +302,7 @@ void TerminalMachine::GiveTerminalBack() {
   SendControl(inputModes_.Disable());
   std::string closing;
   if (screen_.CursorStyled()) closing += CursorStyleReset();
+  closing += CursorColourReset();
   // The shell's prompt comes below what stays on a terminal without a screen of its own.
   if (rows_ > 0) closing += strings_->Format(Parameterised::kCursorAddress, rows_ - 1, 0);
   SendControl(closing + closing_);
@@ -501,6 +521,7 @@ void TerminalMachine::ReadInput() {
                 std::chrono::duration_cast<Duration>(now - lastInput_));
   lastInput_ = now;
   if (modesPending_) TakeAnswers(now);
+  TakePalette();
 }
 
 void TerminalMachine::Refresh() {

@@ -108,6 +108,7 @@ class TerminalMachine final : public Machine {
   // moxsetup's COLOURS.
   std::string SettingVariable(std::string_view setting) const;
   std::string CursorStyleReset() const;
+  std::string CursorColourReset() const;
   std::string CrashRestoreText() const;
   void EnterProgramModes();
   // The input side: the decoder for this terminal, the questions of the start, and the
@@ -116,6 +117,7 @@ class TerminalMachine final : public Machine {
   void StartDecoder();
   void AskAboutInput();
   void TakeAnswers(Clock::time_point now);
+  void TakePalette();
   void WaitForRoom();
   void GiveTerminalBack();
   void ActOnSignal();
@@ -133,6 +135,9 @@ class TerminalMachine final : public Machine {
   void RepeatReport() const;
 
   std::string programName_;
+  std::string term_;
+  bool ownColours_ = false;    // the user asked for the terminal's own colours
+  bool paletteTaken_ = false;  // the terminal's answer that it shows the palette, acted on
   Duration escapeDelay_;
   KeyDecoder decoder_;
   TerminalScreen screen_;

@@ -40,6 +40,8 @@ std::optional<char32_t> ByteInLocale(char32_t u) {
 void TerminalScreen::Start(const ControlStrings& strings, const TerminalTraits& traits,
                            ColourMode mode, std::string_view lineDrawing) {
   writer_ = std::make_unique<ScreenWriter>(strings, traits);
+  strings_ = &strings;
+  lineDrawing_ = lineDrawing;
   mode_ = mode;
   for (int blink = 0; blink < 2; ++blink) {
     for (int attribute = 0; attribute < 256; ++attribute) {
@@ -50,6 +52,14 @@ void TerminalScreen::Start(const ControlStrings& strings, const TerminalTraits& 
   MakeGlyphs(traits.utf8, strings.Get(Control::kEnterLineDrawing).empty() ? "" : lineDrawing);
   writer_->Resize(columns_, rows_);
   composed_ = false;
+}
+
+void TerminalScreen::ChangeColours(const TerminalTraits& traits, ColourMode mode) {
+  if (!writer_ || mode == mode_) return;
+  styledBefore_ = CursorStyled();
+  const std::string lineDrawing = lineDrawing_;
+  Start(*strings_, traits, mode, lineDrawing);
+  noticeShown_ = false;
 }
 
 void TerminalScreen::MakeGlyphs(bool utf8, std::string_view lineDrawing) {
@@ -186,6 +196,10 @@ CursorState TerminalScreen::CursorOf(const Machine& machine) const {
   // On the row that a 24-row terminal leaves out, the cursor has no cell to stand on.
   cursor.at = TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine));
   cursor.shape = cursor.at ? CursorShapeOf(machine.bios.cursorType) : CursorShape::kHidden;
+  // The foreground of the cell as it is shown (the mouse pointer's cell inverted).
+  const std::uint8_t attribute =
+      front_[CellOffset(CursorColumn(machine) + 1, CursorRow(machine) + 1) + 1];
+  cursor.colour = RgbOfPc(attribute & 0x0F);
   return cursor;
 }
 

@@ -31,6 +31,11 @@ class TerminalScreen {
   // follow the locale in force.
   void Start(const ControlStrings& strings, const TerminalTraits& traits, ColourMode mode,
              std::string_view lineDrawing);
+  // The terminal has said that it shows more colours than its entry told: where that
+  // changes how the PC's colours reach it, the next update clears the screen and draws it
+  // all in them, once (a first frame that has not gone out yet costs nothing more).
+  void ChangeColours(const TerminalTraits& traits, ColourMode mode);
+  ColourMode Colours() const { return mode_; }
   // What the writer holds as wanted (for tests that check it against an emulator).
   const ScreenWriter* Writer() const { return writer_.get(); }
   // The terminal's size: a new one redraws everything, in the screen's new place or as the
@@ -40,7 +45,7 @@ class TerminalScreen {
   std::string Update(const Machine& machine);
   void Invalidate();
   // Whether a cursor style went out, so that the terminal's own must go back at the end.
-  bool CursorStyled() const { return writer_ && writer_->CursorStyled(); }
+  bool CursorStyled() const { return styledBefore_ || (writer_ && writer_->CursorStyled()); }
 
   // What the last update showed: the size notice instead of the screen, and where the
   // screen stands (for mapping mouse reports to the cells the user sees).
@@ -58,6 +63,9 @@ class TerminalScreen {
   CursorState CursorOf(const Machine& machine) const;
 
   std::unique_ptr<ScreenWriter> writer_;
+  const ControlStrings* strings_ = nullptr;
+  std::string lineDrawing_;
+  bool styledBefore_ = false;  // a writer before this one sent a cursor style
   ColourMode mode_ = ColourMode::kNone;
   std::array<Cell, 256> glyphs_{};  // each character's glyph, its pen still to be given
   std::array<Pen, 512> pens_{};     // each attribute's pen, blink switch off then on

@@ -20,13 +20,23 @@ int GatherDelayed(int c) {
   return c;
 }
 
-// Terminals that take the xterm cursor style though their entries do not say so.
+// Terminals that take the xterm cursor style though their entries do not say so, known by
+// the TERM that they set (the terminals do not tell it in any answer to the start's
+// questions): mlterm's own entry has no cursor style, yet mlterm draws all of them.
 bool TakesCursorStyle(std::string_view term) {
-  for (std::string_view family : {"xterm", "rxvt-unicode", "alacritty", "st-", "foot", "kitty",
-                                  "tmux", "vte", "gnome", "konsole", "contour", "wezterm"}) {
+  for (std::string_view family :
+       {"xterm", "rxvt-unicode", "alacritty", "st-", "foot", "kitty", "tmux", "vte", "gnome",
+        "konsole", "contour", "wezterm", "mlterm"}) {
     if (term.substr(0, family.size()) == family) return true;
   }
   return term == "st";
+}
+
+// Terminals that draw their cursor by reversing the cell, which shows nothing where the
+// program gave the cell its colours (rxvt-unicode 9.30 on a field's black cells, a block and
+// an underline alike), unless the cursor has a colour of its own (OSC 12).
+bool ReversesCursorCell(std::string_view term) {
+  return term.substr(0, 4) == "rxvt";
 }
 
 // Terminals whose 8-colour entries leave out the bright colours that they take all the same
@@ -105,16 +115,26 @@ std::string Delayed(std::string_view sequence) {
   return out;
 }
 
-ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term) {
+ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term, bool showsPalette) {
   if (StringCapability("setaf").empty() || StringCapability("setab").empty()) {
     return ColourMode::kNone;
   }
-  if (AnsiEightColours() && TakesBrightColours(term)) return ColourMode::kSixteen;
   const int colours = NumberCapability("colors");
+  // The palette goes out in the SGR forms that every terminal of the palette takes (38;5
+  // and 48;5), so only an entry whose colours are SGRs too is trusted to have them.
+  const bool sgrColours = StringCapability("setaf").rfind("\033[", 0) == 0 &&
+                          StringCapability("setab").rfind("\033[", 0) == 0;
+  if (showsPalette && sgrColours && colours >= 8 && !ownColours) return ColourMode::kPalette;
+  if (AnsiEightColours() && TakesBrightColours(term)) return ColourMode::kSixteen;
   if (colours >= 256) return ownColours ? ColourMode::kSixteen : ColourMode::kPalette;
   if (colours >= 16) return ColourMode::kSixteen;
   if (colours >= 8) return ColourMode::kEight;
   return ColourMode::kNone;
+}
+
+bool DirectColourOfEnvironment(const char* colorterm) {
+  return colorterm != nullptr &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
 TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) {
@@ -125,14 +145,19 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Delayed(StringCapability(kControlNames[i]));
   }
-  static constexpr const char* kTemplateNames[] = {
-      "cup", "hpa", "vpa", "cuf", "cub", "cud", "cuu", "dch", "ich", "rep", "setaf", "setab", "Ss"};
+  static constexpr const char* kTemplateNames[] = {"cup",   "hpa",   "vpa", "cuf", "cub",
+                                                   "cud",   "cuu",   "dch", "ich", "rep",
+                                                   "setaf", "setab", "Ss",  "Cs"};
   static_assert(std::size(kTemplateNames) == static_cast<std::size_t>(Parameterised::kCount));
   for (std::size_t i = 0; i < templates_.size(); ++i) {
     templates_[i] = StringCapability(kTemplateNames[i]);
   }
   std::string& style = templates_[static_cast<std::size_t>(Parameterised::kCursorStyle)];
   if (style.empty() && TakesCursorStyle(term)) style = "\033[%p1%d q";
+  // Cs is tmux's name for the cursor colour; only a terminal that cannot show its cursor
+  // without one gets it, whatever its entry says.
+  std::string& cursorColour = templates_[static_cast<std::size_t>(Parameterised::kCursorColour)];
+  cursorColour = ReversesCursorCell(term) ? "\033]12;#%p1%06x\007" : "";
   // A line feed that moves down is also a line feed: the writer never needs one.
   for (Parameterised p : {Parameterised::kCursorDown}) {
     std::string& t = templates_[static_cast<std::size_t>(p)];
@@ -143,6 +168,7 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   if (insideMultiplexer) templates_[static_cast<std::size_t>(Parameterised::kRepeat)].clear();
   directColour_ = NumberCapability("colors") > 256;
   brightColours_ = AnsiEightColours() && TakesBrightColours(term);
+  paletteBeyondEntry_ = NumberCapability("colors") < 256;
 }
 
 const std::string& TerminfoStrings::Get(Control control) const {
@@ -168,6 +194,11 @@ std::string TerminfoStrings::Format(Parameterised control, int first, int second
   if (colour && brightColours_ && first >= 8 && first < 16) {
     return (control == Parameterised::kForeground ? "\033[9" : "\033[10") +
            std::to_string(first - 8) + "m";
+  }
+  if (colour && paletteBeyondEntry_ && first >= 16) {
+    // Only where the terminal has said that it shows the palette (ColourModeOfTerminal).
+    return (control == Parameterised::kForeground ? "\033[38;5;" : "\033[48;5;") +
+           std::to_string(first) + "m";
   }
   const char* s = tiparm(t.c_str(), first, second);
   return s == nullptr ? std::string() : Delayed(s);

@@ -36,8 +36,12 @@ std::string Delayed(std::string_view sequence);
 
 // How the PC's colours reach this terminal; `ownColours` keeps a 256-colour terminal's
 // own 16 instead of the palette. `term` tells the 8-colour entries of terminals that take
-// the bright colours too (xterm, screen...): they get all 16.
-ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term);
+// the bright colours too (xterm, screen...): they get all 16. `showsPalette`: the terminal
+// itself has said that it shows the 256-colour palette (its answer, or COLORTERM), which
+// a terminal of 8 or 16 colours in the ANSI forms then gets, whatever its entry says.
+ColourMode ColourModeOfTerminal(bool ownColours, std::string_view term, bool showsPalette);
+// COLORTERM as the terminals that show direct colour set it.
+bool DirectColourOfEnvironment(const char* colorterm);
 
 class TerminfoStrings final : public ControlStrings {
  public:
@@ -52,8 +56,9 @@ class TerminfoStrings final : public ControlStrings {
  private:
   std::array<std::string, static_cast<std::size_t>(Control::kCount)> controls_;
   std::array<std::string, static_cast<std::size_t>(Parameterised::kCount)> templates_;
-  bool directColour_ = false;   // setaf takes 24-bit colours, not palette numbers
-  bool brightColours_ = false;  // colours 8-15 go as SGR 90-97 and 100-107 beside setaf's 8
+  bool directColour_ = false;        // setaf takes 24-bit colours, not palette numbers
+  bool brightColours_ = false;       // colours 8-15 go as SGR 90-97 and 100-107 beside setaf's 8
+  bool paletteBeyondEntry_ = false;  // colours 16-255 go as SGR 38;5 and 48;5 beside setaf's
 };
 
 // What the writer must know beyond the strings, for the type set up last.

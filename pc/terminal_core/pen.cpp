@@ -21,6 +21,13 @@ std::int16_t PaletteOfPc(int pcColour) {
   return kPalette[pcColour & 15];
 }
 
+std::int32_t RgbOfPc(int pcColour) {
+  static constexpr std::int32_t kRgb[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return kRgb[pcColour & 15];
+}
+
 Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode) {
   int foreground = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;

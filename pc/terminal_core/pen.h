@@ -40,6 +40,9 @@ static_assert(std::has_unique_object_representations_v<Pen>);
 // user's theme, which is what the palette is there to avoid).
 std::int16_t PaletteOfPc(int pcColour);
 
+// The colour (0xRRGGBB) that the PC's colour adapter shows for a PC colour 0-15.
+std::int32_t RgbOfPc(int pcColour);
+
 // The pen of an attribute byte. Bit 7 blinks while the blink switch is on and selects the
 // bright backgrounds while it is off.
 Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode);

@@ -52,6 +52,7 @@ void ScreenWriter::Forget() {
   known_ = false;
   state_ = State{};
   shownShape_.reset();
+  shownColour_ = -1;
 }
 
 std::string ScreenWriter::Update() {
@@ -666,6 +667,14 @@ void ScreenWriter::ShowCursor(std::string& out) {
                         wanted.at->column >= 0 && wanted.at->column < columns_;
   const CursorShape shape = onScreen ? wanted.shape : CursorShape::kHidden;
   if (shape != CursorShape::kHidden) MoveTo(out, state_, wanted.at->row, wanted.at->column);
+  // A terminal that draws its cursor by reversing the cell shows nothing on a cell whose
+  // colours it was given (rxvt-unicode): there the cursor gets the cell's foreground as a
+  // colour of its own, as the PC's cursor has, sent again only when that colour changes.
+  if (shape != CursorShape::kHidden && wanted.colour >= 0 && wanted.colour != shownColour_ &&
+      strings_.Has(Parameterised::kCursorColour)) {
+    out += strings_.Format(Parameterised::kCursorColour, wanted.colour);
+    shownColour_ = wanted.colour;
+  }
   if (shownShape_ && *shownShape_ == shape) return;
   if (shape == CursorShape::kHidden) {
     out += Get(Control::kHideCursor);

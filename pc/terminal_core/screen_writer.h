@@ -65,6 +65,7 @@ enum class Parameterised {
   kForeground,        // setaf colour
   kBackground,        // setab colour
   kCursorStyle,       // Ss n (DECSCUSR): 1 blinking block, 3 blinking underline, 0 the terminal's
+  kCursorColour,      // the cursor's own colour, 0xRRGGBB (OSC 12), where it must have one
   kCount
 };
 
@@ -102,6 +103,9 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 struct CursorState {
   std::optional<CellPosition> at;
   CursorShape shape = CursorShape::kHidden;
+  // The PC's cursor takes the foreground colour of its cell (0xRRGGBB); -1 for none. It
+  // goes out only to a terminal that needs a cursor colour of its own (kCursorColour).
+  std::int32_t colour = -1;
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
@@ -235,6 +239,7 @@ class ScreenWriter {
   State state_;
   CursorState wantedCursor_;
   std::optional<CursorShape> shownShape_;  // what the terminal's cursor shows, once known
+  std::int32_t shownColour_ = -1;          // the cursor colour sent last, -1 for none known
   bool styled_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "pc/terminal_core/palette_answer.h"
 #include "pc/terminal_core/sequence_numbers.h"
 
 namespace pc::terminal {
@@ -32,6 +33,13 @@ bool ModeState(std::string_view body, TerminalAnswers& answers) {
   return true;
 }
 
+// The form itself is palette_answer.h's, beside its question.
+bool Palette(std::string_view body, TerminalAnswers& answers) {
+  if (!AnswersPaletteQuery(body)) return false;
+  answers.palette = true;
+  return true;
+}
+
 struct AnswerForm {
   AnswerFamily family;
   bool (*note)(std::string_view body, TerminalAnswers& answers);
@@ -41,6 +49,7 @@ constexpr AnswerForm kAnswerForms[] = {
     {AnswerFamily::kPrivateCsi, DeviceAttributes},
     {AnswerFamily::kPrivateCsi, KeyboardFlags},
     {AnswerFamily::kPrivateCsi, ModeState},
+    {AnswerFamily::kSystemCommand, Palette},
 };
 
 }  // namespace

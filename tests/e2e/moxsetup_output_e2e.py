@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from page_goldens import COLOURS, PAGES  # noqa: E402
 from pty_terminal import INSERT, PtySession  # noqa: E402
-from tmux_screen import TestCase, TmuxSession, ansi, cases, run_tests, with_cases  # noqa: E402
+from tmux_screen import (TestCase, TmuxSession, ansi, cases, poll, run_tests,  # noqa: E402
+                         with_cases)
 
 PROGRAM = os.path.abspath(os.environ.get("MOXSETUP_PROGRAM", "build/moxsetup"))
 
@@ -158,10 +159,11 @@ class OutputTest(TestCase):
 
     # --- The cursor ---
 
-    @cases("xterm-256color", "tmux-256color", name=case_name)
+    @cases("xterm-256color", "tmux-256color", "mlterm", name=case_name)
     def test_cursor_shows_the_editing_mode(self, term):
         # The field editor overwrites at first (scan lines 10-11, the PC's underline) and
-        # inserts after Insert (0-11, a block); a PC cursor blinks.
+        # inserts after Insert (0-11, a block); a PC cursor blinks. mlterm's entry has no
+        # cursor style, yet mlterm takes xterm's.
         s = PtySession(self, [PROGRAM], self.work,
                        {"TERM": term, "LANG": "C.UTF-8", "ESCDELAY": "25"})
         s.wait_for(lambda v: PAGE_ONE in v.line(19), "page 1")
@@ -227,6 +229,60 @@ class OutputTest(TestCase):
                 wrong.append("column %d row %d: %r, not PC colours %r" % (column, row, cell,
                                                                         expected))
         self.assertEqual(wrong[:8], [], "%d cells wrong\n%s" % (len(wrong), screen.dump()))
+
+    # What the palette question and its answer look like: the colour of entry 255, as
+    # xterm, mlterm, rxvt-unicode and st answer it, and xterm's device attributes.
+    PALETTE_QUERY = b"\x1b]4;255;?\x07"
+    PALETTE_ANSWER = b"\x1b]4;255;rgb:eeee/eeee/eeee\x07"
+    ATTRIBUTES = b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+
+    @cases(("xterm", True, {}, "palette"),
+           ("mlterm", True, {}, "palette"),
+           ("xterm", False, {}, "theme"),
+           ("xterm", False, {"COLORTERM": "truecolor"}, "palette"),
+           ("xterm", True, {"MOXSETUP_COLOURS": "terminal"}, "theme"),
+           name=lambda c: "%s_%s%s" % (c[0], "answered" if c[1] else "silent",
+                                       "".join("_" + v for v in c[2].values())))
+    def test_palette_colours_where_the_terminal_says_it_shows_them(self, case):
+        # xterm's own TERM (xterm) and mlterm's (mlterm) say 8 colours, yet both show the
+        # 256-colour palette and say so when asked: the page is then in the PC's colours,
+        # redrawn once at most after the first frame. A terminal that does not answer keeps
+        # its theme's 16, as does one whose user asked for them.
+        term, answers, env, want = case
+        env = dict(env, TERM=term, LANG="C.UTF-8", ESCDELAY="25")
+        env.setdefault("MOXSETUP_COLOURS", "")
+        s = PtySession(self, [PROGRAM], self.work, env)
+        poll(s.output, lambda out: self.PALETTE_QUERY in out, 10)
+        self.assertIn(self.PALETTE_QUERY, s.output())
+        s.send((self.PALETTE_ANSWER if answers else b"") + self.ATTRIBUTES)
+
+        def shown(view):
+            wrong = []
+            for column, row, (fg, bg) in page_one_cells():
+                cell = view.cells[row - 1][column - 1]
+                if want == "palette":
+                    got = (pc_colour_of_fixed(cell[1]), pc_colour_of_fixed(cell[2]))
+                    expected = (fg, bg)
+                else:
+                    got = (cell[1], cell[2])
+                    expected = (None if fg is None else ansi(fg), ansi(bg))
+                if not matches(got, expected):
+                    wrong.append("column %d row %d: %r, not %r" % (column, row, cell,
+                                                                   expected))
+            return wrong
+        view = s.wait_for(lambda v: PAGE_ONE in v.line(19) and not shown(v), "page 1 in the "
+                          "%s's colours" % want)
+        self.assertEqual(shown(view), [])
+        # One frame, or a second one for the answer; never more. xterm's clear: cursor home,
+        # then erase the screen.
+        s.send(b"\x1b[6~")  # PgDn: a page drawn over the first, no clear of the screen
+        s.wait_for(lambda v: "Archive Configuration" in v.text_anywhere(), "page 2")
+        frames = s.output().count(b"\x1b[H\x1b[2J")
+        if want == "palette" and answers:
+            self.assertIn(frames, (1, 2))
+        else:
+            self.assertEqual(frames, 1)
+        self.assertNotIn(b"rgb:", s.output())  # no answer echoed
 
     def test_theme_colours_when_asked(self):
         # MOXSETUP_COLOURS=terminal keeps the terminal's own 16 colours.

@@ -29,7 +29,9 @@ from tmux_screen import TestCase, run_tests  # noqa: E402
 PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
 SANITIZED = os.environ.get("MOX_E2E_SANITIZERS") == "1"
 
-QUERY = b"\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
+# The start's questions: the palette's last entry, the Alt modes, the keyboard protocol,
+# the device attributes last.
+QUERY = b"\x1b]4;255;?\x07\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c"
 PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
 PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
 # terminfo's smkx and rmkx (the cursor keys' and the keypad's application mode) in the
@@ -292,6 +294,67 @@ class InputModesTest(TestCase):
         self.assertEqual(t.wait_for_exit(), 3)
         self.assertNotIn(b"\x1b=", t.out)
         self.assertNotIn(b"\x1b>", t.out)
+
+    def test_rxvt_unicode_gets_a_cursor_colour_and_its_own_back_on_every_way_out(self):
+        # rxvt-unicode draws its cursor by reversing the cell, which shows nothing on a cell
+        # whose colours the program gave: the cursor gets its cell's foreground as a colour
+        # of its own (OSC 12) while the program runs, and the terminal's own colour back
+        # (OSC 112) on every way out. Other terminals get neither.
+        colour = re.compile(rb"\x1b\]12;#[0-9a-f]{6}\x07")
+        reset = b"\x1b]112\x07"
+        rxvt = {"TERM": "rxvt-unicode-256color", "ESCDELAY": "25"}
+        answers = b"\x1b[?1;2c"
+
+        def coloured(t, after):
+            """Waits for a cursor colour after `after`; gives where it ends."""
+            end = time.monotonic() + 10
+            while not colour.search(t.out, after) and time.monotonic() < end:
+                t.read(0.05)
+            found = colour.search(t.out, after)
+            self.assertIsNotNone(found, t.out[after:][-300:])
+            return found.end()
+
+        def back(t, after):
+            """The terminal's own colour back after `after`, no colour of ours behind it."""
+            at = t.out.rfind(reset)
+            self.assertGreater(at, after, t.out[-300:])
+            self.assertIsNone(colour.search(t.out, at), t.out[at:][-300:])
+
+        for way_out in ("the end", "a signal", "a crash"):
+            with self.subTest(way_out):
+                if way_out == "a crash" and SANITIZED:
+                    continue
+                t, asked = self.start(answers, rxvt)
+                shown = coloured(t, asked)
+                if way_out == "the end":
+                    t.send(b"!")
+                    self.assertEqual(t.wait_for_exit(), 3)
+                elif way_out == "a signal":
+                    t.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(t.wait_for_exit(), -signal.SIGTERM)
+                else:
+                    t.send(b"~")
+                    self.assertEqual(t.wait_for_exit(), -signal.SIGSEGV)
+                back(t, shown)
+
+        # A stop gives the terminal its colour back; a continue colours the cursor again.
+        # The key log's cursor is light grey, as the key log's text (attribute 07).
+        t, asked = self.start(answers, rxvt)
+        shown = coloured(t, asked)
+        self.assertEqual(colour.findall(t.out), [b"\x1b]12;#aaaaaa\x07"])
+        t.process.send_signal(signal.SIGTSTP)
+        stopped = t.wait_for(reset, shown)
+        t.process.send_signal(signal.SIGCONT)
+        coloured(t, stopped)
+        t.send(b"!")
+        self.assertEqual(t.wait_for_exit(), 3)
+        back(t, stopped)
+
+        x, asked = self.start(XTERM)
+        x.send(b"!")
+        self.assertEqual(x.wait_for_exit(), 3)
+        self.assertIsNone(colour.search(x.out), "no cursor colour for xterm")
+        self.assertNotIn(reset, x.out)
 
     def test_a_crash_while_the_answers_are_awaited_gives_the_terminal_back(self):
         if SANITIZED:

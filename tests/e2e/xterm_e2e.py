@@ -13,6 +13,7 @@ import re
 import select
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -22,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  # noqa: E402
 from tmux_screen import TestCase, poll, run_tests  # noqa: E402
 
-TOOLS = ("xterm", "xdotool", "xclip")
+TOOLS = ("xterm", "xdotool", "xclip", "xwd")
 # The key that makes xterm print its screen; a keysym that no keyboard test sends.
 PRINT_KEY = "F24"
 
@@ -182,7 +183,8 @@ class Xterm(XTerminal):
 
     def printed(self):
         """The screen as xterm prints it: 25 lines, each a list of (character, SGR
-        parameters) where xterm prints attributes, else of (character, ())."""
+        parameters) where xterm prints attributes, else of (character, ()). A parameter is
+        a number, or a text for a palette colour in xterm's own form ("38:5:19")."""
         try:
             os.unlink(self.screen_file)
         except FileNotFoundError:
@@ -196,13 +198,33 @@ class Xterm(XTerminal):
         for line in text.split("\n"):
             cells, attributes = [], ()
             # xterm prints each cell's attributes before it (SGR), and a line's width (#5).
-            for sgr, character in re.findall(r"(\x1b\[[0-9;]*m|\x1b#5)|(.)", line):
+            for sgr, character in re.findall(r"(\x1b\[[0-9;:]*m|\x1b#5)|(.)", line):
                 if sgr.startswith("\x1b["):
-                    attributes = tuple(int(p) for p in sgr[2:-1].split(";") if p)
+                    attributes = tuple(p if ":" in p else int(p)
+                                       for p in sgr[2:-1].split(";") if p)
                 elif character:
                     cells.append((character, attributes))
             rows.append(cells)
         return (rows + [[] for _ in range(25)])[:25]
+
+    def pixels(self):
+        """The window as xwd reads it from the X server: a function of (x, y) that gives
+        the pixel's (red, green, blue)."""
+        run = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if run.returncode != 0:
+            raise AssertionError("xwd failed: %s" % run.stderr.decode(errors="replace"))
+        return xwd_pixels(run.stdout)
+
+    def cell_colours(self, pixel, column, row):
+        """The colours of a 1-based cell's pixels, the most frequent first (for a cell
+        with a character: its background, then its foreground)."""
+        counts = {}
+        for y in range(int((row - 1) * self.cell[1]), int(row * self.cell[1])):
+            for x in range(int((column - 1) * self.cell[0]), int(column * self.cell[0])):
+                rgb = pixel(x, y)
+                counts[rgb] = counts.get(rgb, 0) + 1
+        return sorted(counts, key=lambda rgb: -counts[rgb])
 
     def lines(self):
         """The screen as xterm prints it: 25 lines of text."""
@@ -230,6 +252,34 @@ class Xterm(XTerminal):
                                  % "\n".join(self.lines()))
         with open(status) as f:
             return int(f.read().strip())
+
+
+def xwd_pixels(data):
+    """The pixels of a window dump in xwd's format (a ZPixmap of 24 or 32 bits a pixel, as
+    Xvfb's 24-bit screen gives): a function of (x, y) that gives (red, green, blue)."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, pixmap_format = fields[0], fields[1], fields[2]
+    width, height, byte_order = fields[4], fields[5], fields[7]
+    bits_per_pixel, bytes_per_line = fields[11], fields[12]
+    masks = fields[14:17]
+    colours = fields[19]
+    if version != 7 or pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise AssertionError("an xwd dump of another kind: version %d, format %d, %d bits"
+                             % (version, pixmap_format, bits_per_pixel))
+    start = header_size + 12 * colours
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    def pixel(x, y):
+        if not (0 <= x < width and 0 <= y < height):
+            raise AssertionError("pixel (%d, %d) outside %d x %d" % (x, y, width, height))
+        at = start + y * bytes_per_line + x * step
+        value = int.from_bytes(data[at:at + step], order)
+        return tuple((value & mask) >> shift(mask) for mask in masks)
+    return pixel
 
 
 def work_and_drive_c(test):
@@ -350,22 +400,67 @@ class XtermTest(TestCase):
         self.assertEqual(len(hints), 1, stderr)
         self.assertIn("Esc and then Y", hints[0])
 
-    def test_bright_colours_as_colours_under_the_8_colour_entry(self):
-        # Under TERM=xterm (8 colours) bright colours used to go as bold, which xterm draws
-        # by striking the glyph again a pixel to the right: a trail of dots stayed behind the
-        # marquee. xterm takes the bright colours themselves; no cell is ever bold.
+    def test_the_pcs_palette_under_xterms_own_term(self):
+        # xterm's own TERM, xterm, says 8 colours, yet xterm shows the 256-colour palette
+        # and says so when asked: the page is in the PC's colours, not the theme's (xterm's
+        # blue is #0000EE, the PC's #0000AA). Bright colours used to go as bold there, which
+        # xterm draws by striking the glyph again a pixel to the right: a trail of dots
+        # stayed behind the marquee. No cell is ever bold.
         x = Xterm(self, self.temp_folder(), {"TERM": "xterm", "ESCDELAY": "25"},
                   print_attributes=2)
         x.wait_for_text(9, 30, "General Configuration")
+        title = None
         for _ in range(3):  # the marquee moves between the prints
-            rows = x.printed()
+            rows = poll(x.printed, lambda rs: {a for _, a in rs[8][29:50]} ==
+                        {(0, "38:5:83", "48:5:19")}, 10)
             bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
                     for column, (_, attributes) in enumerate(row) if 1 in attributes]
             self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
-            # The title: light green on blue (SGR 92 and 44), the key line's light grey.
+            # The title: light green on blue, as palette entries (xterm prints them in its
+            # own form), the pointer's cell apart.
             title = {attributes for _, attributes in rows[8][29:50]}
-            self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
+            self.assertEqual(title, {(0, "38:5:83", "48:5:19")}, rows[8][29:50])
             time.sleep(0.3)
+        # And as xterm draws them: the page's blank rows, the title's letters, a field's
+        # black cells and its white text, each within a step of the palette of the PC's
+        # colour (the PC's light green is #55FF55, its blue #0000AA).
+        pixel = x.pixels()
+        blue, light_green, white, black = (0x00, 0x00, 0xAA), (0x55, 0xFF, 0x55), \
+            (0xFF, 0xFF, 0xFF), (0x00, 0x00, 0x00)
+
+        def near(rgb, pc):
+            return max(abs(a - b) for a, b in zip(rgb, pc)) <= 0x30
+        wrong = []
+        for column, row, want in [(10, 10, [blue]), (60, 19, [blue]),
+                                  (31, 9, [blue, light_green]),  # the G of the title
+                                  (44, 12, [black, white])]:     # the C of C:\WORK
+            got = x.cell_colours(pixel, column, row)[:len(want)]
+            if len(got) != len(want) or not all(near(g, w) for g, w in zip(got, want)):
+                wrong.append("column %d row %d: %s, not near %s" % (
+                    column, row, ["#%02x%02x%02x" % c for c in got],
+                    ["#%02x%02x%02x" % c for c in want]))
+        self.assertEqual(wrong, [])
+        x.keys("Escape")
+        question = "Would you like to save config?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+
+    def test_bright_colours_as_colours_in_the_terminals_own_colours(self):
+        # With the terminal's own colours asked for, TERM=xterm's 8-colour entry still gets
+        # the bright ones as colours (SGR 90-97 and 100-107), never as bold.
+        x = Xterm(self, self.temp_folder(),
+                  {"TERM": "xterm", "ESCDELAY": "25", "MOXSETUP_COLOURS": "terminal"},
+                  print_attributes=2)
+        x.wait_for_text(9, 30, "General Configuration")
+        rows = x.printed()
+        bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
+                for column, (_, attributes) in enumerate(row) if 1 in attributes]
+        self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
+        # The title: light green on blue (SGR 92 and 44).
+        title = {attributes for _, attributes in rows[8][29:50]}
+        self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
         x.keys("Escape")
         question = "Would you like to save config?"
         lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)

@@ -284,14 +284,16 @@ inline int TerminalDeviceAtSpeed() {
 }
 
 // Empty when the entry is missing.
+// `showsPalette`: the terminal has said that it shows the 256-colour palette.
 inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, bool utf8,
-                                                      bool ownColours = false) {
+                                                      bool ownColours = false,
+                                                      bool showsPalette = false) {
   const TerminalType type = LookUpTerminalType(term.c_str(), TerminalDeviceAtSpeed());
   if (!type.known) return std::nullopt;
   TerminalUnderTest t;
   t.term = term;
   t.utf8 = utf8;
-  t.mode = ColourModeOfTerminal(ownColours, term);
+  t.mode = ColourModeOfTerminal(ownColours, term, showsPalette);
   t.strings = std::make_unique<TerminfoStrings>(term, false);
   t.traits = TraitsOfTerminal(utf8, t.mode);
   t.lineDrawing = StringCapability("acsc");

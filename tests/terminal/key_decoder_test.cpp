@@ -458,6 +458,54 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
   EXPECT_EQ(Decode({{"\x1b[2$"}}), "Ins (0,82)");
 }
 
+// The answer to the palette question (the colour of entry 255), in the forms that xterm,
+// mlterm, rxvt-unicode and st give it, whole or split across reads, is noted; a malformed
+// one, another entry's colour, or one that comes after the device attributes is not. None
+// is ever a key.
+TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
+  struct PaletteCase {
+    std::vector<Read> reads;
+    bool palette;
+  };
+  const std::string da = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  // clang-format off
+  const PaletteCase cases[] = {
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee\x07" + da}},              true},
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\" + da}},           true},
+      {{{"\x1b]4;255;rgb:ee/e/EEEE\x07" + da}},                    true},
+      // Split as a network splits it: in the introducer, in the body, in the terminator.
+      {{{"\x1b"}, {"]4;255;rgb:eeee/eeee/eeee\x07" + da, 1ms}},     true},
+      {{{"\x1b]4;25"}, {"5;rgb:eeee/ee", 1ms}, {"ee/eeee\x07" + da, 1ms}}, true},
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee\x1b"}, {"\\" + da, 1ms}},  true},
+      // Around the machine's own wait (200 ms), with quiet longer than the escape delay.
+      {{{"\x1b]4;2", 190ms}, Quiet(30ms), {"55;rgb:eeee/eeee/eeee\x07" + da, 40ms}}, true},
+      {{{"\x1b]4;255;rgb:ee", 230ms}, Quiet(300ms), {"ee/eeee/eeee\x07" + da, 400ms}}, true},
+      // Malformed, or the colour of another entry.
+      {{{"\x1b]4;16;rgb:0000/0000/0000\x07" + da}},               false},
+      {{{"\x1b]4;255;rgb:eeee/eeee\x07" + da}},                    false},
+      {{{"\x1b]4;255;rgb:eeeee/eeee/eeee\x07" + da}},              false},
+      {{{"\x1b]4;255;rgb:eeee/eeee/eexe\x07" + da}},               false},
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee/\x07" + da}},              false},
+      {{{"\x1b]4;255;rgb://\x07" + da}},                           false},
+      {{{"\x1b]4;255;?\x07" + da}},                                false},
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee" + std::string(60, '0') + "\x07" + da}}, false},
+      // Ended by a bare Esc (rxvt-unicode's answer to a question ended by ST): broken off.
+      {{{"\x1b]4;255;rgb:eeee/eeee/eeee\x1b" + da}},               false},
+      // The same answer as another string's body, or after the device attributes.
+      {{{"\x1bP4;255;rgb:eeee/eeee/eeee\x1b\\" + da}},           false},
+      {{{da + "\x1b]4;255;rgb:eeee/eeee/eeee\x07"}},               false},
+  };
+  // clang-format on
+  for (const PaletteCase& c : cases) {
+    std::vector<Read> reads = c.reads;
+    reads.push_back({"q", 1ms});
+    TerminalAnswers answers;
+    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.reads);
+    EXPECT_EQ(answers.palette, c.palette) << Shown(c.reads);
+    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+  }
+}
+
 // The progressive keyboard protocol's keys, as a terminal sends them once asked to
 // disambiguate: the same PC keystrokes as the older forms, Esc at once.
 TEST(KeyDecoder, KeyboardProtocolKeysGiveThePcKeystrokes) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,120 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);
+
+// The first frame goes out before the terminal has answered; an answer that it shows the
+// palette, though its entry says 8 or 16 colours, redraws the screen once in the palette:
+// exactly the bytes of a first frame drawn in the palette from the start, and nothing
+// more. Before the first frame it costs nothing; where it changes nothing (a 256-colour
+// entry, or the terminal's own colours asked for) nothing is drawn again.
+TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
+  struct ColourCase {
+    const char* term;
+    bool ownColours;
+    bool redraws;
+  };
+  // clang-format off
+  const ColourCase cases[] = {
+      {"xterm",          false, true},
+      {"mlterm",         false, true},
+      {"xterm-16color",  false, true},
+      {"xterm-256color", false, false},
+      {"xterm",          true,  false},
+  };
+  // clang-format on
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.ownColours ? ", own colours" : ""));
+    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.term, true, c.ownColours);
+    const std::optional<TerminalUnderTest> answered =
+        SetUpTerminal(c.term, true, c.ownColours, true);
+    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.term;
+    EXPECT_EQ(answered->mode == ColourMode::kPalette, !c.ownColours);
+    SimulatedMachine machine;
+    machine.bios.cursorType = 0x0A0B;
+    machine.bios.cursorColumn = 29;
+    machine.bios.cursorRow = 10;
+    Marquee(machine, 79);
+    Page(machine, 1);
+
+    TerminalScreen fresh;  // in the palette from the start
+    fresh.Resize(80, 25);
+    fresh.Start(*answered->strings, answered->traits, answered->mode, answered->lineDrawing);
+    const std::string paletteFrame = fresh.Update(machine);
+
+    TerminalScreen screen;
+    screen.Resize(80, 25);
+    screen.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    const std::string firstFrame = screen.Update(machine);
+    screen.ChangeColours(answered->traits, answered->mode);
+    const std::string redraw = screen.Update(machine);
+    EXPECT_EQ(redraw, c.redraws ? paletteFrame : "");
+    EXPECT_EQ(screen.Update(machine), "");
+
+    // What libvterm shows after both: the PC screen in the colours the answer chose.
+    EmulatedTerminal vt(80, 25, true);
+    vt.Feed(entry->opening + firstFrame + redraw);
+    CursorState cursor;
+    cursor.at = TerminalCellOf(screen.Placement(), 29, 10);
+    cursor.shape = CursorShapeOf(machine.bios.cursorType);
+    EXPECT_EQ(
+        Differences(
+            vt, *answered,
+            [&](int row, int column) { return ExpectedPcCell(machine, column, row, *answered); },
+            cursor),
+        "");
+
+    // Answered before the first frame: that frame is the only one.
+    TerminalScreen early;
+    early.Resize(80, 25);
+    early.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    early.ChangeColours(answered->traits, answered->mode);
+    EXPECT_EQ(early.Update(machine), c.redraws ? paletteFrame : firstFrame);
+  }
+}
+
+// Under rxvt-unicode, which draws its cursor by reversing the cell, the cursor takes its
+// cell's foreground as a colour of its own, as the PC's does (OSC 12): sent when that colour
+// changes, not for each move, and again after a stop, when the terminal's state is unknown.
+// Terminals that show their cursor on any cell get none.
+TEST(ScreenCursorColour, TheCursorTakesItsCellsForeground) {
+  const std::regex colour("\x1b\\]12;#([0-9a-f]{6})\x07");
+  auto colours = [&](const std::string& bytes) {
+    std::string found;
+    for (auto m = std::sregex_iterator(bytes.begin(), bytes.end(), colour);
+         m != std::sregex_iterator(); ++m) {
+      found += (found.empty() ? "" : " ") + (*m)[1].str();
+    }
+    return found;
+  };
+  for (const char* term : {"rxvt-unicode-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const bool rxvt = std::string(term).starts_with("rxvt");
+    const std::optional<TerminalUnderTest> t = SetUpTerminal(term, true);
+    ASSERT_TRUE(t) << "no terminfo entry " << term;
+    SimulatedMachine machine;
+    Page(machine, 1);
+    machine.bios.cursorType = 0x0A0B;
+    machine.bios.cursorColumn = 29;  // on a value: bright white on cyan (3F)
+    machine.bios.cursorRow = 10;
+    TerminalScreen screen;
+    screen.Resize(80, 25);
+    screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
+    machine.bios.cursorColumn = 30;  // the same colours: nothing new
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    machine.bios.cursorColumn = 7;  // the current label: light magenta on blue (1D)
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
+    machine.bios.cursorType = 0x000B;  // the block: the same colour
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    screen.Invalidate();
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
+    machine.bios.cursorType = 0x2000;  // hidden: no colour, and none to send when it moves
+    machine.bios.cursorColumn = 51;
+    EXPECT_EQ(colours(screen.Update(machine)), "");
+    machine.bios.cursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
+    EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
+  }
+}
 
 }  // namespace
 }  // namespace pc::terminal

@@ -91,20 +91,20 @@ TEST(SettingsTable, TheManualListsEveryLineAsTheTableHasIt) {
 // default.
 TEST(SettingsTable, EntriesOfEachKind) {
   // clang-format off
-  const struct { int line; const char* text; } kCases[] = {
-      {1,  "COM Port of your modem, page 1: 1 digit; default 1"},
-      {2,  "Work Drive\\ePath, page 1: 30 characters, in capitals; one trailing backslash removed when the page is left; default C:\\eWORK"},
-      {11, "Parameters for Zipping, page 2: 30 characters, as typed; default \\-m \\-q \\-r \\-p"},
-      {16, "Use GIF Resolution checking?, page 3: a switch, YES or NO, stored as the word; default Y"},
-      {22, "Age Constraint (MM/DD/YY), page 4: 2 digits; default 01"},
-      {27, "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED), page 4: a switch, YES or NO, stored as its first letter; default N"},
-      {36, "Name of ANSI File to Use, page 5: 30 characters, in capitals; empty by default"},
+  const struct { setup::ConfigSlot slot; const char* text; } kCases[] = {
+      {setup::kComPort,            "COM Port of your modem, page 1: 1 digit; default 1"},
+      {setup::kWorkPath,           "Work Drive\\ePath, page 1: 30 characters, in capitals; one trailing backslash removed when the page is left; default C:\\eWORK"},
+      {setup::kZipParameters,      "Parameters for Zipping, page 2: 30 characters, as typed; default \\-m \\-q \\-r \\-p"},
+      {setup::kGifResolutionCheck, "Use GIF Resolution checking?, page 3: a switch, YES or NO, stored as the word; default Y"},
+      {setup::kAgeDay,             "Age Constraint (MM/DD/YY), page 4: 2 digits; default 01"},
+      {setup::kFossilDriver,       "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED), page 4: a switch, YES or NO, stored as its first letter; default N"},
+      {setup::kAnsiFile,           "Name of ANSI File to Use, page 5: 30 characters, in capitals; empty by default"},
   };
   // clang-format on
   const std::vector<ManualEntry> entries = ManualSettings();
-  ASSERT_EQ(entries.size(), 36U);
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(setup::kConfigLines));
   for (const auto& c : kCases) {
-    EXPECT_EQ(entries[static_cast<std::size_t>(c.line - 1)].Text, c.text) << "line " << c.line;
+    EXPECT_EQ(entries[static_cast<std::size_t>(c.slot - 1)].Text, c.text) << "line " << c.slot;
   }
 }
 

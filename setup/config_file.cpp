@@ -80,19 +80,24 @@ std::string ConfigSaveRefusal() {
   return host::VisibleText(failure.Path.View()) + ": " + host::HostReason(failure.HostError);
 }
 
+int WriteConfigImage(const ConfigFileImage& image) {
+  host::DosFile file;
+  int code = host::CreateForWriting(file, ConfigFileName);
+  if (code == host::kDosOk) code = host::WriteBytes(file, image.Bytes.data(), image.Length);
+  if (code == host::kDosOk) code = host::CloseFile(file);
+  // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
+  return code;
+}
+
 void SaveConfig(const ConfigPageTable& pages, forms::BoxRecord& sharedBox) {
   forms::DefineBox(kSavedBox, sharedBox);
   forms::OpenBox(sharedBox);
   forms::SetBoxWindow(forms::kBoxInterior, sharedBox);
   pc::Pause(200);
 
-  const ConfigFileImage image = FormatConfig(pages);
-  host::DosFile file;
-  int code = host::CreateForWriting(file, ConfigFileName);
-  if (code == host::kDosOk) code = host::WriteBytes(file, image.Bytes.data(), image.Length);
-  if (code == host::kDosOk) code = host::CloseFile(file);
-  // The record abandons a file still open as it goes, so the old MOXEL.CFG stays.
-  if (code != host::kDosOk) pc::RunTimeError(code);
+  if (const int code = WriteConfigImage(FormatConfig(pages)); code != host::kDosOk) {
+    pc::RunTimeError(code);
+  }
   // Only now: the old program announced the save before writing, so a failed save stood
   // on the screen as "Configuration Saved" beside the error report.
   screen::WriteCentred(40, "Configuration Saved");

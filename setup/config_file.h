@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "forms/window_box.h"
-#include "setup/config_slots.h"
+#include "setup/config_format.h"
+#include "setup/settings_table.h"
 
 namespace setup {
 
@@ -29,6 +30,11 @@ void LoadConfig(ConfigPageTable& pages);
 // empty when it could. A writable file in a folder that takes no new file is saved in place,
 // and so is no refusal. Nothing is made or changed.
 std::string ConfigSaveRefusal();
+
+// The save of the editor and of --set: MOXEL.CFG replaced by image in one step once it is
+// safely on the disk (created, written, closed). Returns 0, or the DOS code of the step that
+// failed, with the old file as it was and the failure noted by the file services.
+int WriteConfigImage(const ConfigFileImage& image);
 
 // Opens the confirmation box in the shared box and writes MOXEL.CFG from pages; the box
 // says "Configuration Saved" once the file is in place. The file is replaced in one step

@@ -25,29 +25,10 @@ constexpr std::array<bool, 256> kEndsARunOfCrLines = [] {
   return ends;
 }();
 
-// The page-4 switches that the file keeps as one character.
-constexpr int kFirstShortSwitch = kTestAgainstAge;
-constexpr int kLastShortSwitch = kInternalFileId;
-
-constexpr std::array<std::string_view, kConfigLines + 1> kDefaults = {
-    "",
-    // Page 1: general
-    "1", "C:\\WORK", "C:\\BBS\\BANNER.TXT", "C:\\BBS\\COMMENT.TXT", "C:\\BBS\\SCAN.EXE",
-    "/A /NOMEM /NOEXPIRE /SUB", "C:\\BBS\\BAD", "C:\\BBS\\DOOR.SYS",
-    // Page 2: archivers
-    "C:\\BBS\\PKZIP.EXE", "C:\\BBS\\PKUNZIP.EXE", "-m -q -r -p", "C:\\BBS\\ARJ.EXE", "m -r",
-    "C:\\BBS\\LHA.EXE", "m -r",
-    // Page 3: GIF tests
-    "Y", "640", "480", "256", "Y",
-    // Page 4: age and miscellaneous
-    "01", "01", "1993", "Y", "Y", "Y", "N", "Y", "Y", "10",
-    // Page 5: extended features
-    "", "", "", "", "N", ""};
-
 }  // namespace
 
 std::string_view DefaultValue(int line) {
-  return kDefaults[static_cast<std::size_t>(line)];
+  return SettingOfLine(line).Default;
 }
 
 void ClearPages(ConfigPageTable& pages) {
@@ -87,18 +68,18 @@ void ConfigReader::Feed(std::string_view bytes) {
         lineEnds_ == LineEnds::kCr ? kEndsARunOfCrLines : kEndsARun;
     std::size_t end = i;
     while (end < bytes.size() && !endsARun[static_cast<std::uint8_t>(bytes[end])]) ++end;
-    if (state_ == State::kValue && end > i) {
+    if (end > i) {
       forms::Value& value = SlotValue(pages_, SlotOnLine(line_));
       const std::size_t room = forms::Value::kCapacity - value.Length();
+      // The overflow of a long line is skipped, not carried into the next value: a full
+      // value takes nothing more of its line, however many pieces the line comes in.
       value += bytes.substr(i, std::min(room, end - i));
-      // The overflow of a long line is skipped, not carried into the next value.
-      if (end - i > room) state_ = State::kSkipping;
     }
     if (end == bytes.size()) break;
     i = end + 1;
     const auto byte = static_cast<std::uint8_t>(bytes[end]);
-    // Ctrl-Z ends the content wherever it stands, even in the part of a line that is being
-    // skipped: every value after it stays empty.
+    // Ctrl-Z ends the content wherever it stands, even in the part of a line past its 80
+    // characters: every value after it stays empty.
     if (byte == kCtrlZ) {
       state_ = State::kEnded;
     } else if (byte == kCr) {
@@ -130,7 +111,7 @@ ConfigFileImage FormatConfig(const ConfigPageTable& pages) {
   };
   for (int line = 1; line <= kConfigLines; ++line) {
     std::string_view value = SlotValue(pages, SlotOnLine(line)).View();
-    if (line >= kFirstShortSwitch && line <= kLastShortSwitch) value = value.substr(0, 1);
+    if (SettingOfLine(line).Stored == StoredForm::kFirstLetter) value = value.substr(0, 1);
     put(value);
     put("\r\n");
   }

@@ -3,8 +3,9 @@
 // pages of values and back by pure functions that touch no file and no screen.
 //
 // The format is kept to the byte: every line ends in CR LF, the last one too; line i is
-// value i in page order; the six switches of page 4 (lines 24-29) are written as their
-// first character only, every other value exactly as stored. The reader takes at most 80
+// value i in page order; the switches whose rows keep their first letter (settings_table.h:
+// those of page 4) are written as their first character only, every other value exactly as
+// stored. The reader takes at most 80
 // characters a line, ends the line at CR LF or CR alone, treats Ctrl-Z as the end of the
 // content, and validates nothing. The file's first line end decides what an LF alone is:
 // where it is CR (CR LF or CR alone) an LF alone is a character of the value, as the archive
@@ -17,13 +18,13 @@
 #include <string_view>
 
 #include "forms/form_definition.h"
-#include "setup/config_slots.h"
+#include "setup/settings_table.h"
 
 namespace setup {
 
 inline constexpr std::size_t kValueCapacity = forms::Value::kCapacity;
 
-// The built-in value of line 1-36, used when there is no file.
+// The built-in value of line 1-36 (its row's), used when there is no file.
 std::string_view DefaultValue(int line);
 
 // Empties every element of every page.
@@ -43,7 +44,7 @@ class ConfigReader {
   bool Complete() const { return state_ == State::kEnded; }
 
  private:
-  enum class State { kValue, kSkipping, kAfterCr, kEnded };
+  enum class State { kValue, kAfterCr, kEnded };
   // How the file ends its lines, from its first line end.
   enum class LineEnds { kUnknown, kCr, kLf };
   void EndLine();

@@ -19,13 +19,6 @@ namespace {
 const std::string kTickerMessage = "\xC4\xCD Vorla Software \xCD\xC4" + std::string(80, ' ') +
                                    "Moxel Setup Program - " + std::string(kVersionText);
 
-constexpr std::string_view kDigits = "0123456789";
-// The narrow digit fields of pages 3 and 4: no bracket characters given, so the brackets
-// show as blank cells all the same.
-constexpr std::string_view kFillShort = "_";
-constexpr std::uint16_t kPathWidth = 30;
-constexpr std::uint16_t kYesNoWidth = 1;
-
 // Colours shared by every field of every page.
 constexpr std::string_view kFillColour = "E";
 constexpr std::string_view kTextValueColour = "F";
@@ -35,97 +28,13 @@ constexpr std::string_view kActiveLabelColour = "1D";
 constexpr std::string_view kBracketColour = "F";
 constexpr std::string_view kEchoAsTyped = "NUL";
 
-// clang-format off
-constexpr PageField kGeneralFields[] = {
-    {.Label = "COM Port of your modem..........................................",
-     .Row = 11, .Width = 1, .AllowedChars = kDigits, .UpperCase = false},
-    {.Label = "Work Drive\\Path....................", .Row = 12, .Width = kPathWidth},
-    {.Label = "Complete Path to Banner File.......", .Row = 13, .Width = kPathWidth},
-    {.Label = "Complete Path to Comment File......", .Row = 14, .Width = kPathWidth},
-    {.Label = "Complete Path to Virus Scanner.....", .Row = 15, .Width = kPathWidth},
-    {.Label = "Parameter String for Virus Scanner.", .Row = 16, .Width = kPathWidth},
-    {.Label = "Path to send BAD files.............", .Row = 17, .Width = kPathWidth},
-    {.Label = "Path to DOOR.SYS (optional)........", .Row = 18, .Width = kPathWidth},
-};
-
-// Row 11 stays empty on this page. The archivers' parameters keep the case typed.
-constexpr PageField kArchiveFields[] = {
-    {.Label = "Complete Path to PKZIP.EXE.........", .Row = 12, .Width = kPathWidth},
-    {.Label = "Complete Path to PKUNZIP.EXE.......", .Row = 13, .Width = kPathWidth},
-    {.Label = "Parameters for Zipping.............",
-     .Row = 14, .Width = kPathWidth, .UpperCase = false},
-    {.Label = "Complete Path to ARJ.EXE...........", .Row = 15, .Width = kPathWidth},
-    {.Label = "Parameters for ARJ'ing.............",
-     .Row = 16, .Width = kPathWidth, .UpperCase = false},
-    {.Label = "Complete Path to LHA or LHARC......", .Row = 17, .Width = kPathWidth},
-    {.Label = "Parameters for LZH'ing.............",
-     .Row = 18, .Width = kPathWidth, .UpperCase = false},
-};
-
-constexpr PageField kGifTestFields[] = {
-    {.Label = "Use GIF Resolution checking?...............................",
-     .Kind = forms::kYesNoField, .Row = 11, .Width = kYesNoWidth},
-    {.Label = "Minimum Horizontal (X) Resolution..........................",
-     .Row = 12, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "Minimum Vertical (Y) Resolution............................",
-     .Row = 13, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "Minimum Number of Colors in GIF............................",
-     .Row = 14, .Width = 3, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "Allow GIF'lited Compressed GIFs?...........................",
-     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
-};
-
-// Fields 1 to 3 share row 11 and make up one date: month / day / year.
-constexpr PageField kOtherMiscFields[] = {
-    {.Label = "Age Constraint (MM/DD/YY)..........................",
-     .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "/", .Column = 62, .Row = 11, .Width = 2, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "/", .Column = 67, .Row = 11, .Width = 4, .AllowedChars = kDigits, .FillChars = kFillShort},
-    {.Label = "Test Files against Age Constraint?.........................",
-     .Kind = forms::kYesNoField, .Row = 12, .Width = kYesNoWidth},
-    {.Label = "Reboot Computer if Virus Found?............................",
-     .Kind = forms::kYesNoField, .Row = 13, .Width = kYesNoWidth},
-    {.Label = "Make compressed file date, latest date in archive?.........",
-     .Kind = forms::kYesNoField, .Row = 14, .Width = kYesNoWidth},
-    {.Label = "Use Fossil Driver Support? (FOSSIL DRIVER REQUIRED)........",
-     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
-    {.Label = "Add Uploader's name to FILE_ID.DIZ? (If using DOOR.SYS)....",
-     .Kind = forms::kYesNoField, .Row = 16, .Width = kYesNoWidth},
-    {.Label = "Use Internal FILE_ID.DIZ Modification/Creation?............",
-     .Kind = forms::kYesNoField, .Row = 17, .Width = kYesNoWidth},
-    {.Label = "Number of lines to create in FILE_ID.DIZ (10 max)..........",
-     .Row = 18, .Width = 2, .AllowedChars = kDigits},
-};
-
-constexpr PageField kExtendedFields[] = {
-    {.Label = "Complete Path to File Scanner #2...", .Row = 11, .Width = kPathWidth},
-    {.Label = "Parameter String for File Scanner..", .Row = 12, .Width = kPathWidth},
-    {.Label = "Complete Path to File Scanner #3...", .Row = 13, .Width = kPathWidth},
-    {.Label = "Parameter String for File Scanner..", .Row = 14, .Width = kPathWidth},
-    {.Label = "Use 'Personal' ANSI?...............",
-     .Kind = forms::kYesNoField, .Row = 15, .Width = kYesNoWidth},
-    {.Label = "Name of ANSI File to Use...........", .Row = 16, .Width = kPathWidth},
-};
-// clang-format on
-
-// Field k of a page edits value k: a table holds exactly the page's values.
-constexpr bool HoldsThePageValues(std::span<const PageField> fields, int page) {
-  return fields.size() == static_cast<std::size_t>(kPageFieldCount[static_cast<std::size_t>(page)]);
-}
-static_assert(HoldsThePageValues(kGeneralFields, 1));
-static_assert(HoldsThePageValues(kArchiveFields, 2));
-static_assert(HoldsThePageValues(kGifTestFields, 3));
-static_assert(HoldsThePageValues(kOtherMiscFields, 4));
-static_assert(HoldsThePageValues(kExtendedFields, 5));
-
-const std::array<PageLayout, kPageCount + 1> kLayouts = {{
-    {"", {}},
-    {"General Configuration", kGeneralFields},
-    {"Archive Configuration", kArchiveFields},
-    {"GIF Test Configuration", kGifTestFields},
-    {"Other/Misc Configuration", kOtherMiscFields},
-    {"Extended Features", kExtendedFields},
-}};
+constexpr std::array<PageLayout, kPageCount + 1> kLayouts = [] {
+  std::array<PageLayout, kPageCount + 1> layouts{};
+  for (int page = 1; page <= kPageCount; ++page) {
+    layouts[static_cast<std::size_t>(page)] = {kPageTitles[page], SettingsOfPage(page)};
+  }
+  return layouts;
+}();
 
 // The hot keys of every page, in the order they are added.
 struct PageHotKey {
@@ -166,7 +75,7 @@ void StartMouseAndTicker(forms::FormRecord& form) {
 }
 
 // A field of a page's table, with the settings that every field of every page shares.
-void AddPageField(const PageField& field, const forms::Value& value, forms::FormRecord& form) {
+void AddPageField(const Setting& field, const forms::Value& value, forms::FormRecord& form) {
   const bool yesNo = field.Kind == forms::kYesNoField;
   forms::AddField({.Kind = field.Kind,
                    .LabelColumn = field.Column,
@@ -203,10 +112,12 @@ void DeclarePageForm(int page, const PageValues& values, forms::FormRecord& form
 }
 
 // As the old program did when page 1 is left: one backslash goes, whatever key ended the
-// form, and only from these two values; the BAD-files path keeps what was typed.
-void StripPathBackslashes(ConfigPageTable& pages) {
-  StripTrailingBackslash(SlotValue(pages, kWorkPath));
-  StripTrailingBackslash(SlotValue(pages, kVirusScannerParameters));
+// form, and only from the values whose rows say so (page 1's work folder and virus scanner
+// parameters; its BAD-files path keeps what was typed).
+void StripPathBackslashes(int page, ConfigPageTable& pages) {
+  for (const Setting& setting : SettingsOfPage(page)) {
+    if (setting.StripsTrailingBackslash) StripTrailingBackslash(SlotValue(pages, setting.Slot));
+  }
 }
 
 void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
@@ -214,7 +125,7 @@ void RunPageForm(int page, ConfigPageTable& pages, forms::FormRecord& form, Page
   DrawPageTitle(LayoutOfPage(page).Title);
   DeclarePageForm(page, values, form);
   forms::RunForm(values, form);
-  if (page == 1) StripPathBackslashes(pages);
+  StripPathBackslashes(page, pages);
   ApplyPageEnd(form.Result.View(), loop);
 }
 
@@ -235,31 +146,9 @@ void ApplyPageEnd(std::string_view command, PageLoopState& loop) {
   if (command == "PREVIOUS" && loop.CurrentPage > 1) --loop.CurrentPage;
 }
 
-void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  RunPageForm(1, pages, form, loop);
-}
-void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  RunPageForm(2, pages, form, loop);
-}
-void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  RunPageForm(3, pages, form, loop);
-}
-void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  RunPageForm(4, pages, form, loop);
-}
-void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  RunPageForm(5, pages, form, loop);
-}
-
 void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
-  using PageOperation = void (*)(ConfigPageTable&, forms::FormRecord&, PageLoopState&);
-  // Entry p is the operation of page p.
-  static constexpr std::array<PageOperation, kPageCount + 1> kOperations = {
-      nullptr,         EditGeneralPage,   EditArchivePage,
-      EditGifTestPage, EditOtherMiscPage, EditExtendedPage,
-  };
   if (loop.CurrentPage >= 1 && loop.CurrentPage <= kPageCount) {
-    kOperations[static_cast<std::size_t>(loop.CurrentPage)](pages, form, loop);
+    RunPageForm(loop.CurrentPage, pages, form, loop);
   }
 }
 

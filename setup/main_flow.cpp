@@ -35,7 +35,7 @@ void ShowPageIndicator(int page) {
   pc::SetTextColour(kWhite);
   pc::WriteText(" of ");
   pc::SetTextColour(kLightGreen);
-  pc::WriteText("5 ");
+  pc::WriteText(std::to_string(kPageCount) + " ");
 }
 
 void ClearPageArea() {

@@ -8,7 +8,7 @@
 #include "forms/form_definition.h"
 #include "forms/window_box.h"
 #include "setup/config_pages.h"
-#include "setup/config_slots.h"
+#include "setup/settings_table.h"
 
 namespace setup {
 

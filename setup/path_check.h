@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "forms/window_box.h"
-#include "setup/config_slots.h"
+#include "setup/settings_table.h"
 
 namespace setup {
 

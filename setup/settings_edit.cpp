@@ -9,7 +9,6 @@
 
 #include "forms/field_editor.h"
 #include "host/dos_errors.h"
-#include "host/dos_files.h"
 #include "host/file_failure.h"
 #include "host/visible_text.h"
 #include "host/working_folder.h"
@@ -46,12 +45,6 @@ std::string Quoted(std::string_view text) {
   return at < text.size() ? quoted + "..." : quoted;
 }
 
-// The field of line 1-36 on its page.
-const PageField& FieldOfLine(int line) {
-  const ConfigLinePlace place = PlaceOfLine(line);
-  return LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)];
-}
-
 // VALUE as code page 437, or the reason it cannot be typed at all.
 std::string LocaleToCp437(std::string_view text, std::string& out) {
   std::mbstate_t state{};
@@ -79,7 +72,7 @@ std::string LocaleToCp437(std::string_view text, std::string& out) {
 }
 
 std::string DescribeAllowed(std::string_view allowed) {
-  if (allowed == "0123456789") return "the digits 0-9";
+  if (allowed == kDigits) return "the digits 0-9";
   return "the characters " + Quoted(allowed);
 }
 
@@ -95,7 +88,7 @@ void Say(const std::string& text) {
 }  // namespace
 
 FieldValueResult FieldValueFor(int line, std::string_view typed) {
-  const PageField& field = FieldOfLine(line);
+  const Setting& field = SettingOfLine(line);
   FieldValueResult result;
   if (field.Kind == forms::kYesNoField) {
     // The page stores a switch changed on screen as the word; the file keeps the first
@@ -131,8 +124,8 @@ FieldValueResult FieldValueFor(int line, std::string_view typed) {
     stored += field.UpperCase ? forms::UpperLetter(c) : c;
   }
   result.Value = stored;
-  // What page 1 does to these two values whenever it is left.
-  if (line == kWorkPath || line == kVirusScannerParameters) StripTrailingBackslash(result.Value);
+  // What the page does to the value whenever it is left.
+  if (field.StripsTrailingBackslash) StripTrailingBackslash(result.Value);
   return result;
 }
 
@@ -143,14 +136,14 @@ SettingEditResult ReadSettingEdit(std::string_view argument) {
   const bool digits = !number.empty() && number.size() <= 3 &&
                       number.find_first_not_of("0123456789") == std::string_view::npos;
   if (equals == std::string_view::npos || !digits) {
-    result.Error =
-        "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to 36";
+    result.Error = "--set " + Quoted(argument) + ": expected LINE=VALUE, LINE a number from 1 to " +
+                   std::to_string(kConfigLines);
     return result;
   }
   const int line = std::stoi(std::string(number));
   if (line < 1 || line > kConfigLines) {
     result.Error = "--set " + Quoted(argument) + ": there is no line " + std::to_string(line) +
-                   "; MOXEL.CFG has the lines 1 to 36";
+                   "; MOXEL.CFG has the lines 1 to " + std::to_string(kConfigLines);
     return result;
   }
   std::string typed;
@@ -226,11 +219,7 @@ bool PathCheckPasses(const ConfigPageTable& pages) {
 
 // The safe save of the new image: false (with the line said) when the old file stays.
 bool SaveImage(const ConfigFileImage& image) {
-  host::DosFile file;
-  int code = host::CreateForWriting(file, ConfigFileName);
-  if (code == host::kDosOk) code = host::WriteBytes(file, image.Bytes.data(), image.Length);
-  if (code == host::kDosOk) code = host::CloseFile(file);
-  if (code != host::kDosOk) {
+  if (WriteConfigImage(image) != host::kDosOk) {
     Say(host::DescribeFileFailure(host::LastFileFailure()) + "; " + std::string(ConfigFileName) +
         " is as it was");
     return false;

@@ -22,35 +22,20 @@ namespace {
 
 constexpr std::string_view kProgram = "moxsetup";
 
-bool HasLetterOrDigit(std::string_view text) {
-  for (char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  }
-  return false;
-}
-
-std::string_view OwnLabel(int line) {
-  const ConfigLinePlace place = PlaceOfLine(line);
-  std::string_view label =
-      LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label;
-  while (!label.empty() && label.back() == '.') label.remove_suffix(1);
-  return label;
-}
-
 // Plain lines, each text as the locale shows it; no waits, as nobody watches them appear.
 class PlainOutput final : public PathCheckOutput {
  public:
   void Warn(std::string_view line) override { AddLine(line); }
-  void StartSearch(std::string_view start) override { text += pc::Cp437ToLocale(start); }
+  void StartSearch(std::string_view start) override { Text += pc::Cp437ToLocale(start); }
   void FinishSearch(std::string_view rest) override { AddLine(rest); }
   void Pause() override {}
 
-  std::string text;
+  std::string Text;
 
  private:
   void AddLine(std::string_view part) {
-    text += pc::Cp437ToLocale(part);
-    text += '\n';
+    Text += pc::Cp437ToLocale(part);
+    Text += '\n';
   }
 };
 
@@ -123,8 +108,11 @@ std::string DrivesWithoutFolderNote(const ConfigPageTable& pages) {
 }
 
 std::string LabelOfLine(int line) {
-  while (line > 1 && !HasLetterOrDigit(OwnLabel(line))) --line;
-  return std::string(OwnLabel(line));
+  const Setting& setting = SettingOfLine(line);
+  if (!setting.ReportLabel.empty()) return std::string(setting.ReportLabel);
+  std::string_view label = setting.Label;
+  while (!label.empty() && label.back() == '.') label.remove_suffix(1);
+  return std::string(label);
 }
 
 std::string SettingsListing(const ConfigPageTable& pages) {
@@ -144,7 +132,7 @@ PathCheckReport CheckReport(const ConfigPageTable& pages) {
   PlainOutput output;
   PathCheckReport report;
   report.Problems = RunPathChecks(pages, BadFilesFolder::kReportOnly, output);
-  report.Text = std::move(output.text);
+  report.Text = std::move(output.Text);
   // The save itself would be refused: as much a problem as a program not found.
   if (const std::string refusal = ConfigSaveRefusal(); !refusal.empty()) {
     report.Text += std::string(ConfigFileName) + " cannot be saved: " + refusal + "\n";

@@ -9,9 +9,9 @@
 
 namespace setup {
 
-// The label of line 1-36 as its page shows it, without the dot leader. The two fields after
-// the age constraint's month (its day and year, whose own labels are the "/" between them)
-// carry the age constraint's label.
+// The label of line 1-36 as its page shows it, without the dot leader, or its row's report
+// label where the page's says nothing: the two fields after the age constraint's month (its
+// day and year, whose own labels are the "/" between them) carry the age constraint's label.
 std::string LabelOfLine(int line);
 
 // The 36 values of pages in file order, a line each: the line number, a space, the label, a

@@ -146,9 +146,33 @@ void ApplyPageEnd(std::string_view command, PageLoopState& loop) {
   if (command == "PREVIOUS" && loop.CurrentPage > 1) --loop.CurrentPage;
 }
 
+// The five page operations of the old program, each its page's rows run as one form.
+void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(1, pages, form, loop);
+}
+void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(2, pages, form, loop);
+}
+void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(3, pages, form, loop);
+}
+void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(4, pages, form, loop);
+}
+void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  RunPageForm(5, pages, form, loop);
+}
+
 void EditPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop) {
+  using PageOperation = void (*)(ConfigPageTable&, forms::FormRecord&, PageLoopState&);
+  static constexpr std::array<PageOperation, kPageCount + 1> kOperations = {
+      nullptr,         EditGeneralPage,   EditArchivePage,
+      EditGifTestPage, EditOtherMiscPage, EditExtendedPage,
+  };
+  // A page added to the table needs its operation here too; the count is checked.
+  static_assert(kOperations.back() != nullptr);
   if (loop.CurrentPage >= 1 && loop.CurrentPage <= kPageCount) {
-    RunPageForm(loop.CurrentPage, pages, form, loop);
+    kOperations[static_cast<std::size_t>(loop.CurrentPage)](pages, form, loop);
   }
 }
 

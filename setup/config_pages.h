@@ -32,6 +32,14 @@ struct PageLayout {
 // The layout of page 1-5.
 const PageLayout& LayoutOfPage(int page);
 
+// The page operations: each runs its page's form (the one form that every page declares
+// afresh) on its page of pages, then applies the page-end rules to loop.
+void EditGeneralPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditArchivePage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditGifTestPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditOtherMiscPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+void EditExtendedPage(ConfigPageTable& pages, forms::FormRecord& form, PageLoopState& loop);
+
 // The page operation of loop.CurrentPage: the page's form (the one form that every page
 // declares afresh) run on its page of pages, what the page does to its values when it is
 // left, then the page-end rules applied to loop.

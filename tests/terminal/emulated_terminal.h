@@ -9,8 +9,11 @@
 //   - bce: libvterm always erases in the current background, so a writer that erased a
 //     coloured blank on a terminal without bce (tmux, screen, kitty) would pass here; the
 //     writer's own unit tests hold that rule.
-//   - am without xenl (a write to the last column that wraps at once): libvterm always waits
-//     with the wrap; none of the entries checked here lacks xenl.
+//   - am without xenl (a write to the last column wraps at once, and in the bottom-right cell
+//     scrolls the screen): libvterm always waits with the wrap, so for such an entry each
+//     character written to the last column is followed by the wrap's own CR LF here. The
+//     writer never writes the bottom-right cell of such a terminal, so that cell is left out
+//     of the comparison.
 //   - the Linux console's block cursor (cvvis `CSI ? 8 c`) and its cursor sizes: libvterm
 //     ignores them, so under TERM=linux only the cursor's place and visibility are checked.
 //   - vt100 has no civis: its cursor always shows, and only its place is checked.
@@ -30,6 +33,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -112,8 +116,14 @@ inline std::string Visible(std::string_view bytes) {
 
 class EmulatedTerminal {
  public:
-  EmulatedTerminal(int columns, int rows, bool utf8)
-      : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
+  // `wrapsAtOnce`: the terminal wraps as soon as a character is written to the last column
+  // (am without xenl), not at the next character as libvterm does.
+  EmulatedTerminal(int columns, int rows, bool utf8, bool wrapsAtOnce = false)
+      : vt_(vterm_new(rows, columns)),
+        columns_(columns),
+        rows_(rows),
+        utf8_(utf8),
+        wrapsAtOnce_(wrapsAtOnce) {
     vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &EmulatedTerminal::SetTermProp;
@@ -126,7 +136,19 @@ class EmulatedTerminal {
 
   void Feed(std::string_view bytes) {
     const std::string fed = WithRepeatsWritten(bytes);
-    if (!fed.empty()) vterm_input_write(vt_, fed.data(), fed.size());
+    if (!wrapsAtOnce_) {
+      Write(fed);
+    } else {
+      for (std::size_t at = 0; at < fed.size();) {
+        const std::size_t length = TokenLength(fed, at);
+        const bool glyph = static_cast<unsigned char>(fed[at]) >= 0x20 && fed[at] != 0x7F;
+        const bool lastColumn = Cursor().column == columns_ - 1;
+        Write(std::string_view(fed).substr(at, length));
+        // The wrap comes at once: the cursor to the next row's start, scrolling at the bottom.
+        if (glyph && lastColumn) Write("\r\n");
+        at += length;
+      }
+    }
     vterm_screen_flush_damage(screen_);
   }
   // The window made larger or smaller: libvterm keeps what it can of the contents.
@@ -205,6 +227,30 @@ class EmulatedTerminal {
     return out;
   }
 
+  void Write(std::string_view bytes) {
+    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  }
+
+  // The length of what starts at `at`: an escape sequence whole, one control character, or
+  // one character (its UTF-8 bytes whole in UTF-8).
+  std::size_t TokenLength(std::string_view bytes, std::size_t at) const {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    std::size_t end = at + 1;
+    if (b == 0x1B) {
+      if (end < bytes.size() && bytes[end] == '[') {
+        ++end;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+      } else {
+        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+      }
+      return std::min(end + 1, bytes.size()) - at;
+    }
+    if (utf8_ && b >= 0xC0) {
+      while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    }
+    return end - at;
+  }
+
   static int ColourOf(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
       return kDefaultColour;
@@ -225,6 +271,8 @@ class EmulatedTerminal {
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};
   int columns_, rows_;
+  bool utf8_;
+  bool wrapsAtOnce_;
   bool cursorVisible_ = true;
   bool cursorBlink_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -255,10 +303,12 @@ struct TerminalUnderTest {
   ColourMode mode = ColourMode::kNone;
   std::unique_ptr<TerminfoStrings> strings;
   TerminalTraits traits;
-  std::string lineDrawing;  // acsc
-  std::string opening;      // what goes out before the first update
-  bool hides = false;       // civis: the cursor can be hidden
-  bool styles = false;      // the cursor's shape can be set (and libvterm shows it)
+  std::string lineDrawing;      // acsc
+  std::string opening;          // what goes out before the first update
+  bool wrapsAtOnce = false;     // am without xenl, and no rmam to keep it from wrapping
+  bool lineDrawingSet = false;  // smacs: the line-drawing set can be switched to
+  bool hides = false;           // civis: the cursor can be hidden
+  bool styles = false;          // the cursor's shape can be set (and libvterm shows it)
   // The attributes that the entry has strings for; one that it lacks never shows.
   bool bold = false, blink = false, reverse = false;
 };
@@ -297,9 +347,14 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
   t.strings = std::make_unique<TerminfoStrings>(term, false);
   t.traits = TraitsOfTerminal(utf8, t.mode);
   t.lineDrawing = StringCapability("acsc");
-  for (const char* name : {"smcup", "enacs", "civis"}) {
-    t.opening += Delayed(StringCapability(name));
-  }
+  // As the terminal machine opens: a terminal that wraps at once is kept from wrapping where
+  // it can be.
+  const bool wraps = FlagCapability("am") && !FlagCapability("xenl");
+  t.opening += Delayed(StringCapability("smcup")) + Delayed(StringCapability("enacs"));
+  if (wraps) t.opening += Delayed(StringCapability("rmam"));
+  t.opening += Delayed(StringCapability("civis"));
+  t.wrapsAtOnce = wraps && StringCapability("rmam").empty();
+  t.lineDrawingSet = !StringCapability("smacs").empty();
   t.hides = !StringCapability("civis").empty();
   t.styles = t.strings->Has(Parameterised::kCursorStyle);
   t.bold = !StringCapability("bold").empty();
@@ -329,6 +384,9 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
   int wrong = 0;
   for (int row = 0; row < vt.Rows(); ++row) {
     for (int column = 0; column < vt.Columns(); ++column) {
+      // A terminal that wraps at once scrolls when its bottom-right cell is written: the
+      // writer leaves that cell alone, and it shows what it showed.
+      if (t.wrapsAtOnce && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
       const Look want = expected(row, column);
       const Look got = vt.At(row, column);
       if (want == got) continue;
@@ -362,9 +420,10 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
   return out;
 }
 
-// The terminal types checked, and the two kinds of locale.
+// The terminal types checked, and the two kinds of locale. cons25 wraps as soon as its last
+// column is written (am without xenl) and has no way to stop that.
 inline constexpr const char* kTerminalTypes[] = {
-    "xterm", "xterm-256color",        "tmux-256color", "screen",      "linux",    "vt100",
-    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty"};
+    "xterm", "xterm-256color",        "tmux-256color", "screen",      "linux",     "vt100",
+    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty", "cons25"};
 
 }  // namespace pc::terminal::testing

@@ -606,6 +606,8 @@ std::size_t TrailingSgr(std::string_view s) {
 // Appends `piece` to the pen's bytes so far (`sgrStart` on in out): an SGR right after an SGR
 // joins it, one sequence with both parameter lists.
 void AppendPen(std::string& out, std::size_t sgrStart, std::string_view piece) {
+  // A terminal without the attribute (sun has no bold) has no string for it: nothing to join.
+  if (piece.empty()) return;
   const std::size_t previous = TrailingSgr(std::string_view(out).substr(sgrStart));
   if (previous > 0 && TrailingSgr(piece) == piece.size()) {
     // An empty list is 0 (sgr0's CSI m), written out so that the lists join.

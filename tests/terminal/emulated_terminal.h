@@ -9,6 +9,8 @@
 //   - bce: libvterm always erases in the current background, so a writer that erased a
 //     coloured blank on a terminal without bce (tmux, screen, kitty) would pass here; the
 //     writer's own unit tests hold that rule.
+//   - a form feed that clears (sun's clear): libvterm takes it for a line feed, so for such
+//     an entry it goes to libvterm as a clear.
 //   - am without xenl (a write to the last column wraps at once, and in the bottom-right cell
 //     scrolls the screen): libvterm always waits with the wrap, so for such an entry each
 //     character written to the last column is followed by the wrap's own CR LF here. The
@@ -114,16 +116,24 @@ inline std::string Visible(std::string_view bytes) {
   return text;
 }
 
+// Where a terminal does what libvterm does not.
+struct Quirks {
+  // It wraps as soon as a character is written to the last column (am without xenl), not
+  // at the next character as libvterm does.
+  bool wrapsAtOnce = false;
+  // A form feed clears the screen and homes the cursor (sun's clear); libvterm takes it for
+  // a line feed, as the xterm family does.
+  bool formFeedClears = false;
+};
+
 class EmulatedTerminal {
  public:
-  // `wrapsAtOnce`: the terminal wraps as soon as a character is written to the last column
-  // (am without xenl), not at the next character as libvterm does.
-  EmulatedTerminal(int columns, int rows, bool utf8, bool wrapsAtOnce = false)
+  EmulatedTerminal(int columns, int rows, bool utf8, Quirks quirks = {})
       : vt_(vterm_new(rows, columns)),
         columns_(columns),
         rows_(rows),
         utf8_(utf8),
-        wrapsAtOnce_(wrapsAtOnce) {
+        quirks_(quirks) {
     vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &EmulatedTerminal::SetTermProp;
@@ -136,16 +146,20 @@ class EmulatedTerminal {
 
   void Feed(std::string_view bytes) {
     const std::string fed = WithRepeatsWritten(bytes);
-    if (!wrapsAtOnce_) {
+    if (!quirks_.wrapsAtOnce && !quirks_.formFeedClears) {
       Write(fed);
     } else {
       for (std::size_t at = 0; at < fed.size();) {
         const std::size_t length = TokenLength(fed, at);
         const bool glyph = static_cast<unsigned char>(fed[at]) >= 0x20 && fed[at] != 0x7F;
         const bool lastColumn = Cursor().column == columns_ - 1;
-        Write(std::string_view(fed).substr(at, length));
+        if (quirks_.formFeedClears && fed[at] == '\f') {
+          Write("\033[H\033[2J");
+        } else {
+          Write(std::string_view(fed).substr(at, length));
+        }
         // The wrap comes at once: the cursor to the next row's start, scrolling at the bottom.
-        if (glyph && lastColumn) Write("\r\n");
+        if (quirks_.wrapsAtOnce && glyph && lastColumn) Write("\r\n");
         at += length;
       }
     }
@@ -272,7 +286,7 @@ class EmulatedTerminal {
   VTermScreenCallbacks callbacks_{};
   int columns_, rows_;
   bool utf8_;
-  bool wrapsAtOnce_;
+  Quirks quirks_;
   bool cursorVisible_ = true;
   bool cursorBlink_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -305,7 +319,7 @@ struct TerminalUnderTest {
   TerminalTraits traits;
   std::string lineDrawing;      // acsc
   std::string opening;          // what goes out before the first update
-  bool wrapsAtOnce = false;     // am without xenl, and no rmam to keep it from wrapping
+  Quirks quirks;                // what it does that libvterm does not
   bool lineDrawingSet = false;  // smacs: the line-drawing set can be switched to
   bool hides = false;           // civis: the cursor can be hidden
   bool styles = false;          // the cursor's shape can be set (and libvterm shows it)
@@ -353,7 +367,8 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
   t.opening += Delayed(StringCapability("smcup")) + Delayed(StringCapability("enacs"));
   if (wraps) t.opening += Delayed(StringCapability("rmam"));
   t.opening += Delayed(StringCapability("civis"));
-  t.wrapsAtOnce = wraps && StringCapability("rmam").empty();
+  t.quirks.wrapsAtOnce = wraps && StringCapability("rmam").empty();
+  t.quirks.formFeedClears = StringCapability("clear") == "\f";
   t.lineDrawingSet = !StringCapability("smacs").empty();
   t.hides = !StringCapability("civis").empty();
   t.styles = t.strings->Has(Parameterised::kCursorStyle);
@@ -386,7 +401,7 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
     for (int column = 0; column < vt.Columns(); ++column) {
       // A terminal that wraps at once scrolls when its bottom-right cell is written: the
       // writer leaves that cell alone, and it shows what it showed.
-      if (t.wrapsAtOnce && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
+      if (t.quirks.wrapsAtOnce && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
       const Look want = expected(row, column);
       const Look got = vt.At(row, column);
       if (want == got) continue;
@@ -420,10 +435,15 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
   return out;
 }
 
-// The terminal types checked, and the two kinds of locale. cons25 wraps as soon as its last
-// column is written (am without xenl) and has no way to stop that.
+// The terminal types checked, and the two kinds of locale. cons25 and sun wrap as soon as
+// their last column is written (am without xenl) and have no way to stop that; sun has no
+// colours and no bold.
 inline constexpr const char* kTerminalTypes[] = {
     "xterm", "xterm-256color",        "tmux-256color", "screen",      "linux",     "vt100",
-    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty", "cons25"};
+    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty", "cons25",
+    "sun"};
+// Checked in UTF-8 alone: their line-drawing set is the PC's own font (SGR 11 or 12), which
+// libvterm lacks, and in UTF-8 the lines go as characters. ansi's nel scrolls (CR and SU).
+inline constexpr const char* kUtf8OnlyTerminalTypes[] = {"ansi", "pcansi"};
 
 }  // namespace pc::terminal::testing

@@ -182,7 +182,7 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
   const std::vector<Frame>& frames = Frames(mouse);
   ASSERT_FALSE(HasFailure()) << "the program's run";
 
-  EmulatedTerminal vt(80, 25, kind.utf8, t->wrapsAtOnce);
+  EmulatedTerminal vt(80, 25, kind.utf8, t->quirks);
   vt.Feed(t->opening);
   TerminalScreen screen;
   screen.Resize(80, 25);

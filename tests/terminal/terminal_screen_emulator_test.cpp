@@ -48,6 +48,7 @@ std::vector<Kind> AllKinds() {
     kinds.push_back({term, true});
     kinds.push_back({term, false});
   }
+  for (const char* term : testing::kUtf8OnlyTerminalTypes) kinds.push_back({term, true});
   return kinds;
 }
 
@@ -116,7 +117,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     terminal_ = SetUpTerminal(GetParam().term, GetParam().utf8);
     ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().term
                            << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
-    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8, terminal_->wrapsAtOnce);
+    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8, terminal_->quirks);
     vt_->Feed(terminal_->opening);
     screen_.Resize(80, 25);
     screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);

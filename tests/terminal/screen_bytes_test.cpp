@@ -3,7 +3,9 @@
 // them (when it waits for a key), and each is brought to the terminal by the terminal screen
 // and its writer, the bytes read back by libvterm. Each scenario's exact byte count is its
 // budget: more bytes fail, and so do fewer, so that the table is lowered with the change that
-// earned it and a later regression stands out.
+// earned it and a later regression stands out. The terminfo entries are the test's own
+// (screen_bytes.terminfo, compiled by the build), so that the counts are the writer's alone
+// and the same on every machine; the other emulator tests take the machine's entries.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -173,6 +175,9 @@ class ScreenBytes : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
   const Kind kind = kKinds[GetParam()];
+  // Read when an entry is looked up; this program looks up no other.
+  mox_test::ScopedEnv entries("TERMINFO", MOX_SCREEN_BYTES_TERMINFO);
+  mox_test::ScopedEnv moreEntries("TERMINFO_DIRS", nullptr);
   const std::string where =
       std::string(" under ") + kind.term + ", " + (kind.utf8 ? "UTF-8" : "C locale");
   std::optional<TerminalUnderTest> t = SetUpTerminal(kind.term, kind.utf8);

@@ -9,14 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/exit_chain.h"
 #include "pc/terminal/terminal_screen.h"
-#include "screen/key_codes.h"
 #include "setup/main_flow.h"
 #include "tests/support/simulated_machine.h"
 #include "tests/support/temp_folder.h"
@@ -103,6 +104,7 @@ std::vector<Frame> RunTheProgram(bool mouse) {
   folder.MakeFolder("c");
   mox_test::ScopedCurrentFolder here(folder.path());
   mox_test::ScopedEnv driveC("MOXSETUP_DRIVE_C", (folder / "c").c_str());
+  mox_test::ScopedEnv emulator("MOXSETUP_DOSBOX_CONF", nullptr);
   SimulatedMachine sim;
   sim.stallLimit = 2000;
   sim.SetMouseDriverInstalled(mouse);
@@ -233,6 +235,8 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
     }
     ++marqueeSteps;
     const std::string before = RowOf(frames[at - 1].video, 1), after = RowOf(frame.video, 1);
+    // One step: the row moved left by one cell.
+    ASSERT_EQ(after.substr(0, 79), before.substr(1)) << "frame " << at << " is no marquee step";
     const bool blankBefore = before == std::string(80, ' ');
     if (marqueeSteps == 1) bytes["a marquee step"] = sent;
     if (before[0] != ' ' && after[0] != ' ' &&

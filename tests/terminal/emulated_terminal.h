@@ -14,8 +14,8 @@
 //   - am without xenl (a write to the last column wraps at once, and in the bottom-right cell
 //     scrolls the screen): libvterm always waits with the wrap, so for such an entry each
 //     character written to the last column is followed by the wrap's own CR LF here. The
-//     writer never writes the bottom-right cell of such a terminal, so that cell is left out
-//     of the comparison.
+//     writer reaches the bottom-right cell of such a terminal by inserting a character; on
+//     one that cannot insert (pcansi) it leaves that cell alone, and the comparison too.
 //   - the Linux console's block cursor (cvvis `CSI ? 8 c`) and its cursor sizes: libvterm
 //     ignores them, so under TERM=linux only the cursor's place and visibility are checked.
 //   - vt100 has no civis: its cursor always shows, and only its place is checked.
@@ -317,9 +317,12 @@ struct TerminalUnderTest {
   ColourMode mode = ColourMode::kNone;
   std::unique_ptr<TerminfoStrings> strings;
   TerminalTraits traits;
-  std::string lineDrawing;      // acsc
-  std::string opening;          // what goes out before the first update
-  Quirks quirks;                // what it does that libvterm does not
+  std::string lineDrawing;  // acsc
+  std::string opening;      // what goes out before the first update
+  Quirks quirks;            // what it does that libvterm does not
+  // It wraps at once and cannot insert a character: the writer cannot reach its bottom-right
+  // cell.
+  bool lastCellUnwritable = false;
   bool lineDrawingSet = false;  // smacs: the line-drawing set can be switched to
   bool hides = false;           // civis: the cursor can be hidden
   bool styles = false;          // the cursor's shape can be set (and libvterm shows it)
@@ -369,6 +372,8 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
   t.opening += Delayed(StringCapability("civis"));
   t.quirks.wrapsAtOnce = wraps && StringCapability("rmam").empty();
   t.quirks.formFeedClears = StringCapability("clear") == "\f";
+  t.lastCellUnwritable =
+      t.quirks.wrapsAtOnce && StringCapability("ich1").empty() && StringCapability("ich").empty();
   t.lineDrawingSet = !StringCapability("smacs").empty();
   t.hides = !StringCapability("civis").empty();
   t.styles = t.strings->Has(Parameterised::kCursorStyle);
@@ -401,7 +406,7 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
     for (int column = 0; column < vt.Columns(); ++column) {
       // A terminal that wraps at once scrolls when its bottom-right cell is written: the
       // writer leaves that cell alone, and it shows what it showed.
-      if (t.quirks.wrapsAtOnce && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
+      if (t.lastCellUnwritable && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
       const Look want = expected(row, column);
       const Look got = vt.At(row, column);
       if (want == got) continue;

@@ -60,7 +60,7 @@ struct Budget {
 constexpr Budget kBudgets[] = {
     //                                  xterm-256color   tmux-256color    xterm         vt220           linux           cons25
     //                                  UTF-8   C        UTF-8   C        UTF-8   C     UTF-8   C       UTF-8   C       UTF-8   C
-    {"the first frame",                 { 2206, 1999,    4874, 3029,    2139, 1922,    4501, 3314,    4958, 3087,    4896, 2973}},
+    {"the first frame",                 { 2206, 1999,    4874, 3029,    2139, 1922,    4501, 3314,    4958, 3087,    4907, 2980}},
     {"a marquee step",                  {   37,   38,      37,   36,      26,   27,      18,   16,      18,   16,      18,   16}},
     {"a marquee step at the left edge", {   23,   23,      23,   23,      23,   23,      23,   23,      23,   23,      23,   23}},
     {"the marquee's wrap",              {   16,   16,      16,   16,      16,   16,      16,   16,      16,   16,      16,   16}},
@@ -73,7 +73,7 @@ constexpr Budget kBudgets[] = {
     {"a box opened",                    {  258,  296,     542,  424,     236,  263,     523,  484,     558,  392,     555,  379}},
     {"a box closed",                    {  828,  832,    1578, 1240,     761,  760,    1385, 1115,    1549, 1208,    1552, 1206}},
     {"the size notice",                 {  105,  105,     102,  102,     105,  105,     104,  104,     107,  107,      96,   96}},
-    {"the screen back from the notice", { 2248, 2049,    4882, 3049,    2181, 1972,    4509, 3376,    4966, 3091,    4904, 2973}},
+    {"the screen back from the notice", { 2248, 2049,    4882, 3049,    2181, 1972,    4509, 3376,    4966, 3091,    4915, 2980}},
 };
 // clang-format on
 

@@ -213,11 +213,11 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
     shown.mouse = frame.mouse;
   };
 
-  // The marquee's steps: each moves row 1 alone. The step on the cycle's last blank row
-  // writes nothing; the next one, the first of the new cycle, is its wrap.
-  std::size_t at = 0;
+  // The frames in turn, each scenario's bytes summed. Of the marquee's steps, the one onto
+  // the cycle's last blank row writes nothing; the next, the first of the new cycle, is its
+  // wrap.
   int marqueeSteps = 0, cycleStart = -1;
-  for (; at < frames.size(); ++at) {
+  for (std::size_t at = 0; at < frames.size(); ++at) {
     const Frame& frame = frames[at];
     if (at > 0) {
       // A marquee step changes row 1 alone, and no key's frame holds a marquee step.

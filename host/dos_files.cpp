@@ -588,7 +588,7 @@ int PutReplacementInPlace(DosFile& file) {
   }
   // The new name is on the disk only once the folder is; a folder opened for search only
   // cannot be flushed, and the file itself is safe either way.
-  fsync(file.Folder);
+  syncFile(file.Folder);
   CloseQuietly(file.Folder);
   Reset(file);
   file.Failure = kDosOk;

@@ -96,9 +96,9 @@ int RemoveStaleTemporaryFiles(const FolderLock& lock, std::string_view name);
 using ChangeModeCall = int (*)(int descriptor, unsigned mode);
 ChangeModeCall SetChangeModeCall(ChangeModeCall call);
 
-// The host call that flushes a created file to the disk (fsync), to be swapped by a test
-// that needs a save to fail at a given step. Returns the call it replaces; nullptr puts
-// fsync back.
+// The host call that flushes a created file, and after its rename its folder, to the disk
+// (fsync), to be swapped by a test that needs a save to fail at a given step or watches when
+// it flushes. Returns the call it replaces; nullptr puts fsync back.
 using SyncCall = int (*)(int descriptor);
 SyncCall SetSyncCall(SyncCall call);
 

@@ -145,6 +145,12 @@ TerminfoStrings::TerminfoStrings(std::string_view term, bool insideMultiplexer) 
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Delayed(StringCapability(kControlNames[i]));
   }
+  // The writer takes nel for a move to the next row's first cell. Some entries' nel does more:
+  // ansi's is CR and a scroll of the whole screen (SU). Only the known moves are kept.
+  std::string& next = controls_[static_cast<std::size_t>(Control::kNextLine)];
+  std::string nextMove = next;
+  while (!nextMove.empty() && nextMove.back() == '\0') nextMove.pop_back();  // its padding
+  if (nextMove != "\r\n" && nextMove != "\033E" && nextMove != "\033[E") next.clear();
   static constexpr const char* kTemplateNames[] = {"cup",   "hpa",   "vpa", "cuf", "cub",
                                                    "cud",   "cuu",   "dch", "ich", "rep",
                                                    "setaf", "setab", "Ss",  "Cs"};

@@ -517,7 +517,10 @@ void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& s
   MoveTo(out, state, row, from);
   for (int c = from; c < to;) {
     // The bottom-right cell of a terminal that wraps at once would scroll the screen.
-    if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) break;
+    if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) {
+      WriteLastCell(out, state, shown, row);
+      break;
+    }
     const Cell& cell = Wanted(row, c);
     int count = 1;
     while (c + count < to && Wanted(row, c + count) == cell &&
@@ -545,6 +548,29 @@ void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& s
     // At the right margin a wrap waits, which terminals treat in different ways.
     if (state.column >= columns_) state.row = state.column = -1;
   }
+}
+
+void ScreenWriter::WriteLastCell(std::string& out, State& state, std::vector<Cell>& shown,
+                                 int row) const {
+  // Written one cell to the left, then pushed into place by a blank inserted there, which the
+  // cell on its left is written over: the cursor never reaches the margin, so nothing wraps.
+  // A terminal that cannot insert leaves the cell as it is.
+  const std::string& insert = Get(Control::kInsertCharacter);
+  if (columns_ < 2 || (insert.empty() && !strings_.Has(Parameterised::kInsertCharacters))) return;
+  const int last = columns_ - 1;
+  const Cell& cell = Wanted(row, last);
+  const Cell& left = Wanted(row, last - 1);
+  MoveTo(out, state, row, last - 1);
+  SetPen(out, state, cell.pen);
+  PutGlyph(out, cell.glyph);
+  state.column = last;
+  MoveTo(out, state, row, last - 1);
+  out += insert.empty() ? strings_.Format(Parameterised::kInsertCharacters, 1) : insert;
+  SetPen(out, state, left.pen);
+  PutGlyph(out, left.glyph);
+  state.column = last;
+  shown[static_cast<std::size_t>(last - 1)] = left;
+  shown[static_cast<std::size_t>(last)] = cell;
 }
 
 void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) const {
@@ -606,6 +632,8 @@ std::size_t TrailingSgr(std::string_view s) {
 // Appends `piece` to the pen's bytes so far (`sgrStart` on in out): an SGR right after an SGR
 // joins it, one sequence with both parameter lists.
 void AppendPen(std::string& out, std::size_t sgrStart, std::string_view piece) {
+  // A terminal without the attribute (sun has no bold) has no string for it: nothing to join.
+  if (piece.empty()) return;
   const std::size_t previous = TrailingSgr(std::string_view(out).substr(sgrStart));
   if (previous > 0 && TrailingSgr(piece) == piece.size()) {
     // An empty list is 0 (sgr0's CSI m), written out so that the lists join.

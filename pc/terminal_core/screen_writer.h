@@ -222,6 +222,8 @@ class ScreenWriter {
   bool SmearDiffers(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
   void WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row, int from,
                 int to) const;
+  // The bottom-right cell of a terminal that wraps as soon as its last column is written.
+  void WriteLastCell(std::string& out, State& state, std::vector<Cell>& shown, int row) const;
   bool ErasesToEnd(int row, int from) const;
   void MoveTo(std::string& out, State& state, int row, int column) const;
   void SetPen(std::string& out, State& state, const Pen& pen) const;

@@ -468,19 +468,23 @@ TEST(EditField, EnterEndsAFormWithoutHotKeys) {
 }
 
 TEST(EditField, DownEntersATouchedFieldAtItsRememberedColumn) {
-  // Field 1 holds "one"; the cursor goes to offset 3 of it and then down.
-  {
-    ThreeFields b(true, "ab");  // shorter than the offset
+  // Field 1 holds "one"; in field 2 the cursor goes to offset 1 (column 15), up to the end
+  // of field 1 (offset 3) and down again: the offset is carried down when field 2's value
+  // reaches it, a value of exactly its length included.
+  const struct {
+    const char* second;
+    int column;
+  } cases[] = {
+      {"ab", 15},    // shorter than the offset: the remembered column
+      {"abc", 17},   // as long as the offset: the offset carried down
+      {"abcd", 17},  // longer
+  };
+  for (const auto& c : cases) {
+    ThreeFields b(true, c.second);
     Play(b.sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
     forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.form.CurrentField, 2);
-    EXPECT_EQ(pc::WhereColumn(), 15) << "remembered column, not offset 3";
-  }
-  {
-    ThreeFields b(true, "abcd");  // at least as long as the offset
-    Play(b.sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(pc::WhereColumn(), 17) << "the offset carried down";
+    EXPECT_EQ(b.form.CurrentField, 2) << c.second;
+    EXPECT_EQ(pc::WhereColumn(), c.column) << c.second;
   }
   {
     ThreeFields b(true, "abcdef");  // untouched: entered at the end of its text

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,49 @@ TEST_F(DosFilesTest, ReplacesInOneStepAndKeepsThePermissionBits) {
   EXPECT_EQ(root.Mode("moxel.cfg"), 0640u);
   EXPECT_EQ(root.List(), std::vector<std::string>{"moxel.cfg"});
   EXPECT_EQ(host::CloseFile(file), host::kDosInvalidHandle);
+}
+
+// What each flush of a save found: the flushed descriptor's kind and content, and what the
+// target's name gave at that moment.
+struct Flush {
+  bool folder;
+  std::string content;  // a file's
+  std::string target;
+};
+std::vector<Flush> flushes;
+std::string flushTarget;
+
+int WatchedFlush(int descriptor) {
+  struct stat st {};
+  fstat(descriptor, &st);
+  Flush seen{S_ISDIR(st.st_mode), {}, {}};
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // The file is open for writing only: its content is read through a descriptor of its own.
+  if (!seen.folder) seen.content = read("/proc/self/fd/" + std::to_string(descriptor));
+  seen.target = read(flushTarget);
+  flushes.push_back(seen);
+  return fsync(descriptor);
+}
+
+// The new content is on the disk before its name takes the old file's place, and the name
+// after: a crash in between leaves the old file or the whole new one, never an empty one.
+TEST_F(DosFilesTest, ASaveIsOnTheDiskBeforeItsRenameAndTheFolderAfter) {
+  root.WriteFile("MOXEL.CFG", "OLD\r\n");
+  flushTarget = root / "MOXEL.CFG";
+  flushes.clear();
+  const host::SyncCall saved = host::SetSyncCall(WatchedFlush);
+  const int code = Save("C:\\MOXEL.CFG", "NEW\r\n");
+  host::SetSyncCall(saved);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(flushes.size(), 2u);
+  EXPECT_FALSE(flushes[0].folder);
+  EXPECT_EQ(flushes[0].content, "NEW\r\n");
+  EXPECT_EQ(flushes[0].target, "OLD\r\n");
+  EXPECT_TRUE(flushes[1].folder);
+  EXPECT_EQ(flushes[1].target, "NEW\r\n");
 }
 
 TEST_F(DosFilesTest, NewFilesTakeTheUmask) {

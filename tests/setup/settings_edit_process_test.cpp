@@ -170,6 +170,14 @@ TEST_F(SetProcess, NothingToChangeWritesNothingAndNoFileStartsFromTheDefaults) {
   EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + (root / "new") +
                          " before: the other settings are the built-in defaults\n");
   EXPECT_EQ(root.ReadFile("new/MOXEL.CFG"), DefaultsWith({{1, "2"}}));
+
+  // A value that the defaults hold already still makes the file: the folder had none.
+  root.MakeFolder("fresh");
+  run = Run({"--set", "1=1", "../fresh"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "moxsetup: no MOXEL.CFG in " + (root / "fresh") +
+                         " before: the other settings are the built-in defaults\n");
+  EXPECT_EQ(root.ReadFile("fresh/MOXEL.CFG"), setup_test::DefaultFileBytes());
 }
 
 }  // namespace

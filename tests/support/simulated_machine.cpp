@@ -1,6 +1,7 @@
 #include "tests/support/simulated_machine.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
@@ -61,6 +62,13 @@ SimulatedMachine& SimulatedMachine::ClickCell(int column, int row) {
   return MouseButtons(0);
 }
 
+SimulatedMachine& SimulatedMachine::Observe(std::function<void(const SimulatedMachine&)> look) {
+  Step step{Step::kObserve, {}};
+  step.look = std::move(look);
+  script_.push_back(std::move(step));
+  return *this;
+}
+
 void SimulatedMachine::StuffKeys(const std::vector<KeyStroke>& keys) {
   for (const KeyStroke& k : keys) keyboard.buffer.push_back(k);
 }
@@ -94,6 +102,11 @@ void SimulatedMachine::PumpInput() {
       case Step::kButtons:
         if (mouse.installed) SetMouseButtons(step.buttons);
         ++next_;
+        return;
+      case Step::kObserve:
+        ++next_;
+        stalled_ = 0;
+        step.look(*this);
         return;
     }
   }

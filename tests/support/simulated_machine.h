@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class SimulatedMachine final : public Machine {
   // Press and release the left button over a 1-based text cell: move, press, one idle ask,
   // release.
   SimulatedMachine& ClickCell(int column, int row);
+  // Calls `look` with the machine when the program asks for input there, as the user would
+  // look at the screen at that moment; the ask finds no input.
+  SimulatedMachine& Observe(std::function<void(const SimulatedMachine&)> look);
 
   bool ScriptDone() const { return next_ >= script_.size(); }
   // Number of consecutive empty asks after the script has run out before the simulation
@@ -89,11 +93,12 @@ class SimulatedMachine final : public Machine {
 
  private:
   struct Step {
-    enum Kind { kKeys, kIdle, kMove, kButtons } kind;
+    enum Kind { kKeys, kIdle, kMove, kButtons, kObserve } kind;
     std::vector<KeyStroke> keys;
     unsigned count = 0;
     int x = 0, y = 0;
     std::uint16_t buttons = 0;
+    std::function<void(const SimulatedMachine&)> look = nullptr;
   };
   std::vector<Step> script_;
   std::size_t next_ = 0;

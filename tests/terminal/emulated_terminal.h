@@ -9,8 +9,13 @@
 //   - bce: libvterm always erases in the current background, so a writer that erased a
 //     coloured blank on a terminal without bce (tmux, screen, kitty) would pass here; the
 //     writer's own unit tests hold that rule.
-//   - am without xenl (a write to the last column that wraps at once): libvterm always waits
-//     with the wrap; none of the entries checked here lacks xenl.
+//   - a form feed that clears (sun's clear): libvterm takes it for a line feed, so for such
+//     an entry it goes to libvterm as a clear.
+//   - am without xenl (a write to the last column wraps at once, and in the bottom-right cell
+//     scrolls the screen): libvterm always waits with the wrap, so for such an entry each
+//     character written to the last column is followed by the wrap's own CR LF here. The
+//     writer reaches the bottom-right cell of such a terminal by inserting a character; on
+//     one that cannot insert (pcansi) it leaves that cell alone, and the comparison too.
 //   - the Linux console's block cursor (cvvis `CSI ? 8 c`) and its cursor sizes: libvterm
 //     ignores them, so under TERM=linux only the cursor's place and visibility are checked.
 //   - vt100 has no civis: its cursor always shows, and only its place is checked.
@@ -30,6 +35,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -110,10 +116,24 @@ inline std::string Visible(std::string_view bytes) {
   return text;
 }
 
+// Where a terminal does what libvterm does not.
+struct Quirks {
+  // It wraps as soon as a character is written to the last column (am without xenl), not
+  // at the next character as libvterm does.
+  bool wrapsAtOnce = false;
+  // A form feed clears the screen and homes the cursor (sun's clear); libvterm takes it for
+  // a line feed, as the xterm family does.
+  bool formFeedClears = false;
+};
+
 class EmulatedTerminal {
  public:
-  EmulatedTerminal(int columns, int rows, bool utf8)
-      : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
+  EmulatedTerminal(int columns, int rows, bool utf8, Quirks quirks = {})
+      : vt_(vterm_new(rows, columns)),
+        columns_(columns),
+        rows_(rows),
+        utf8_(utf8),
+        quirks_(quirks) {
     vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &EmulatedTerminal::SetTermProp;
@@ -126,7 +146,23 @@ class EmulatedTerminal {
 
   void Feed(std::string_view bytes) {
     const std::string fed = WithRepeatsWritten(bytes);
-    if (!fed.empty()) vterm_input_write(vt_, fed.data(), fed.size());
+    if (!quirks_.wrapsAtOnce && !quirks_.formFeedClears) {
+      Write(fed);
+    } else {
+      for (std::size_t at = 0; at < fed.size();) {
+        const std::size_t length = TokenLength(fed, at);
+        const bool glyph = static_cast<unsigned char>(fed[at]) >= 0x20 && fed[at] != 0x7F;
+        const bool lastColumn = Cursor().column == columns_ - 1;
+        if (quirks_.formFeedClears && fed[at] == '\f') {
+          Write("\033[H\033[2J");
+        } else {
+          Write(std::string_view(fed).substr(at, length));
+        }
+        // The wrap comes at once: the cursor to the next row's start, scrolling at the bottom.
+        if (quirks_.wrapsAtOnce && glyph && lastColumn) Write("\r\n");
+        at += length;
+      }
+    }
     vterm_screen_flush_damage(screen_);
   }
   // The window made larger or smaller: libvterm keeps what it can of the contents.
@@ -205,6 +241,30 @@ class EmulatedTerminal {
     return out;
   }
 
+  void Write(std::string_view bytes) {
+    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  }
+
+  // The length of what starts at `at`: an escape sequence whole, one control character, or
+  // one character (its UTF-8 bytes whole in UTF-8).
+  std::size_t TokenLength(std::string_view bytes, std::size_t at) const {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    std::size_t end = at + 1;
+    if (b == 0x1B) {
+      if (end < bytes.size() && bytes[end] == '[') {
+        ++end;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+      } else {
+        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+      }
+      return std::min(end + 1, bytes.size()) - at;
+    }
+    if (utf8_ && b >= 0xC0) {
+      while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    }
+    return end - at;
+  }
+
   static int ColourOf(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
       return kDefaultColour;
@@ -225,6 +285,8 @@ class EmulatedTerminal {
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};
   int columns_, rows_;
+  bool utf8_;
+  Quirks quirks_;
   bool cursorVisible_ = true;
   bool cursorBlink_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -257,8 +319,13 @@ struct TerminalUnderTest {
   TerminalTraits traits;
   std::string lineDrawing;  // acsc
   std::string opening;      // what goes out before the first update
-  bool hides = false;       // civis: the cursor can be hidden
-  bool styles = false;      // the cursor's shape can be set (and libvterm shows it)
+  Quirks quirks;            // what it does that libvterm does not
+  // It wraps at once and cannot insert a character: the writer cannot reach its bottom-right
+  // cell.
+  bool lastCellUnwritable = false;
+  bool lineDrawingSet = false;  // smacs: the line-drawing set can be switched to
+  bool hides = false;           // civis: the cursor can be hidden
+  bool styles = false;          // the cursor's shape can be set (and libvterm shows it)
   // The attributes that the entry has strings for; one that it lacks never shows.
   bool bold = false, blink = false, reverse = false;
 };
@@ -297,9 +364,17 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
   t.strings = std::make_unique<TerminfoStrings>(term, false);
   t.traits = TraitsOfTerminal(utf8, t.mode);
   t.lineDrawing = StringCapability("acsc");
-  for (const char* name : {"smcup", "enacs", "civis"}) {
-    t.opening += Delayed(StringCapability(name));
-  }
+  // As the terminal machine opens: a terminal that wraps at once is kept from wrapping where
+  // it can be.
+  const bool wraps = FlagCapability("am") && !FlagCapability("xenl");
+  t.opening += Delayed(StringCapability("smcup")) + Delayed(StringCapability("enacs"));
+  if (wraps) t.opening += Delayed(StringCapability("rmam"));
+  t.opening += Delayed(StringCapability("civis"));
+  t.quirks.wrapsAtOnce = wraps && StringCapability("rmam").empty();
+  t.quirks.formFeedClears = StringCapability("clear") == "\f";
+  t.lastCellUnwritable =
+      t.quirks.wrapsAtOnce && StringCapability("ich1").empty() && StringCapability("ich").empty();
+  t.lineDrawingSet = !StringCapability("smacs").empty();
   t.hides = !StringCapability("civis").empty();
   t.styles = t.strings->Has(Parameterised::kCursorStyle);
   t.bold = !StringCapability("bold").empty();
@@ -329,6 +404,9 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
   int wrong = 0;
   for (int row = 0; row < vt.Rows(); ++row) {
     for (int column = 0; column < vt.Columns(); ++column) {
+      // A terminal that wraps at once scrolls when its bottom-right cell is written: the
+      // writer leaves that cell alone, and it shows what it showed.
+      if (t.lastCellUnwritable && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
       const Look want = expected(row, column);
       const Look got = vt.At(row, column);
       if (want == got) continue;
@@ -362,9 +440,15 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
   return out;
 }
 
-// The terminal types checked, and the two kinds of locale.
+// The terminal types checked, and the two kinds of locale. cons25 and sun wrap as soon as
+// their last column is written (am without xenl) and have no way to stop that; sun has no
+// colours and no bold.
 inline constexpr const char* kTerminalTypes[] = {
-    "xterm", "xterm-256color",        "tmux-256color", "screen",      "linux",    "vt100",
-    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty"};
+    "xterm", "xterm-256color",        "tmux-256color", "screen",      "linux",     "vt100",
+    "vt220", "rxvt-unicode-256color", "st-256color",   "xterm-kitty", "alacritty", "cons25",
+    "sun"};
+// Checked in UTF-8 alone: their line-drawing set is the PC's own font (SGR 11 or 12), which
+// libvterm lacks, and in UTF-8 the lines go as characters. ansi's nel scrolls (CR and SU).
+inline constexpr const char* kUtf8OnlyTerminalTypes[] = {"ansi", "pcansi"};
 
 }  // namespace pc::terminal::testing

@@ -516,6 +516,8 @@ TEST(KeyDecoder, KeyboardProtocolKeysGiveThePcKeystrokes) {
       {{{"\x1b[115;3u"}},      "Alt+S (0,31)"},
       {{{"\x1b[115;4u"}},      "Alt+S (0,31)"},  // with Shift
       {{{"\x1b[115;7u"}},      "Alt+S (0,31)"},  // with Ctrl
+      {{{"\x1b[115;33u"}},     "Alt+S (0,31)"},  // Meta, which some terminals send for Alt
+      {{{"\x1b[115;35u"}},     "Alt+S (0,31)"},  // Meta and Alt
       {{{"\x1b[49;3u"}},       "Alt+1 (0,120)"},
       {{{"\x1b[97;5u"}},       "Ctrl+A (1,30)"},
       {{{"\x1b[99;5u\x1b[122;6u"}}, "Ctrl+C (3,46); Ctrl+Z (26,44)"},
@@ -527,6 +529,8 @@ TEST(KeyDecoder, KeyboardProtocolKeysGiveThePcKeystrokes) {
       {{{"\x1b[127;3u"}},      "Alt+Backspace (0,14)"},
       {{{"\x1b[233u"}},        "character 130 (130,0)"},
       {{{"\x1b[57414u\x1b[57399u\x1b[57413u"}}, "Enter (13,28); '0' (48,11); '+' (43,13)"},
+      // The keypad's last character key, one before it, and its first grey key.
+      {{{"\x1b[57415u\x1b[57410u\x1b[57417u"}}, "'=' (61,13); '/' (47,53); Left (0,75)"},
       {{{"\x1b[57419;5u\x1b[57422u"}}, "Ctrl+Up (0,141); PgDn (0,81)"},
       {{{"\x1b[115:83;3u"}},   "Alt+S (0,31)"},  // with its shifted key
       {{{"\x1b[115;3:1u"}},    "Alt+S (0,31)"},  // a press

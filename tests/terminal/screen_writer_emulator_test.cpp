@@ -46,6 +46,7 @@ std::vector<Kind> AllKinds() {
     kinds.push_back({term, true});
     kinds.push_back({term, false});
   }
+  for (const char* term : testing::kUtf8OnlyTerminalTypes) kinds.push_back({term, true});
   // The terminal's own 16 colours, through setaf's 8-15 forms, and a 16-colour entry.
   kinds.push_back({"xterm-256color", true, true});
   kinds.push_back({"tmux-256color", false, true});
@@ -96,6 +97,8 @@ class RandomCells {
       cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));
     } else if (t_.utf8) {
       cell.glyph = UnicodeOfCp437(static_cast<std::uint8_t>(Below(256)));
+    } else if (!t_.lineDrawingSet) {
+      cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));  // a terminal without the set
     } else {
       static constexpr char kLetters[] = "`afgjklmnqtuvwx~{}yz0+,-.";
       cell.glyph = static_cast<unsigned char>(kLetters[Below(sizeof kLetters - 1)]);
@@ -212,7 +215,7 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
     const int columns = size[0], rows = size[1];
     ScreenWriter writer(*t->strings, t->traits);
     writer.Resize(columns, rows);
-    EmulatedTerminal vt(columns, rows, t->utf8);
+    EmulatedTerminal vt(columns, rows, t->utf8, t->quirks);
     vt.Feed(t->opening);
     std::vector<Cell> saved;
     CursorState cursor;

@@ -12,7 +12,7 @@
 #include "pc/terminal/terminal_screen.h"
 #include "pc/terminal_core/glyph_table.h"
 #include "tests/support/simulated_machine.h"
-#include "tests/terminal/emulated_terminal.h"
+#include "tests/terminal/emulated_pc_screen.h"
 
 namespace pc::terminal {
 namespace {
@@ -48,6 +48,7 @@ std::vector<Kind> AllKinds() {
     kinds.push_back({term, true});
     kinds.push_back({term, false});
   }
+  for (const char* term : testing::kUtf8OnlyTerminalTypes) kinds.push_back({term, true});
   return kinds;
 }
 
@@ -110,49 +111,13 @@ void Page(Machine& m, int page) {
   Text(m, 1, 25, "Page " + std::to_string(page) + " of 5", 0x07);
 }
 
-// --- What the terminal should show: the PC screen, independently of the writer ---
-
-Look ExpectedPcCell(const Machine& m, int column, int row, const TerminalUnderTest& t) {
-  const std::uint8_t character = m.video[CellOffset(column + 1, row + 1)];
-  std::uint8_t attribute = m.video[CellOffset(column + 1, row + 1) + 1];
-  // The mouse driver's text pointer: its cell's colours inverted.
-  const MouseDriverState& mouse = m.mouse;
-  if (mouse.installed && mouse.active && mouse.showCounter == 0 && mouse.x / 8 == column &&
-      mouse.y / 8 == row) {
-    attribute ^= 0x77;
-  }
-  const Pen pen = PenOfAttribute(attribute, m.bios.blink, t.mode);
-  Look look;
-  const char32_t u = UnicodeOfCp437(character);
-  if (t.utf8 || (u >= 0x20 && u < 0x7F)) {
-    look.glyph = u;
-  } else {
-    const GlyphStandIn standIn = StandInOfCp437(character);
-    look.glyph = static_cast<unsigned char>(standIn.ascii);
-    const bool hasSet = !StringCapability("smacs").empty();
-    for (std::size_t i = 0; hasSet && standIn.lineDrawing != 0 && i + 1 < t.lineDrawing.size();
-         i += 2) {
-      if (t.lineDrawing[i] == standIn.lineDrawing) {
-        look.glyph = LineDrawingGlyph(static_cast<unsigned char>(t.lineDrawing[i + 1]));
-        break;
-      }
-    }
-  }
-  look.foreground = pen.foreground;
-  look.background = pen.background;
-  look.bold = pen.bold && t.bold;
-  look.blink = pen.blink && t.blink;
-  look.reverse = pen.reverse && t.reverse;
-  return look;
-}
-
 class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
     terminal_ = SetUpTerminal(GetParam().term, GetParam().utf8);
     ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().term
                            << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
-    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8);
+    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8, terminal_->quirks);
     vt_->Feed(terminal_->opening);
     screen_.Resize(80, 25);
     screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);
@@ -175,35 +140,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     digest_.Add(bytes);
     vt_->Feed(bytes);
     const TerminalUnderTest& t = *terminal_;
-    const int columns = vt_->Columns(), rows = vt_->Rows();
-    CursorState cursor;
-    std::string wrong;
-    if (screen_.ShowsNotice()) {
-      const std::vector<std::string> lines = SizeNoticeLines(columns, rows, offerQuit_);
-      wrong = Differences(
-          *vt_, t,
-          [&](int row, int column) {
-            Look look;
-            if (row < static_cast<int>(lines.size()) &&
-                column < static_cast<int>(lines[static_cast<std::size_t>(row)].size())) {
-              look.glyph = static_cast<unsigned char>(
-                  lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-            }
-            return look;
-          },
-          cursor);
-    } else {
-      const ScreenPlacement& placement = screen_.Placement();
-      cursor.at = TerminalCellOf(placement, machine_.bios.cursorColumn, machine_.bios.cursorRow);
-      cursor.shape = cursor.at ? CursorShapeOf(machine_.bios.cursorType) : CursorShape::kHidden;
-      wrong = Differences(
-          *vt_, t,
-          [&](int row, int column) {
-            const std::optional<CellPosition> pc = PcCellAt(placement, column, row);
-            return pc ? ExpectedPcCell(machine_, pc->column, pc->row, t) : Look{};
-          },
-          cursor);
-    }
+    const std::string wrong = testing::ScreenDifferences(*vt_, t, screen_, machine_, offerQuit_);
     ASSERT_EQ(wrong, "") << t.term << (t.utf8 ? " UTF-8" : " C") << ", " << what << ": "
                          << Visible(bytes.size() <= 1500
                                         ? bytes

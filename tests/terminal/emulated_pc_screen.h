@@ -1,0 +1,87 @@
+// What the terminal should show of a PC screen, worked out from the machine alone (its video
+// memory, blink switch, cursor and mouse pointer), independently of the terminal screen and
+// its writer, and compared with what libvterm shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/code_page.h"
+#include "pc/machine.h"
+#include "pc/terminal/terminal_screen.h"
+#include "pc/terminal_core/cell_style.h"
+#include "pc/terminal_core/glyph_table.h"
+#include "pc/terminal_core/screen_placement.h"
+#include "tests/terminal/emulated_terminal.h"
+
+namespace pc::terminal::testing {
+
+// The look of the PC's cell (0-based) on the terminal.
+inline Look ExpectedPcCell(const Machine& m, int column, int row, const TerminalUnderTest& t) {
+  const std::uint8_t character = m.video[CellOffset(column + 1, row + 1)];
+  std::uint8_t attribute = m.video[CellOffset(column + 1, row + 1) + 1];
+  // The mouse driver's text pointer: its cell's colours inverted.
+  const MouseDriverState& mouse = m.mouse;
+  if (mouse.installed && mouse.active && mouse.showCounter == 0 && mouse.x / 8 == column &&
+      mouse.y / 8 == row) {
+    attribute ^= 0x77;
+  }
+  const Pen pen = PenOfAttribute(attribute, m.bios.blink, t.mode);
+  Look look;
+  const char32_t u = UnicodeOfCp437(character);
+  if (t.utf8 || (u >= 0x20 && u < 0x7F)) {
+    look.glyph = u;
+  } else {
+    const GlyphStandIn standIn = StandInOfCp437(character);
+    look.glyph = static_cast<unsigned char>(standIn.ascii);
+    for (std::size_t i = 0;
+         t.lineDrawingSet && standIn.lineDrawing != 0 && i + 1 < t.lineDrawing.size(); i += 2) {
+      if (t.lineDrawing[i] == standIn.lineDrawing) {
+        look.glyph = LineDrawingGlyph(static_cast<unsigned char>(t.lineDrawing[i + 1]));
+        break;
+      }
+    }
+  }
+  look.foreground = pen.foreground;
+  look.background = pen.background;
+  look.bold = pen.bold && t.bold;
+  look.blink = pen.blink && t.blink;
+  look.reverse = pen.reverse && t.reverse;
+  return look;
+}
+
+// The cells and cursor in which libvterm differs from what the terminal screen should show
+// of the machine (the size notice while the terminal is too small); empty when they agree.
+inline std::string ScreenDifferences(const EmulatedTerminal& vt, const TerminalUnderTest& t,
+                                     const TerminalScreen& screen, const Machine& machine,
+                                     bool offerQuit) {
+  CursorState cursor;
+  if (screen.ShowsNotice()) {
+    const std::vector<std::string> lines = SizeNoticeLines(vt.Columns(), vt.Rows(), offerQuit);
+    return Differences(
+        vt, t,
+        [&](int row, int column) {
+          Look look;
+          if (row < static_cast<int>(lines.size()) &&
+              column < static_cast<int>(lines[static_cast<std::size_t>(row)].size())) {
+            look.glyph = static_cast<unsigned char>(
+                lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+          }
+          return look;
+        },
+        cursor);
+  }
+  const ScreenPlacement& placement = screen.Placement();
+  cursor.at = TerminalCellOf(placement, machine.bios.cursorColumn, machine.bios.cursorRow);
+  cursor.shape = cursor.at ? CursorShapeOf(machine.bios.cursorType) : CursorShape::kHidden;
+  return Differences(
+      vt, t,
+      [&](int row, int column) {
+        const std::optional<CellPosition> pc = PcCellAt(placement, column, row);
+        return pc ? ExpectedPcCell(machine, pc->column, pc->row, t) : Look{};
+      },
+      cursor);
+}
+
+}  // namespace pc::terminal::testing

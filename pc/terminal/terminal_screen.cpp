@@ -171,18 +171,25 @@ void TerminalScreen::ComposeRows(const Machine& machine) {
     std::copy_n(video, kRowBytes, wanted);
     if (pointerHere) wanted[CellOffset(pointer % kScreenColumns) + 1] ^= 0x77;
     if (!all && std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    ComposeRow(row, wanted, all ? nullptr : shown, blink);
     std::copy_n(wanted, kRowBytes, shown);
-    ComposeRow(row, wanted, blink);
   }
   pointerShown_ = pointer;
   frontBlink_ = blink;
   composed_ = true;
 }
 
-void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, bool blink) {
+void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, const std::uint8_t* given,
+                                bool blink) {
   const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
   if (!at) return;  // the row that a 24-row terminal leaves out
   for (int column = 0; column < kScreenColumns; ++column) {
+    // A cell whose character and attribute the writer was given already is wanted as it was:
+    // a marquee step or a typed character changes a few cells of a row, not 80.
+    if (given != nullptr && cells[CellOffset(column)] == given[CellOffset(column)] &&
+        cells[CellOffset(column) + 1] == given[CellOffset(column) + 1]) {
+      continue;
+    }
     Cell cell = glyphs_[cells[CellOffset(column)]];
     const bool lineDrawing = cell.pen.lineDrawing;
     cell.pen = pens_[static_cast<std::size_t>((blink ? 256 : 0) + cells[CellOffset(column) + 1])];

@@ -45,6 +45,7 @@ void ScreenWriter::Resize(int columns, int rows) {
   wanted_.assign(cells, Cell{});
   shown_.assign(cells, kUnknownCell);
   rowChanged_.assign(static_cast<std::size_t>(rows_), true);
+  blankTail_.assign(static_cast<std::size_t>(rows_), kTailUnknown);
   Forget();
 }
 
@@ -500,16 +501,26 @@ bool ScreenWriter::WroteOverGap(std::string& out, State& state, std::vector<Cell
 }
 
 bool ScreenWriter::ErasesToEnd(int row, int from) const {
-  if (Get(Control::kClearToEndOfLine).empty()) return false;
-  const Cell& blank = Wanted(row, from);
-  if (blank.glyph != U' ' || blank.pen.Flagged()) return false;
+  return from >= BlankTail(row);
+}
+
+int ScreenWriter::BlankTail(int row) const {
+  int& tail = blankTail_[static_cast<std::size_t>(row)];
+  if (tail != kTailUnknown) return tail;
+  tail = columns_;
+  if (Get(Control::kClearToEndOfLine).empty() || columns_ == 0) return tail;
+  // The cells to the end of the row, all like the last one, which an erase must be able to
+  // leave: a blank without flags, in the terminal's own colours or where the erase paints
+  // the background.
+  const Cell& blank = Wanted(row, columns_ - 1);
+  if (blank.glyph != U' ' || blank.pen.Flagged()) return tail;
   const bool ownColours =
       blank.pen.foreground == kDefaultColour && blank.pen.background == kDefaultColour;
-  if (!ownColours && !traits_.backgroundErase) return false;
-  for (int c = from + 1; c < columns_; ++c) {
-    if (Wanted(row, c) != blank) return false;
-  }
-  return true;
+  if (!ownColours && !traits_.backgroundErase) return tail;
+  int from = columns_ - 1;
+  while (from > 0 && Wanted(row, from - 1) == blank) --from;
+  tail = from;
+  return tail;
 }
 
 void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row,

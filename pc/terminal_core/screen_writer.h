@@ -127,6 +127,7 @@ class ScreenWriter {
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
     const std::size_t at = Index(row, column);
     wanted_[at] = cell;
+    blankTail_[static_cast<std::size_t>(row)] = kTailUnknown;
     if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
   }
   void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
@@ -225,6 +226,9 @@ class ScreenWriter {
   // The bottom-right cell of a terminal that wraps as soon as its last column is written.
   void WriteLastCell(std::string& out, State& state, std::vector<Cell>& shown, int row) const;
   bool ErasesToEnd(int row, int from) const;
+  // Where the blanks that one erase can leave begin, to the row's end (the row's width for
+  // none): asked for nearly every changed cell that is weighed, and worked out once a row.
+  int BlankTail(int row) const;
   void MoveTo(std::string& out, State& state, int row, int column) const;
   void SetPen(std::string& out, State& state, const Pen& pen) const;
   void PutGlyph(std::string& out, char32_t glyph) const;
@@ -237,6 +241,8 @@ class ScreenWriter {
   int columns_ = 0, rows_ = 0;
   std::vector<Cell> wanted_, shown_;
   std::vector<bool> rowChanged_;
+  static constexpr int kTailUnknown = -1;
+  mutable std::vector<int> blankTail_;  // BlankTail of each row, once known
   bool known_ = false;
   State state_;
   CursorState wantedCursor_;

@@ -348,7 +348,7 @@ bool ScreenWriter::UpdateRow(std::string& out, int row) {
   // row out.
   if (best.bytes.empty() || best.bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
     Candidate written{{}, state_, shown};
-    WriteChanges(written.bytes, written.state, written.shown, row, false);
+    WriteChanges(written.bytes, written.state, written.shown, row, false, first);
     if (best.bytes.empty() || written.bytes.size() <= best.bytes.size()) {
       best = std::move(written);
       shifted = false;
@@ -384,7 +384,7 @@ std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<C
     shift.shown.pop_back();
     shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
   }
-  WriteChanges(shift.bytes, shift.state, shift.shown, row, true);
+  WriteChanges(shift.bytes, shift.state, shift.shown, row, true, first);
   return shift;
 }
 
@@ -407,9 +407,9 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
 }
 
 std::vector<unsigned char> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,
-                                                 bool guardAll) const {
+                                                 bool guardAll, int first) const {
   std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
-  for (int c = 0; c < columns_; ++c) {
+  for (int c = traits_.boldSmears ? 0 : first; c < columns_; ++c) {
     change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
   }
   return change;
@@ -429,8 +429,8 @@ bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int col
 }
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
-                                bool guardAll) const {
-  const std::vector<unsigned char> change = Changes(shown, row, guardAll);
+                                bool guardAll, int first) const {
+  const std::vector<unsigned char> change = Changes(shown, row, guardAll, first);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
   for (int column = 0; column < columns_;) {
     if (!changed(column)) {
@@ -465,13 +465,14 @@ void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector
   SetPen(erase, erased, Wanted(row, column).pen);
   erase += Get(Control::kClearToEndOfLine);
   State written = state;
-  std::vector<Cell> writtenShown = shown;
   std::string write;
   int end = column;
   for (int c = column; c < columns_; ++c) {
     if (change[static_cast<std::size_t>(c)]) end = c + 1;
   }
-  WriteRun(write, written, writtenShown, row, column, end);
+  // Written into `shown` itself: where the erase wins, it leaves every cell from `column` on
+  // as wanted anyway.
+  WriteRun(write, written, shown, row, column, end);
   if (erase.size() < write.size()) {
     out += erase;
     state = erased;
@@ -479,7 +480,6 @@ void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector
   } else {
     out += write;
     state = written;
-    shown = std::move(writtenShown);
   }
 }
 
@@ -586,6 +586,22 @@ void ScreenWriter::WriteLastCell(std::string& out, State& state, std::vector<Cel
 
 void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) const {
   if (state.row == row && state.column == column) return;
+  // Places from -1 (unknown) up to 65534 each.
+  auto part = [](int n) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(n + 1)); };
+  const std::uint64_t key =
+      part(state.row) << 48 | part(state.column) << 32 | part(row) << 16 | part(column);
+  if (auto known = moves_.find(key); known != moves_.end()) {
+    out += known->second;
+  } else {
+    std::string move = ShortestMove(state, row, column);
+    out += move;
+    if (moves_.size() < (1u << 16)) moves_.emplace(key, std::move(move));
+  }
+  state.row = row;
+  state.column = column;
+}
+
+std::string ScreenWriter::ShortestMove(const State& state, int row, int column) const {
   std::string best;
   auto format = [&](Parameterised p, int a, int b = 0) {
     return strings_.Has(p) ? strings_.Format(p, a, b) : std::string();
@@ -625,9 +641,7 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
     if (by > 0) Choose(best, format(Parameterised::kCursorDown, by));
     if (by < 0) Choose(best, format(Parameterised::kCursorUp, -by));
   }
-  out += best;
-  state.row = row;
-  state.column = column;
+  return best;
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/terminal_core/cell_style.h"
@@ -196,9 +197,10 @@ class ScreenWriter {
   // The rows' shown cells, written pen by pen into copies, back into the shown screen.
   void HandBackRows(const std::vector<int>& rows, const std::vector<int>& slot,
                     const std::vector<std::vector<Cell>>& shownRows);
-  // The row's changes from `shown` on, written into out; the state and shown follow.
+  // The row's changes from `shown` on, written into out; the state and shown follow. The
+  // cells before `first` are as wanted.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
-                    bool guardAll) const;
+                    bool guardAll, int first) const;
   // Blanks to the end of the row from `column`: one erase, or the changed cells written,
   // whichever is shorter.
   void EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown, int row,
@@ -211,7 +213,10 @@ class ScreenWriter {
   // Which of the row's cells differ (1) or not (0), settled before any is written. One
   // byte a cell, not a packed vector<bool>: the marquee's every step weighs its row this
   // way twice, and the bit arithmetic of a packed vector cost more than all the rest.
-  std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll) const;
+  // The cells before `first` are as wanted, and count as unchanged unless bold smears (where
+  // guarding may redraw them).
+  std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll,
+                                     int first = 0) const;
   // Whether the cell must be written. Asked for every cell of a row several times for each
   // change weighed, so the common answer (the cells differ, or are alike on a terminal
   // where bold does not smear) is decided here, inline; only the bold neighbour's case is
@@ -230,6 +235,8 @@ class ScreenWriter {
   // none): asked for nearly every changed cell that is weighed, and worked out once a row.
   int BlankTail(int row) const;
   void MoveTo(std::string& out, State& state, int row, int column) const;
+  // The shortest move from the state's place to a cell, as MoveTo weighs it.
+  std::string ShortestMove(const State& state, int row, int column) const;
   void SetPen(std::string& out, State& state, const Pen& pen) const;
   void PutGlyph(std::string& out, char32_t glyph) const;
   void ShowCursor(std::string& out);
@@ -249,6 +256,9 @@ class ScreenWriter {
   std::optional<CursorShape> shownShape_;  // what the terminal's cursor shows, once known
   std::int32_t shownColour_ = -1;          // the cursor colour sent last, -1 for none known
   bool styled_ = false;
+  // The moves weighed so far, by where from and where to: the marquee's and a page's moves
+  // come again and again, and weighing one formats up to seven strings.
+  mutable std::unordered_map<std::uint64_t, std::string> moves_;
 };
 
 // A cell that matches nothing wanted: what the terminal shows there is not known.

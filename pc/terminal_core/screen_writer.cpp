@@ -44,7 +44,7 @@ void ScreenWriter::Resize(int columns, int rows) {
   const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   wanted_.assign(cells, Cell{});
   shown_.assign(cells, kUnknownCell);
-  rowChanged_.assign(static_cast<std::size_t>(rows_), true);
+  rowChanged_.assign(static_cast<std::size_t>(rows_), 1);
   blankTail_.assign(static_cast<std::size_t>(rows_), kTailUnknown);
   Forget();
 }
@@ -63,7 +63,7 @@ std::string ScreenWriter::Update() {
   std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
-    rowChanged_[static_cast<std::size_t>(row)] = false;
+    rowChanged_[static_cast<std::size_t>(row)] = 0;
     rows.push_back(row);
   }
   // A bold glyph leaks into the cell on its right, which must be drawn after it: where bold
@@ -311,52 +311,51 @@ void ScreenWriter::ClearAll(std::string& out) {
   out += clear;
   shown_.assign(shown_.size(), clear.empty() ? kUnknownCell : Cell{});
   if (!clear.empty()) state_.row = state_.column = 0;
-  rowChanged_.assign(rowChanged_.size(), true);
+  rowChanged_.assign(rowChanged_.size(), 1);
   known_ = true;
 }
 
-// A way to write a row: its bytes, and the terminal's state and the row's cells after them.
-struct ScreenWriter::Candidate {
-  std::string bytes;
-  State state;
-  std::vector<Cell> shown;
-};
-
 bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
-  const std::vector<Cell> shown(begin, begin + columns_);
+  // The candidates are written into buffers kept from row to row: a marquee step weighs
+  // three ways of writing its row, fifteen times a second.
+  std::vector<Cell>& shown = rowShown_;
+  shown.assign(begin, begin + columns_);
   const int first = FirstChange(shown, row);
   if (first == columns_) return false;
 
-  Candidate best{{}, state_, {}};
-  auto keep = [&](std::optional<Candidate> shift) {
-    if (shift && (best.bytes.empty() || shift->bytes.size() < best.bytes.size())) {
-      best = std::move(*shift);
-    }
+  Candidate* best = nullptr;
+  auto keep = [&](Candidate& shift) {
+    if (best == nullptr || shift.bytes.size() < best->bytes.size()) best = &shift;
   };
   if (first + 1 < columns_) {
-    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) {
-      keep(Shifted(shown, row, first, true));
+    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first) &&
+        Shifted(shown, row, first, true, candidates_[0])) {
+      keep(candidates_[0]);
     }
-    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) {
-      keep(Shifted(shown, row, first, false));
+    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1) &&
+        Shifted(shown, row, first, false, candidates_[1])) {
+      keep(candidates_[1]);
     }
   }
-  bool shifted = !best.bytes.empty();
+  bool shifted = best != nullptr;
   // Or written as it stands, which a shift beats for sure when it is shorter than the fewest
   // bytes that this can take: the marquee's every step is weighed without writing the whole
   // row out.
-  if (best.bytes.empty() || best.bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
-    Candidate written{{}, state_, shown};
+  if (best == nullptr || best->bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
+    Candidate& written = candidates_[2];
+    written.bytes.clear();
+    written.state = state_;
+    written.shown.assign(shown.begin(), shown.end());
     WriteChanges(written.bytes, written.state, written.shown, row, false, first);
-    if (best.bytes.empty() || written.bytes.size() <= best.bytes.size()) {
-      best = std::move(written);
+    if (best == nullptr || written.bytes.size() <= best->bytes.size()) {
+      best = &written;
       shifted = false;
     }
   }
-  out += best.bytes;
-  state_ = best.state;
-  std::copy(best.shown.begin(), best.shown.end(), begin);
+  out += best->bytes;
+  state_ = best->state;
+  std::copy(best->shown.begin(), best->shown.end(), begin);
   return shifted;
 }
 
@@ -366,15 +365,17 @@ int ScreenWriter::FirstChange(const std::vector<Cell>& shown, int row) const {
   return first;
 }
 
-std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<Cell>& shown,
-                                                             int row, int first, bool left) const {
+bool ScreenWriter::Shifted(const std::vector<Cell>& shown, int row, int first, bool left,
+                           Candidate& shift) const {
   // The cells behind the first change move, and one cell comes in at the other end of the
   // terminal's row, in a colour that not every terminal agrees on, so it counts as unknown.
   const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
   const Parameterised many =
       left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
-  if (one.empty() && !strings_.Has(many)) return std::nullopt;
-  Candidate shift{{}, state_, shown};
+  if (one.empty() && !strings_.Has(many)) return false;
+  shift.bytes.clear();
+  shift.state = state_;
+  shift.shown.assign(shown.begin(), shown.end());
   MoveTo(shift.bytes, shift.state, row, first);
   shift.bytes += one.empty() ? strings_.Format(many, 1) : one;
   if (left) {
@@ -385,7 +386,7 @@ std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<C
     shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
   }
   WriteChanges(shift.bytes, shift.state, shift.shown, row, true, first);
-  return shift;
+  return true;
 }
 
 std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row,
@@ -393,13 +394,15 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
   // A byte for each run of like cells to write (an erase to the row's end takes the rest at
   // once).
   std::size_t fewest = 0;
+  const int tail = BlankTail(row);
+  bool previousDiffers = false;
   for (int c = first; c < columns_; ++c) {
-    if (!Differs(shown, row, c, false)) continue;
-    if (c > first && Differs(shown, row, c - 1, false) && Wanted(row, c) == Wanted(row, c - 1)) {
-      continue;
-    }
+    const bool differs = Differs(shown, row, c, false);
+    const bool sameRun = differs && previousDiffers && Wanted(row, c) == Wanted(row, c - 1);
+    previousDiffers = differs;
+    if (!differs || sameRun) continue;
     ++fewest;
-    if (ErasesToEnd(row, c)) break;
+    if (c >= tail) break;
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
@@ -409,7 +412,14 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
 std::vector<unsigned char> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,
                                                  bool guardAll, int first) const {
   std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
-  for (int c = traits_.boldSmears ? 0 : first; c < columns_; ++c) {
+  if (!traits_.boldSmears) {
+    const Cell* wanted = &wanted_[Index(row, 0)];
+    for (int c = first; c < columns_; ++c) {
+      change[static_cast<std::size_t>(c)] = wanted[c] != shown[static_cast<std::size_t>(c)] ? 1 : 0;
+    }
+    return change;
+  }
+  for (int c = 0; c < columns_; ++c) {
     change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
   }
   return change;

@@ -129,7 +129,7 @@ class ScreenWriter {
     const std::size_t at = Index(row, column);
     wanted_[at] = cell;
     blankTail_[static_cast<std::size_t>(row)] = kTailUnknown;
-    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
+    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = 1;
   }
   void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
   const Cell& Wanted(int row, int column) const { return wanted_[Index(row, column)]; }
@@ -157,14 +157,19 @@ class ScreenWriter {
   void ClearAll(std::string& out);
   // Whether the row went out shifted by a cell.
   bool UpdateRow(std::string& out, int row);
-  struct Candidate;
+  // A way to write a row: its bytes, and the terminal's state and the row's cells after them.
+  struct Candidate {
+    std::string bytes;
+    State state;
+    std::vector<Cell> shown;
+  };
   // The first of the row's cells that `shown` does not show as wanted; the row's width for
   // none.
   int FirstChange(const std::vector<Cell>& shown, int row) const;
   // The row shifted by one cell at its first change, to the left or the right, and then its
   // changes written; none where the terminal cannot shift.
-  std::optional<Candidate> Shifted(const std::vector<Cell>& shown, int row, int first,
-                                   bool left) const;
+  bool Shifted(const std::vector<Cell>& shown, int row, int first, bool left,
+               Candidate& shift) const;
   // The fewest bytes that can write the row's changes from `first` as it stands.
   std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first) const;
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
@@ -247,7 +252,7 @@ class ScreenWriter {
   bool resetEndsLineDrawing_ = false;
   int columns_ = 0, rows_ = 0;
   std::vector<Cell> wanted_, shown_;
-  std::vector<bool> rowChanged_;
+  std::vector<unsigned char> rowChanged_;  // one byte a row: set for each changed cell
   static constexpr int kTailUnknown = -1;
   mutable std::vector<int> blankTail_;  // BlankTail of each row, once known
   bool known_ = false;
@@ -259,6 +264,9 @@ class ScreenWriter {
   // The moves weighed so far, by where from and where to: the marquee's and a page's moves
   // come again and again, and weighing one formats up to seven strings.
   mutable std::unordered_map<std::uint64_t, std::string> moves_;
+  // The row being weighed, and its candidates (shifted left, right, as it stands).
+  std::vector<Cell> rowShown_;
+  Candidate candidates_[3];
 };
 
 // A cell that matches nothing wanted: what the terminal shows there is not known.

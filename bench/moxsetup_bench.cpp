@@ -975,7 +975,8 @@ bool StepFigures(const std::string& program, const std::string& folder) {
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     const TerminalKind kind{term, "C.UTF-8"};
     StepInstructions f;
-    f.update = InstructionsPerStep({program}, folder, kind, "*TerminalMachine::Refresh*", true, 4s);
+    f.update =
+        InstructionsPerStep({program}, folder, kind, "*TerminalMachine::Refresh*", true, 10s);
     f.all = InstructionsPerStep({program}, folder, kind, "", true, 4s);
     f.floor = InstructionsPerStep({IDLE_FLOOR_BINARY}, folder, kind, "", false, 4s);
     const bool ok = f.update >= 0 && f.update <= kMostStepInstructions;

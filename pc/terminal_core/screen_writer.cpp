@@ -411,18 +411,24 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
 
 std::vector<unsigned char> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,
                                                  bool guardAll, int first) const {
-  std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
+  std::vector<unsigned char> change;
+  FindChanges(shown, row, guardAll, first, change);
+  return change;
+}
+
+void ScreenWriter::FindChanges(const std::vector<Cell>& shown, int row, bool guardAll, int first,
+                               std::vector<unsigned char>& change) const {
+  change.assign(static_cast<std::size_t>(columns_), 0);
   if (!traits_.boldSmears) {
     const Cell* wanted = &wanted_[Index(row, 0)];
     for (int c = first; c < columns_; ++c) {
       change[static_cast<std::size_t>(c)] = wanted[c] != shown[static_cast<std::size_t>(c)] ? 1 : 0;
     }
-    return change;
+    return;
   }
   for (int c = 0; c < columns_; ++c) {
     change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
   }
-  return change;
 }
 
 bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int column,
@@ -440,7 +446,9 @@ bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int col
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 bool guardAll, int first) const {
-  const std::vector<unsigned char> change = Changes(shown, row, guardAll, first);
+  // Kept from call to call: the marquee's every step weighs its row this way twice.
+  std::vector<unsigned char>& change = changes_;
+  FindChanges(shown, row, guardAll, first, change);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
   for (int column = 0; column < columns_;) {
     if (!changed(column)) {
@@ -495,18 +503,20 @@ void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector
 
 bool ScreenWriter::WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 int from, int end, int next) const {
+  // Both ways are tried on `shown` itself: each leaves the cells it writes as wanted, and the
+  // gap's cells are as wanted already, so either way `shown` ends the same.
   State over = state;
-  std::vector<Cell> overShown = shown;
-  std::string viaGap, viaMove;
-  WriteRun(viaGap, over, overShown, row, from, next);
+  std::string& viaGap = gapBytes_;
+  std::string& viaMove = moveBytes_;
+  viaGap.clear();
+  viaMove.clear();
+  WriteRun(viaGap, over, shown, row, from, next);
   State moved = state;
-  std::vector<Cell> movedShown = shown;
-  WriteRun(viaMove, moved, movedShown, row, from, end);
+  WriteRun(viaMove, moved, shown, row, from, end);
   MoveTo(viaMove, moved, row, next);
   if (viaGap.size() >= viaMove.size()) return false;
   out += viaGap;
   state = over;
-  shown = std::move(overShown);
   return true;
 }
 

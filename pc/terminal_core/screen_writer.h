@@ -222,6 +222,8 @@ class ScreenWriter {
   // guarding may redraw them).
   std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll,
                                      int first = 0) const;
+  void FindChanges(const std::vector<Cell>& shown, int row, bool guardAll, int first,
+                   std::vector<unsigned char>& change) const;
   // Whether the cell must be written. Asked for every cell of a row several times for each
   // change weighed, so the common answer (the cells differ, or are alike on a terminal
   // where bold does not smear) is decided here, inline; only the bold neighbour's case is
@@ -267,6 +269,9 @@ class ScreenWriter {
   // The row being weighed, and its candidates (shifted left, right, as it stands).
   std::vector<Cell> rowShown_;
   Candidate candidates_[3];
+  // What WriteChanges and WroteOverGap weigh, kept from call to call.
+  mutable std::vector<unsigned char> changes_;
+  mutable std::string gapBytes_, moveBytes_;
 };
 
 // A cell that matches nothing wanted: what the terminal shows there is not known.

@@ -935,7 +935,8 @@ long long DumpedInstructions(pid_t pid, const std::string& folder) {
 }
 
 // Instructions per step under callgrind; `toggle` (a function, wildcards allowed) counts
-// only what runs inside it. Negative when it could not be measured.
+// only what runs inside it. Negative when it could not be measured. `ours`: moxsetup, which
+// is measured once page 1 shows.
 double InstructionsPerStep(const std::vector<std::string>& command, const std::string& folder,
                            const TerminalKind& kind, const std::string& toggle, bool ours,
                            Clock::duration span) {
@@ -951,14 +952,12 @@ double InstructionsPerStep(const std::vector<std::string>& command, const std::s
   if (std::system(("callgrind_control -z " + pidText + " > /dev/null 2>&1").c_str()) != 0) {
     return -1;
   }
+  // Each step reaches the terminal in one write of its own (15 a second, 67 ms apart), which
+  // the benchmark reads as it comes: the steps are the reads.
   double steps = 0;
-  if (ours) {
-    steps = IdleFor(s, span).columns;
-  } else {
-    const std::size_t bytes0 = s.BytesRead();
-    s.Pump(span);
-    steps = static_cast<double>(s.BytesRead() - bytes0) / 24.0;  // the floor's steps
-  }
+  s.OnRead([&](Clock::time_point) { ++steps; });
+  s.Pump(span);
+  s.OnRead(nullptr);
   const long long instructions = DumpedInstructions(s.Pid(), folder);
   if (instructions < 0 || steps <= 0) return -1;
   return static_cast<double>(instructions) / steps;

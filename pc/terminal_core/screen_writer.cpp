@@ -342,7 +342,8 @@ bool ScreenWriter::UpdateRow(std::string& out, int row) {
   // Or written as it stands, which a shift beats for sure when it is shorter than the fewest
   // bytes that this can take: the marquee's every step is weighed without writing the whole
   // row out.
-  if (best == nullptr || best->bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
+  if (best == nullptr ||
+      best->bytes.size() >= FewestBytesAsItStands(shown, row, first, best->bytes.size())) {
     Candidate& written = candidates_[2];
     written.bytes.clear();
     written.state = state_;
@@ -385,14 +386,21 @@ bool ScreenWriter::Shifted(const std::vector<Cell>& shown, int row, int first, b
     shift.shown.pop_back();
     shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
   }
-  WriteChanges(shift.bytes, shift.state, shift.shown, row, true, first);
+  // A row that moved (a marquee step) is as wanted after the shift up to its new cell: the
+  // changes are weighed from the first cell that still differs.
+  int from = first;
+  if (!traits_.boldSmears) {
+    const Cell* wanted = &wanted_[Index(row, 0)];
+    while (from < columns_ && wanted[from] == shift.shown[static_cast<std::size_t>(from)]) ++from;
+  }
+  WriteChanges(shift.bytes, shift.state, shift.shown, row, true, from);
   return true;
 }
 
-std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row,
-                                                int first) const {
+std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first,
+                                                std::size_t enough) const {
   // A byte for each run of like cells to write (an erase to the row's end takes the rest at
-  // once).
+  // once). Counting stops once it passes `enough` (one more for the cell left out below).
   std::size_t fewest = 0;
   const int tail = BlankTail(row);
   bool previousDiffers = false;
@@ -402,7 +410,7 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
     previousDiffers = differs;
     if (!differs || sameRun) continue;
     ++fewest;
-    if (c >= tail) break;
+    if (c >= tail || fewest > enough + 1) break;
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;

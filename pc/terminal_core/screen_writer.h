@@ -170,8 +170,10 @@ class ScreenWriter {
   // changes written; none where the terminal cannot shift.
   bool Shifted(const std::vector<Cell>& shown, int row, int first, bool left,
                Candidate& shift) const;
-  // The fewest bytes that can write the row's changes from `first` as it stands.
-  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first) const;
+  // The fewest bytes that can write the row's changes from `first` as it stands, or more
+  // than `enough` once it is clear that they take more.
+  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first,
+                                    std::size_t enough) const;
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);

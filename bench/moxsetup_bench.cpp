@@ -532,15 +532,20 @@ const TerminalKind kWireKinds[] = {
 
 enum Figure {
   kFrameBytes,
+  kFrameFloor,
   kFrameMs,
   kMarqueeBytes,
   kTypedBytes,
+  kTypedWhole,
   kTypedFloor,
   kDownBytes,
+  kDownWhole,
   kDownFloor,
   kTabBytes,
+  kTabWhole,
   kTabFloor,
   kPgDnBytes,
+  kPgDnWhole,
   kPgDnFloor,
   kIdleCpu,
   kIdleWakeups,
@@ -553,12 +558,13 @@ constexpr struct {
   const char* label;
   int decimals;
 } kFigureNames[kFigureCount] = {
-    {"first frame, bytes", 0},          {"first frame, ms", 1},
+    {"first frame, bytes", 0},          {"  its floor", 0},
+    {"first frame, ms", 1},
     {"marquee, bytes per step", 1},
-    {"typed character, bytes", 0},      {"  its floor (cells)", 0},
-    {"Down, bytes", 0},                 {"  its floor (cells)", 0},
-    {"Tab, bytes", 0},                  {"  its floor (cells)", 0},
-    {"PgDn, bytes", 0},                 {"  its floor (cells)", 0},
+    {"typed character, bytes", 0},      {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"Down, bytes", 0},                 {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"Tab, bytes", 0},                  {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"PgDn, bytes", 0},                 {"  its update, row 1 too", 0}, {"  that update's floor", 0},
     {"idle CPU, % of a core", 3},       {"idle wakeups per second", 1},
     {"marquee columns per second", 2},
 };
@@ -603,9 +609,12 @@ Figure FigureOfKey(Key key) {
   return kTypedBytes;
 }
 
-// The key's bytes and, one row below in the table, the floor of their update.
-Figure FloorOfKey(Key key) {
+// The key's bytes, then those of the whole update that answered it, then that update's floor.
+Figure WholeOfKey(Key key) {
   return static_cast<Figure>(FigureOfKey(key) + 1);
+}
+Figure FloorOfKey(Key key) {
+  return static_cast<Figure>(FigureOfKey(key) + 2);
 }
 
 struct Rival {
@@ -617,15 +626,17 @@ struct Rival {
 
 // The first frame: the bytes and the time up to the read after which rows 2-25 stood as
 // they then stayed for `settle`; false when the program showed nothing.
-bool FirstFrame(Session& s, Clock::duration settle, Figures& f) {
+bool FirstFrame(Session& s, Clock::duration settle, Figures& f,
+                const bench::EntryCosts* costs = nullptr) {
   struct Look {
     Clock::time_point time;
     std::size_t bytes;
     std::string rows;
+    bench::PtyScreen screen;
   };
   std::vector<Look> looks;
   s.OnRead([&](Clock::time_point t) {
-    looks.push_back({t, s.BytesRead(), RowsBelowTheFirst(s.Screen())});
+    looks.push_back({t, s.BytesRead(), RowsBelowTheFirst(s.Screen()), s.Screen()});
   });
   s.Pump(settle);
   s.OnRead(nullptr);
@@ -636,19 +647,25 @@ bool FirstFrame(Session& s, Clock::duration settle, Figures& f) {
   while (first > 0 && looks[first - 1].rows == looks.back().rows) --first;
   f[kFrameBytes] = static_cast<double>(looks[first].bytes);
   f[kFrameMs] = Ms(looks[first].time - s.Started());
+  if (costs != nullptr && costs->Known()) {
+    // From a blank screen, the cursor at the top left, to the frame as it then stood.
+    const bench::PtyScreen blank(s.Screen().Columns(), s.Screen().Rows());
+    f[kFrameFloor] = static_cast<double>(costs->Floor(blank, looks[first].screen, 0).bytes);
+  }
   return true;
 }
 
 struct Answer {
-  double bytes = -1;
-  bench::UpdateFloor floor;
+  double bytes = -1, whole = -1;
+  bench::UpdateFloor floor;  // of the whole update
 };
 
 // The bytes that answer a key, and the floor of the update they made. With the marquee
 // running, the key goes in just after a step and its answer is read before the next step
-// is due (15 a second: 67 ms apart); the bytes that fall on row 1 are the marquee's (the
-// program may take a step along with a key's answer) and do not count, nor do row 1's cells
-// in the floor.
+// is due (15 a second: 67 ms apart). The program draws a key's answer after as many asks as
+// the marquee takes for a step, so the update that answers it nearly always carries a step
+// too: the key's bytes leave out those that fall on row 1 (to compare with programs without
+// a marquee), and the whole update, row 1 included, is weighed against its floor.
 Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& costs) {
   Answer a;
   if (!marquee || !AfterMarqueeStep(s)) ReadUntilQuiet(s, 150ms, 2s);
@@ -660,9 +677,9 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
   } else {
     ReadUntilQuiet(s, 150ms, 2s);
   }
-  a.bytes = static_cast<double>((s.BytesRead() - bytesBefore) -
-                                (s.Screen().BytesOnRow(0) - marqueeBefore));
-  if (costs.Known()) a.floor = costs.Floor(before, s.Screen(), 1);
+  a.whole = static_cast<double>(s.BytesRead() - bytesBefore);
+  a.bytes = a.whole - static_cast<double>(s.Screen().BytesOnRow(0) - marqueeBefore);
+  if (costs.Known()) a.floor = costs.Floor(before, s.Screen(), 0);
   return a;
 }
 
@@ -690,7 +707,7 @@ Figures MeasureRival(const Rival& rival, const std::string& program, const std::
   }
   const bool ours = rival.argv.empty();
   Session s(ours ? std::vector<std::string>{program} : rival.argv, folder, kind);
-  if (!s.Running() || !FirstFrame(s, 600ms, f)) return f;
+  if (!s.Running() || !FirstFrame(s, 600ms, f, &costs)) return f;
   if (kind.framesOnly) return f;
   if (ours) {
     if (!WaitForPageOne(s)) return f;
@@ -705,6 +722,7 @@ Figures MeasureRival(const Rival& rival, const std::string& program, const std::
   for (Key key : rival.keys) {
     const Answer a = AnswerBytes(s, key, ours, costs);
     f[FigureOfKey(key)] = a.bytes;
+    f[WholeOfKey(key)] = a.whole;
     if (costs.Known()) f[FloorOfKey(key)] = static_cast<double>(a.floor.bytes);
   }
   return f;
@@ -796,7 +814,7 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
     for (const Rival& r : rivals) std::printf("%10s", r.name.c_str());
     std::printf("   target for moxsetup\n");
     for (int i = 0; i < kFigureCount; ++i) {
-      if (kind.framesOnly && i != kFrameBytes && i != kFrameMs) continue;
+      if (kind.framesOnly && i != kFrameBytes && i != kFrameFloor && i != kFrameMs) continue;
       std::printf("  %-28s", kFigureNames[i].label);
       for (std::size_t r = 0; r < rivals.size(); ++r) {
         std::printf("%10s", Shown(median(k, r, i), kFigureNames[i].decimals).c_str());
@@ -822,14 +840,10 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
         case kDownBytes:
         case kTabBytes:
         case kPgDnBytes: {
-          // Under the multiplexer every key against the fewest bytes its update can take;
-          // elsewhere against dialog, with the floor printed beside.
-          const double floor = median(k, kOurs, i + 1);
+          // Under the multiplexer every key's update against the fewest bytes it can take
+          // (on the rows below); elsewhere against dialog, with the floor printed beside.
           if (multiplexer) {
-            std::snprintf(text, sizeof text, "<= %.1f x floor (%s)", kKeyOverFloor,
-                          floor > 0 ? Shown(ours / floor, 2).c_str() : "-");
-            target = text;
-            ok = ok && floor > 0 && ours <= kKeyOverFloor * floor;
+            ok = true;
           } else if (i == kPgDnBytes) {
             target = "<= 600";
             ok = ok && ours <= 600;
@@ -840,6 +854,22 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
           }
           break;
         }
+        case kTypedWhole:
+        case kDownWhole:
+        case kTabWhole:
+        case kPgDnWhole: {
+          const double floor = median(k, kOurs, i + 1);
+          if (multiplexer) {
+            std::snprintf(text, sizeof text, "<= %.1f x floor (%s)", kKeyOverFloor,
+                          floor > 0 && ours >= 0 ? Shown(ours / floor, 2).c_str() : "-");
+            target = text;
+            ok = ok && floor > 0 && ours <= kKeyOverFloor * floor;
+          } else {
+            ok = true;
+          }
+          break;
+        }
+        case kFrameFloor:
         case kTypedFloor:
         case kDownFloor:
         case kTabFloor:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <tuple>
 #include <utility>
 
 namespace bench {
@@ -134,6 +135,10 @@ EntryCosts::EntryCosts(const std::string& term, bool utf8) : utf8_(utf8) {
     const std::size_t rep = Formatted("rep", 'x', n);
     rep_[i] = rep > 0 ? rep - 1 : 0;
   }
+  dch1_ = Bytes(String("dch1"));
+  if (dch1_ == 0) dch1_ = Formatted("dch", 1);
+  ich1_ = Bytes(String("ich1"));
+  if (ich1_ == 0) ich1_ = Formatted("ich", 1);
   cuf1_ = Bytes(String("cuf1"));
   cub1_ = Bytes(String("cub1"));
   cud1_ = Bytes(String("cud1"));
@@ -198,7 +203,8 @@ std::size_t EntryCosts::RowGlyphBytes(const PtyScreen& after, int row,
 }
 
 std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& after, int firstRow,
-                                  const std::vector<bool>& changed) const {
+                                  const std::vector<bool>& changed,
+                                  const std::vector<std::pair<int, int>>& landings) const {
   const int width = after.Columns(), height = after.Rows();
   const auto cells = static_cast<std::size_t>(width * height);
   auto index = [&](int r, int c) { return static_cast<std::size_t>(r * width + c); };
@@ -221,93 +227,134 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
       c = end;
     }
   }
+  // A shift is made with the cursor on its cell, which it leaves there.
+  for (const auto& [r, c] : landings) {
+    if (runOf[index(r, c)] >= 0 && runs[static_cast<std::size_t>(runOf[index(r, c)])].from == c) {
+      continue;
+    }
+    runs.push_back({r, c, c + 1});
+  }
   constexpr std::size_t kFar = std::numeric_limits<std::size_t>::max() / 4;
-  // The shortest ways from every place the cursor may stand before (all but the cells of
-  // run `skip`) to every cell.
-  auto distances = [&](int skip) {
-    std::vector<std::size_t> d(cells, kFar);
-    using Item = std::pair<std::size_t, std::size_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-    auto reach = [&](std::size_t at, std::size_t cost) {
-      if (cost < d[at]) {
-        d[at] = cost;
-        queue.push({cost, at});
-      }
-    };
-    auto source = [&](int r, int c) {
-      if (r < 0 || r >= height || c < 0 || c >= width) return;
-      reach(index(r, c), 0);
-    };
-    source(before.CursorRow(), before.CursorColumn());
-    for (int r = firstRow; r < height; ++r) {
-      for (int c = 0; c < width; ++c) {
-        const int run = runOf[index(r, c)];
-        if (run < 0 || run == skip) continue;
-        if (c + 1 < width) {
-          source(r, c + 1);
-        } else {
-          source(r, c);  // at the margin, where a wrap waits
-          source(r + 1, 0);
-        }
-      }
+  // The shortest ways to every cell from the places the cursor may stand before a landing,
+  // each place labelled with the run whose cell it stands right of (kStart for where the
+  // cursor stood, kAnywhere for what cup and home reach from any place). Each cell keeps
+  // its two nearest places of different labels, so that a run's landing is weighed from the
+  // nearest place outside it in one search for all runs.
+  constexpr int kStart = -2, kAnywhere = -3, kNone = -4;
+  struct Nearest {
+    std::size_t cost[2] = {kFar, kFar};
+    int label[2] = {kNone, kNone};
+  };
+  std::vector<Nearest> d(cells);
+  using Item = std::tuple<std::size_t, std::size_t, int>;  // cost, cell, label
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+  auto reach = [&](std::size_t at, std::size_t cost, int label) {
+    Nearest& n = d[at];
+    if (label == n.label[0]) {
+      if (cost >= n.cost[0]) return;
+      n.cost[0] = cost;
+    } else if (cost < n.cost[0]) {
+      n.cost[1] = n.cost[0];
+      n.label[1] = n.label[0];
+      n.cost[0] = cost;
+      n.label[0] = label;
+    } else if (label == n.label[1]) {
+      if (cost >= n.cost[1]) return;
+      n.cost[1] = cost;
+    } else if (cost < n.cost[1]) {
+      n.cost[1] = cost;
+      n.label[1] = label;
+    } else {
+      return;
     }
-    // cup and home reach a cell from anywhere: from a place of the cursor at once.
-    for (std::size_t i = 0; i < cells; ++i) {
-      if (cup_[i] > 0) reach(i, cup_[i]);
-    }
-    if (home_ > 0) reach(0, home_);
-    while (!queue.empty()) {
-      const auto [cost, at] = queue.top();
-      queue.pop();
-      if (cost != d[at]) continue;
-      const int r = static_cast<int>(at) / width, c = static_cast<int>(at) % width;
-      auto edge = [&](int tr, int tc, std::size_t bytes) {
-        if (bytes == 0 || tr < 0 || tr >= height || tc < 0 || tc >= width) return;
-        reach(index(tr, tc), cost + bytes);
-      };
-      for (int tc = 0; tc < width; ++tc) {
-        edge(r, tc, hpa_[static_cast<std::size_t>(tc)]);
-        if (tc > c) edge(r, tc, cuf_[static_cast<std::size_t>(tc - c)]);
-        if (tc < c) edge(r, tc, cub_[static_cast<std::size_t>(c - tc)]);
-      }
-      for (int tr = 0; tr < height; ++tr) {
-        edge(tr, c, vpa_[static_cast<std::size_t>(tr)]);
-        if (tr > r) edge(tr, c, cud_[static_cast<std::size_t>(tr - r)]);
-        if (tr < r) edge(tr, c, cuu_[static_cast<std::size_t>(r - tr)]);
-      }
-      edge(r, c + 1, cuf1_);
-      edge(r, c - 1, cub1_);
-      edge(r + 1, c, cud1_);
-      edge(r - 1, c, cuu1_);
-      edge(r, 0, cr_);
-      edge(r + 1, 0, nel_);
-      edge(r, std::min(width - 1, (c / 8 + 1) * 8), ht_);
-      edge(r, c > 0 ? (c - 1) / 8 * 8 : 0, cbt_);
-      // Writing a cell moves on by one: a changed one costs nothing more here (its glyph is
-      // counted), an unchanged one its glyph again.
-      const std::size_t write = changed[at] ? 0 : GlyphBytes(after.Cell(c, r));
+    queue.push({cost, at, label});
+  };
+  auto source = [&](int r, int c, int label) {
+    if (r < 0 || r >= height || c < 0 || c >= width) return;
+    reach(index(r, c), 0, label);
+  };
+  source(before.CursorRow(), before.CursorColumn(), kStart);
+  for (int r = firstRow; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      const int run = runOf[index(r, c)];
+      if (run < 0) continue;
       if (c + 1 < width) {
-        reach(index(r, c + 1), cost + write);
-      } else if (r + 1 < height) {
-        reach(index(r + 1, 0), cost + write);
+        source(r, c + 1, run);
+      } else {
+        source(r, c, run);  // at the margin, where a wrap waits
+        source(r + 1, 0, run);
       }
     }
-    return d;
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    // A shift's landing: the cursor stays where the shift is made.
+    if (runs[i].to == runs[i].from + 1 && runOf[index(runs[i].row, runs[i].from)] < 0) {
+      source(runs[i].row, runs[i].from, static_cast<int>(i));
+    }
+  }
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (cup_[i] > 0) reach(i, cup_[i], kAnywhere);
+  }
+  if (home_ > 0) reach(0, home_, kAnywhere);
+  while (!queue.empty()) {
+    const auto [cost, at, label] = queue.top();
+    queue.pop();
+    const Nearest& n = d[at];
+    if (!((n.label[0] == label && n.cost[0] == cost) ||
+          (n.label[1] == label && n.cost[1] == cost))) {
+      continue;
+    }
+    const int r = static_cast<int>(at) / width, c = static_cast<int>(at) % width;
+    auto edge = [&](int tr, int tc, std::size_t bytes) {
+      if (bytes == 0 || tr < 0 || tr >= height || tc < 0 || tc >= width) return;
+      reach(index(tr, tc), cost + bytes, label);
+    };
+    for (int tc = 0; tc < width; ++tc) {
+      edge(r, tc, hpa_[static_cast<std::size_t>(tc)]);
+      if (tc > c) edge(r, tc, cuf_[static_cast<std::size_t>(tc - c)]);
+      if (tc < c) edge(r, tc, cub_[static_cast<std::size_t>(c - tc)]);
+    }
+    for (int tr = 0; tr < height; ++tr) {
+      edge(tr, c, vpa_[static_cast<std::size_t>(tr)]);
+      if (tr > r) edge(tr, c, cud_[static_cast<std::size_t>(tr - r)]);
+      if (tr < r) edge(tr, c, cuu_[static_cast<std::size_t>(r - tr)]);
+    }
+    edge(r, c + 1, cuf1_);
+    edge(r, c - 1, cub1_);
+    edge(r + 1, c, cud1_);
+    edge(r - 1, c, cuu1_);
+    edge(r, 0, cr_);
+    edge(r + 1, 0, nel_);
+    edge(r, std::min(width - 1, (c / 8 + 1) * 8), ht_);
+    edge(r, c > 0 ? (c - 1) / 8 * 8 : 0, cbt_);
+    // Writing a cell moves on by one: a changed one costs nothing more here (its glyph is
+    // counted), an unchanged one its glyph again.
+    const std::size_t write = changed[at] ? 0 : GlyphBytes(after.Cell(c, r));
+    if (c + 1 < width) {
+      reach(index(r, c + 1), cost + write, label);
+    } else if (r + 1 < height) {
+      reach(index(r + 1, 0), cost + write, label);
+    }
+  }
+  // The nearest place outside run `run` (every place for none).
+  auto from = [&](std::size_t at, int run) {
+    const Nearest& n = d[at];
+    return n.label[0] != run ? n.cost[0] : n.cost[1];
   };
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::vector<std::size_t> d = distances(static_cast<int>(i));
     const Run& run = runs[i];
-    std::size_t landing = d[index(run.row, run.from)];
-    for (int c = run.from + 1; c < run.to; ++c)
-      landing = std::min(landing, 1 + d[index(run.row, c)]);
+    const int label = static_cast<int>(i);
+    std::size_t landing = from(index(run.row, run.from), label);
+    for (int c = run.from + 1; c < run.to; ++c) {
+      landing = std::min(landing, 1 + from(index(run.row, c), label));
+    }
     bytes += landing;
   }
   // Where the cursor ends.
   const int endRow = after.CursorRow(), endColumn = after.CursorColumn();
   if (!runs.empty() || endRow != before.CursorRow() || endColumn != before.CursorColumn()) {
-    const std::vector<std::size_t> d = distances(-1);
-    bytes += d[index(endRow, endColumn)];
+    bytes += from(index(endRow, endColumn), kNone);
   }
   return bytes;
 }
@@ -323,6 +370,39 @@ UpdateFloor EntryCosts::Floor(const PtyScreen& before, const PtyScreen& after, i
         changed[static_cast<std::size_t>(r * width + c)] = true;
         ++f.changedCells;
       }
+    }
+  }
+  // Rows that moved by a cell go shifted where that leaves fewer cells to write.
+  std::vector<std::pair<int, int>> landings;
+  auto same = [&](int c, int r, int from) {
+    return after.Cell(c, r) == before.Cell(from, r) &&
+           after.CellRendition(c, r) == before.CellRendition(from, r);
+  };
+  for (int r = firstRow; r < height; ++r) {
+    auto cell = [&](int c) { return changed[static_cast<std::size_t>(r * width + c)]; };
+    int first = 0;
+    while (first < width && !cell(first)) ++first;
+    if (first >= width - 1) continue;
+    std::size_t many = 0;
+    for (int c = first; c < width; ++c) many += cell(c) ? 1 : 0;
+    for (const bool left : {true, false}) {
+      const std::size_t shift = left ? dch1_ : ich1_;
+      if (shift == 0) continue;
+      std::vector<bool> rest(static_cast<std::size_t>(width), false);
+      std::size_t left_over = 0;
+      for (int c = first; c < width; ++c) {
+        const bool differs =
+            left ? (c == width - 1 || !same(c, r, c + 1)) : (c == first || !same(c, r, c - 1));
+        rest[static_cast<std::size_t>(c)] = differs;
+        left_over += differs ? 1 : 0;
+      }
+      if (left_over + shift >= many) continue;
+      for (int c = first; c < width; ++c) {
+        changed[static_cast<std::size_t>(r * width + c)] = rest[static_cast<std::size_t>(c)];
+      }
+      f.bytes += shift;
+      landings.emplace_back(r, first);
+      break;
     }
   }
   std::set<std::size_t> penCells;
@@ -341,7 +421,7 @@ UpdateFloor EntryCosts::Floor(const PtyScreen& before, const PtyScreen& after, i
     }
     f.bytes += least;
   }
-  f.bytes += MoveBytes(before, after, firstRow, changed);
+  f.bytes += MoveBytes(before, after, firstRow, changed, landings);
   return f;
 }
 

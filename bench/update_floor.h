@@ -21,14 +21,18 @@
 //   wherever the cursor may stand before: where it stood, or right of any changed cell that
 //   is not in this run (a run written in two goes is landed on twice, the second at least a
 //   byte).
-// Cells are taken as written where they stand: a row shifted by a cell (dch, ich) or rows
-// moved (il, dl, scrolling) are not weighed, since no key the benchmark measures moves text.
+// - shifts: a row whose cells moved by one (a marquee step) is taken as shifted at its first
+//   change, where the entry can delete or insert a character and that leaves fewer cells to
+//   write than it changed: the shift's string, a landing where it is made, and the cells that
+//   still differ after it. Wider shifts and rows moved (il, dl, scrolling) are not weighed:
+//   nothing the benchmark measures moves text that way.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pty_screen.h"
@@ -52,8 +56,10 @@ class EntryCosts {
   std::size_t GlyphBytes(char32_t glyph) const;
   std::size_t RowGlyphBytes(const PtyScreen& after, int row, const std::vector<bool>& changed,
                             std::set<std::size_t>& penCells) const;
+  // `landings`: places the cursor must stand on besides the runs' first cells (a shift's).
   std::size_t MoveBytes(const PtyScreen& before, const PtyScreen& after, int firstRow,
-                        const std::vector<bool>& changed) const;
+                        const std::vector<bool>& changed,
+                        const std::vector<std::pair<int, int>>& landings) const;
 
   bool known_ = false;
   bool utf8_ = true;
@@ -63,6 +69,7 @@ class EntryCosts {
   // Lengths of the strings, without their delays; 0: the entry has none.
   std::vector<std::size_t> cup_;  // row * columns + column
   std::vector<std::size_t> hpa_, vpa_, cuf_, cub_, cud_, cuu_, ech_, rep_;  // by argument
+  std::size_t dch1_ = 0, ich1_ = 0;
   std::size_t cuf1_ = 0, cub1_ = 0, cud1_ = 0, cuu1_ = 0, cr_ = 0, nel_ = 0, home_ = 0, ht_ = 0,
               cbt_ = 0, el_ = 0;
 };

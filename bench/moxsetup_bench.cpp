@@ -68,6 +68,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_screen.h"
@@ -163,6 +164,8 @@ class Session {
   const bench::PtyScreen& Screen() const { return screen_; }
   // Every byte the program has written to its terminal so far.
   std::size_t BytesRead() const { return bytesRead_; }
+  // What was read since the last call, where MOXSETUP_BENCH_SHOW_ANSWERS is set (else empty).
+  std::string TakeRecorded() { return std::exchange(recorded_, std::string()); }
   // Called after each read with its time.
   void OnRead(std::function<void(Clock::time_point)> f) { onRead_ = std::move(f); }
 
@@ -240,6 +243,7 @@ class Session {
       if (n <= 0) break;
       any = true;
       bytesRead_ += static_cast<std::size_t>(n);
+      if (recording_) recorded_.append(buffer, static_cast<std::size_t>(n));
       lastRead_ = Clock::now();
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       const std::string replies = screen_.TakeReplies();
@@ -252,6 +256,8 @@ class Session {
   }
 
   bench::PtyScreen screen_;
+  bool recording_ = std::getenv("MOXSETUP_BENCH_SHOW_ANSWERS") != nullptr;
+  std::string recorded_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::size_t bytesRead_ = 0;
@@ -671,6 +677,7 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
   if (!marquee || !AfterMarqueeStep(s)) ReadUntilQuiet(s, 150ms, 2s);
   const bench::PtyScreen before = s.Screen();
   const std::size_t bytesBefore = s.BytesRead(), marqueeBefore = s.Screen().BytesOnRow(0);
+  s.TakeRecorded();
   s.Write(KeyBytes(s.Screen(), key));
   if (marquee) {
     ReadUntilQuiet(s, 10ms, 45ms);
@@ -678,6 +685,22 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
     ReadUntilQuiet(s, 150ms, 2s);
   }
   a.whole = static_cast<double>(s.BytesRead() - bytesBefore);
+  if (const std::string answer = s.TakeRecorded(); !answer.empty()) {
+    std::string shown;
+    for (unsigned char c : answer) {
+      if (c == 0x1B) {
+        shown += "\\e";
+      } else if (c < 0x20 || c >= 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        shown += hex;
+      } else {
+        shown += static_cast<char>(c);
+      }
+    }
+    std::fprintf(stderr, "%s: %s\n", KeyBytes(s.Screen(), key) == "\t" ? "Tab" : "key",
+                 shown.c_str());
+  }
   a.bytes = a.whole - static_cast<double>(s.Screen().BytesOnRow(0) - marqueeBefore);
   if (costs.Known()) a.floor = costs.Floor(before, s.Screen(), 0);
   return a;

@@ -238,34 +238,30 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   // The shortest ways to every cell from the places the cursor may stand before a landing,
   // each place labelled with the run whose cell it stands right of (kStart for where the
   // cursor stood, kAnywhere for what cup and home reach from any place). Each cell keeps
-  // its two nearest places of different labels, so that a run's landing is weighed from the
-  // nearest place outside it in one search for all runs.
+  // its three nearest places of different labels, so that a run's landing is weighed from the
+  // nearest place outside it, with and without the cursor's first place, in one search for
+  // all runs.
   constexpr int kStart = -2, kAnywhere = -3, kNone = -4;
+  constexpr int kKept = 3;
   struct Nearest {
-    std::size_t cost[2] = {kFar, kFar};
-    int label[2] = {kNone, kNone};
+    std::size_t cost[kKept] = {kFar, kFar, kFar};
+    int label[kKept] = {kNone, kNone, kNone};
   };
   std::vector<Nearest> d(cells);
   using Item = std::tuple<std::size_t, std::size_t, int>;  // cost, cell, label
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   auto reach = [&](std::size_t at, std::size_t cost, int label) {
     Nearest& n = d[at];
-    if (label == n.label[0]) {
-      if (cost >= n.cost[0]) return;
-      n.cost[0] = cost;
-    } else if (cost < n.cost[0]) {
-      n.cost[1] = n.cost[0];
-      n.label[1] = n.label[0];
-      n.cost[0] = cost;
-      n.label[0] = label;
-    } else if (label == n.label[1]) {
-      if (cost >= n.cost[1]) return;
-      n.cost[1] = cost;
-    } else if (cost < n.cost[1]) {
-      n.cost[1] = cost;
-      n.label[1] = label;
-    } else {
-      return;
+    int k = 0;
+    while (k < kKept && n.label[k] != label) ++k;
+    if (k == kKept) k = kKept - 1;
+    if (cost >= n.cost[k]) return;
+    // Into place, nearest first.
+    n.cost[k] = cost;
+    n.label[k] = label;
+    for (; k > 0 && n.cost[k] < n.cost[k - 1]; --k) {
+      std::swap(n.cost[k], n.cost[k - 1]);
+      std::swap(n.label[k], n.label[k - 1]);
     }
     queue.push({cost, at, label});
   };
@@ -300,10 +296,9 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
     const auto [cost, at, label] = queue.top();
     queue.pop();
     const Nearest& n = d[at];
-    if (!((n.label[0] == label && n.cost[0] == cost) ||
-          (n.label[1] == label && n.cost[1] == cost))) {
-      continue;
-    }
+    bool current = false;
+    for (int k = 0; k < kKept; ++k) current = current || (n.label[k] == label && n.cost[k] == cost);
+    if (!current) continue;
     const int r = static_cast<int>(at) / width, c = static_cast<int>(at) % width;
     auto edge = [&](int tr, int tc, std::size_t bytes) {
       if (bytes == 0 || tr < 0 || tr >= height || tc < 0 || tc >= width) return;
@@ -336,26 +331,40 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
       reach(index(r + 1, 0), cost + write, label);
     }
   }
-  // The nearest place outside run `run` (every place for none).
-  auto from = [&](std::size_t at, int run) {
+  // The nearest place with neither label.
+  auto from = [&](std::size_t at, int run, int other) {
     const Nearest& n = d[at];
-    return n.label[0] != run ? n.cost[0] : n.cost[1];
+    for (int k = 0; k < kKept; ++k) {
+      if (n.label[k] != run && n.label[k] != other) return n.cost[k];
+    }
+    return kFar;
   };
-  std::size_t bytes = 0;
+  // Each landing from the nearest place outside its run; the cursor's first place serves
+  // one of them at most (the first move starts there), so all are weighed without it and the
+  // one that gains most by it takes it.
+  std::size_t bytes = 0, gain = 0;
+  auto land = [&](std::size_t with, std::size_t without) {
+    bytes += without;
+    gain = std::max(gain, without - std::min(with, without));
+  };
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const int label = static_cast<int>(i);
-    std::size_t landing = from(index(run.row, run.from), label);
+    std::size_t with = from(index(run.row, run.from), label, kNone);
+    std::size_t without = from(index(run.row, run.from), label, kStart);
     for (int c = run.from + 1; c < run.to; ++c) {
-      landing = std::min(landing, 1 + from(index(run.row, c), label));
+      with = std::min(with, 1 + from(index(run.row, c), label, kNone));
+      without = std::min(without, 1 + from(index(run.row, c), label, kStart));
     }
-    bytes += landing;
+    land(with, without);
   }
   // Where the cursor ends.
   const int endRow = after.CursorRow(), endColumn = after.CursorColumn();
   if (!runs.empty() || endRow != before.CursorRow() || endColumn != before.CursorColumn()) {
-    bytes += from(index(endRow, endColumn), kNone);
+    const std::size_t at = index(endRow, endColumn);
+    land(from(at, kNone, kNone), runs.empty() ? from(at, kNone, kNone) : from(at, kStart, kNone));
   }
+  bytes -= gain;
   return bytes;
 }
 

@@ -36,6 +36,14 @@ ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& 
   std::string exit = Get(Control::kExitLineDrawing);
   while (!exit.empty() && exit.back() == '\0') exit.pop_back();
   resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
+  // An SGR at the reset's start with more after it.
+  if (reset.size() > 3 && reset.compare(0, 2, "\033[") == 0) {
+    std::size_t end = 2;
+    while (end < reset.size() && ((reset[end] >= '0' && reset[end] <= '9') || reset[end] == ';')) {
+      ++end;
+    }
+    if (end < reset.size() - 1 && reset[end] == 'm') resetSgrLength_ = end + 1;
+  }
 }
 
 void ScreenWriter::Resize(int columns, int rows) {
@@ -271,7 +279,7 @@ std::size_t ScreenWriter::NearestPiece(const std::vector<Piece>& pieces, const P
     }
     State moved = state_;
     std::string move;
-    MoveTo(move, moved, pieces[i].row, pieces[i].from);
+    MoveTo(move, moved, pieces[i].row, pieces[i].from, !pieces[i].erase);
     if (best == pieces.size() || move.size() < bestMove) {
       best = i;
       bestMove = move.size();
@@ -553,7 +561,7 @@ int ScreenWriter::BlankTail(int row) const {
 
 void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row,
                             int from, int to) const {
-  MoveTo(out, state, row, from);
+  MoveTo(out, state, row, from, true);
   for (int c = from; c < to;) {
     // The bottom-right cell of a terminal that wraps at once would scroll the screen.
     if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) {
@@ -584,8 +592,15 @@ void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& s
     for (int i = 0; i < count; ++i) shown[static_cast<std::size_t>(c + i)] = cell;
     c += count;
     state.column += count;
-    // At the right margin a wrap waits, which terminals treat in different ways.
-    if (state.column >= columns_) state.row = state.column = -1;
+    // At the right margin a wrap waits. Terminals agree on what the next glyph does there (it
+    // goes to the next row's first cell), not on what moves do, nor where no next row is.
+    if (state.column >= columns_) {
+      if (traits_.wrapWaits && state.row >= 0 && state.row + 1 < rows_) {
+        state.column = columns_;
+      } else {
+        state.row = state.column = -1;
+      }
+    }
   }
 }
 
@@ -612,8 +627,19 @@ void ScreenWriter::WriteLastCell(std::string& out, State& state, std::vector<Cel
   shown[static_cast<std::size_t>(last)] = cell;
 }
 
-void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) const {
+void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column,
+                          bool glyphFollows) const {
   if (state.row == row && state.column == column) return;
+  if (state.row >= 0 && state.column == columns_) {
+    // A wrap waits: the next row's first cell takes the glyph at no cost; anywhere else only
+    // an address is sure to lead.
+    if (glyphFollows && row == state.row + 1 && column == 0) {
+      state.row = row;
+      state.column = 0;
+      return;
+    }
+    state.row = state.column = -1;
+  }
   // Places from -1 (unknown) up to 65534 each.
   auto part = [](int n) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(n + 1)); };
   const std::uint64_t key =
@@ -707,8 +733,14 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
                      (now.reverse && !pen.reverse) ||
                      (pen.foreground == kDefaultColour && now.foreground != kDefaultColour) ||
                      (pen.background == kDefaultColour && now.background != kDefaultColour);
+  // A reset that is an SGR and then something else (the Linux console's and vt220's end the
+  // line drawing too) goes out with that something after the pen's SGR, so that the colours
+  // and flags join the reset's SGR.
+  std::string_view resetTail;
   if (reset) {
-    out += Get(Control::kResetAttributes);
+    const std::string& resetString = Get(Control::kResetAttributes);
+    out.append(resetString, 0, resetSgrLength_ > 0 ? resetSgrLength_ : resetString.size());
+    if (resetSgrLength_ > 0) resetTail = std::string_view(resetString).substr(resetSgrLength_);
     const bool lineDrawing = state.pen.lineDrawing;
     state.pen = Pen{};
     state.pen.lineDrawing = lineDrawing;
@@ -727,6 +759,7 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
   if (pen.background != state.pen.background && pen.background != kDefaultColour) {
     AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
   }
+  out += resetTail;
   if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
     out += Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
     state.lineDrawingKnown = true;

@@ -85,7 +85,10 @@ struct TerminalTraits {
   bool utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
   bool backgroundErase = false;  // bce: an erase paints the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
-  bool boldSmears = false;       // bold stands for bright and may leak into the next cell
+  // After the last column a wrap waits for the next glyph, which goes to the next row's first
+  // cell (am with xenl).
+  bool wrapWaits = false;
+  bool boldSmears = false;  // bold stands for bright and may leak into the next cell
 };
 
 // One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte
@@ -144,7 +147,9 @@ class ScreenWriter {
  private:
   // The terminal's state as far as the bytes so far have set it.
   struct State {
-    int row = -1, column = -1;  // -1: unknown (also at the right margin, where a wrap waits)
+    // -1: unknown; at the right margin the column is the row's width where a wrap waits for
+    // the next glyph (wrapWaits), and unknown otherwise.
+    int row = -1, column = -1;
     bool penKnown = false;
     bool lineDrawingKnown = false;
     Pen pen;
@@ -243,7 +248,8 @@ class ScreenWriter {
   // Where the blanks that one erase can leave begin, to the row's end (the row's width for
   // none): asked for nearly every changed cell that is weighed, and worked out once a row.
   int BlankTail(int row) const;
-  void MoveTo(std::string& out, State& state, int row, int column) const;
+  // `glyphFollows`: a glyph is written there next, which is what takes a waiting wrap.
+  void MoveTo(std::string& out, State& state, int row, int column, bool glyphFollows = false) const;
   // The shortest move from the state's place to a cell, as MoveTo weighs it.
   std::string ShortestMove(const State& state, int row, int column) const;
   void SetPen(std::string& out, State& state, const Pen& pen) const;
@@ -254,6 +260,7 @@ class ScreenWriter {
   const ControlStrings& strings_;
   TerminalTraits traits_;
   bool resetEndsLineDrawing_ = false;
+  std::size_t resetSgrLength_ = 0;  // of an SGR that the reset starts with, where more follows
   int columns_ = 0, rows_ = 0;
   std::vector<Cell> wanted_, shown_;
   std::vector<unsigned char> rowChanged_;  // one byte a row: set for each changed cell

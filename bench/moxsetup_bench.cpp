@@ -47,7 +47,8 @@
 // --beside=PATH times the first frame of another build too, in the same turns (a build linked
 // another way), and --frames measures the first frames alone;
 // --show prints the screen as the benchmark reads it, after a Tab and three letters, and
-// ends.
+// ends. With MOXSETUP_BENCH_SHOW_ANSWERS set, each key's answer on the wire goes to the
+// standard error as it was read.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>

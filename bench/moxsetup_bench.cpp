@@ -16,28 +16,39 @@
 // - bytes on the wire, under TERM=xterm-256color and tmux-256color, each with LANG=C.UTF-8
 //   and LANG=C: the first frame's bytes and time, the bytes of a marquee step (the average
 //   over a few seconds idle on page 1), the bytes that answer a typed character, Down, Tab
-//   and PgDn, and idle CPU, wakeups and marquee pace; beside them the same for
-//   `dialog --form` with 8 fields (first frame, typed character, Down, Tab), `whiptail
-//   --inputbox` (the same) and `nano` (first frame, PgDn), all started one after the other
-//   in each run, medians of several runs. A program that is not installed leaves its column
-//   empty and says so.
+//   and PgDn, each beside the floor of its update (update_floor.h: the fewest bytes that an
+//   exact update of the cells it changed can take on that entry), and idle CPU, wakeups and
+//   marquee pace; beside them the same for `dialog --form` with 8 fields (first frame, typed
+//   character, Down, Tab), `whiptail --inputbox` (the same), `nano` (first frame, PgDn) and
+//   the idle floor program (idle_floor.cpp: 15 poll waits and 15 writes of 24 bytes a
+//   second; its idle CPU), all started one after the other in each run, medians of several
+//   runs; under TERM=linux and vt220, in both locales, the first frames of moxsetup and
+//   dialog alone. A program that is not installed leaves its column empty and says so.
+// - one marquee step under valgrind's callgrind, under xterm-256color and tmux-256color: the
+//   user-space instructions of the update that carries it, and beside them those of the whole
+//   step (the field editor's key-waiting asks between two steps included) and of the idle
+//   floor program's step.
 //
-// The run fails when a figure misses its mark: at most 16 wakeups a second and 0.1 % CPU
-// while idle, a marquee of 15 columns a second, a key seen within 10 ms, every burst
-// answered within 0.5 s with its field whole, and a first frame no slower than dialog's;
-// on the wire, under every terminal and locale: a marquee step of at most 30 bytes, a first
-// frame of no more bytes than dialog's and no slower, a typed character, Down and Tab of no
-// more bytes than dialog's, PgDn of at most 600 bytes, at most 0.1 % of a core and 16
-// wakeups a second idle at 15 columns a second, and LANG=C within 10 % of LANG=C.UTF-8.
+// The run fails when a figure misses its mark: at most 16 wakeups a second while idle, a
+// marquee of 15 columns a second, a key seen within 10 ms, every burst answered within 0.5 s
+// with its field whole, and a first frame no slower than dialog's; the update of a marquee
+// step at most 5,000 instructions; on the wire: a marquee step of at most 30 bytes, a first
+// frame of no more bytes than dialog's under every terminal and locale (and no slower under
+// xterm-256color and tmux-256color), idle CPU at most 1.3 x the floor program's in the same
+// runs with 16 wakeups a second at 15 columns a second, under tmux-256color every key at most
+// 1.1 x the floor of its update, under xterm-256color a typed character, Down and Tab of no
+// more bytes than dialog's and PgDn of at most 600, and LANG=C within 10 % of LANG=C.UTF-8.
 //
 // --burst-limit=SECONDS (default 30) bounds the wait for a burst's answer; --starts=N
 // (default 15) sets the number of starts timed for the first frame; --runs=N (default 7)
 // the runs of the wire figures and --idle=SECONDS (default 3) their idle span; --wire
-// measures the wire figures alone; --program=PATH measures another build of moxsetup;
+// measures the wire figures alone; --steps the instructions of a marquee step alone;
+// --program=PATH measures another build of moxsetup;
 // --beside=PATH times the first frame of another build too, in the same turns (a build linked
 // another way), and --frames measures the first frames alone;
 // --show prints the screen as the benchmark reads it, after a Tab and three letters, and
-// ends.
+// ends. With MOXSETUP_BENCH_SHOW_ANSWERS set, each key's answer on the wire goes to the
+// standard error as it was read.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -58,10 +69,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_screen.h"
 #include "tests/support/temp_folder.h"
+#include "update_floor.h"
 
 namespace {
 
@@ -79,7 +92,13 @@ double Ms(Clock::duration d) {
 struct TerminalKind {
   std::string term = "xterm-256color";
   std::string lang = "C.UTF-8";
+  bool framesOnly = false;  // only the first frames are measured under it
 };
+
+// Whether an erase paints the current background on the terminal that TERM names.
+bool ErasesInBackground(const std::string& term) {
+  return term.rfind("xterm", 0) == 0 || term == "linux";
+}
 
 // One program on a pseudo-terminal of its own.
 class Session {
@@ -90,9 +109,14 @@ class Session {
     // The answers of the terminal that TERM names, as the real one gives them.
     if (kind.term.rfind("tmux", 0) == 0) {
       screen_.Answer("\033[?1;2c", false);
+    } else if (kind.term == "linux") {
+      screen_.Answer("\033[?6c", false);
+    } else if (kind.term == "vt220") {
+      screen_.Answer("\033[?62;1;2;6;7;8;9c", false);
     } else {
       screen_.Answer("\033[?64;1;2;6;9;15;16;17;18;21;22;28c", true);
     }
+    screen_.SetBackgroundErase(ErasesInBackground(kind.term));
     winsize size{};
     size.ws_col = kColumns;
     size.ws_row = kRows;
@@ -141,6 +165,8 @@ class Session {
   const bench::PtyScreen& Screen() const { return screen_; }
   // Every byte the program has written to its terminal so far.
   std::size_t BytesRead() const { return bytesRead_; }
+  // What was read since the last call, where MOXSETUP_BENCH_SHOW_ANSWERS is set (else empty).
+  std::string TakeRecorded() { return std::exchange(recorded_, std::string()); }
   // Called after each read with its time.
   void OnRead(std::function<void(Clock::time_point)> f) { onRead_ = std::move(f); }
 
@@ -218,6 +244,7 @@ class Session {
       if (n <= 0) break;
       any = true;
       bytesRead_ += static_cast<std::size_t>(n);
+      if (recording_) recorded_.append(buffer, static_cast<std::size_t>(n));
       lastRead_ = Clock::now();
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       const std::string replies = screen_.TakeReplies();
@@ -230,6 +257,8 @@ class Session {
   }
 
   bench::PtyScreen screen_;
+  bool recording_ = std::getenv("MOXSETUP_BENCH_SHOW_ANSWERS") != nullptr;
+  std::string recorded_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::size_t bytesRead_ = 0;
@@ -306,6 +335,7 @@ std::u32string FirstRow(const bench::PtyScreen& s) {
 
 struct IdleFigures {
   double wakeupsPerSecond = 0, cpuPercent = 0, marqueePerSecond = 0, bytesPerStep = 0;
+  int columns = 0;  // that the marquee moved
   bool ok = false;
 };
 
@@ -356,6 +386,7 @@ IdleFigures IdleFor(Session& s, Clock::duration span) {
   f.cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
   f.marqueePerSecond = columns / seconds;
   f.bytesPerStep = columns > 0 ? static_cast<double>(s.BytesRead() - bytes0) / columns : -1;
+  f.columns = columns;
   f.ok = switches0 >= 0 && cpu0 >= 0;
   return f;
 }
@@ -495,23 +526,34 @@ const char* Mark(bool met) {
 // --- Bytes on the wire ---
 //
 // Under each terminal kind below, one run starts moxsetup, dialog --form with 8 fields,
-// whiptail and nano one after the other, so that all meet the same machine at the same
-// time, and the figures are the medians over the runs. A program that is not installed
-// leaves its column empty, with a note.
+// whiptail, nano and the idle floor program one after the other, so that all meet the same
+// machine at the same time, and the figures are the medians over the runs. A program that is
+// not installed leaves its column empty, with a note. Under the kinds marked for first frames
+// only, moxsetup and dialog show their first frames and nothing else is measured.
 
-const TerminalKind kWireKinds[] = {{"xterm-256color", "C.UTF-8"},
-                                   {"xterm-256color", "C"},
-                                   {"tmux-256color", "C.UTF-8"},
-                                   {"tmux-256color", "C"}};
+const TerminalKind kWireKinds[] = {
+    {"xterm-256color", "C.UTF-8"}, {"xterm-256color", "C"},    {"tmux-256color", "C.UTF-8"},
+    {"tmux-256color", "C"},        {"linux", "C.UTF-8", true}, {"linux", "C", true},
+    {"vt220", "C.UTF-8", true},    {"vt220", "C", true},
+};
 
 enum Figure {
   kFrameBytes,
+  kFrameFloor,
   kFrameMs,
   kMarqueeBytes,
   kTypedBytes,
+  kTypedWhole,
+  kTypedFloor,
   kDownBytes,
+  kDownWhole,
+  kDownFloor,
   kTabBytes,
+  kTabWhole,
+  kTabFloor,
   kPgDnBytes,
+  kPgDnWhole,
+  kPgDnFloor,
   kIdleCpu,
   kIdleWakeups,
   kMarqueeColumns,
@@ -523,9 +565,14 @@ constexpr struct {
   const char* label;
   int decimals;
 } kFigureNames[kFigureCount] = {
-    {"first frame, bytes", 0},     {"first frame, ms", 1},      {"marquee, bytes per step", 1},
-    {"typed character, bytes", 0}, {"Down, bytes", 0},          {"Tab, bytes", 0},
-    {"PgDn, bytes", 0},            {"idle CPU, % of a core", 3}, {"idle wakeups per second", 1},
+    {"first frame, bytes", 0},          {"  its floor", 0},
+    {"first frame, ms", 1},
+    {"marquee, bytes per step", 1},
+    {"typed character, bytes", 0},      {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"Down, bytes", 0},                 {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"Tab, bytes", 0},                  {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"PgDn, bytes", 0},                 {"  its update, row 1 too", 0}, {"  that update's floor", 0},
+    {"idle CPU, % of a core", 3},       {"idle wakeups per second", 1},
     {"marquee columns per second", 2},
 };
 // clang-format on
@@ -569,23 +616,34 @@ Figure FigureOfKey(Key key) {
   return kTypedBytes;
 }
 
+// The key's bytes, then those of the whole update that answered it, then that update's floor.
+Figure WholeOfKey(Key key) {
+  return static_cast<Figure>(FigureOfKey(key) + 1);
+}
+Figure FloorOfKey(Key key) {
+  return static_cast<Figure>(FigureOfKey(key) + 2);
+}
+
 struct Rival {
   std::string name;               // the column's heading, and the command looked up
   std::vector<std::string> argv;  // empty: moxsetup
   std::vector<Key> keys;          // measured in this order, in one session
+  bool floorProgram = false;      // the idle floor: its idle CPU alone
 };
 
 // The first frame: the bytes and the time up to the read after which rows 2-25 stood as
 // they then stayed for `settle`; false when the program showed nothing.
-bool FirstFrame(Session& s, Clock::duration settle, Figures& f) {
+bool FirstFrame(Session& s, Clock::duration settle, Figures& f,
+                const bench::EntryCosts* costs = nullptr) {
   struct Look {
     Clock::time_point time;
     std::size_t bytes;
     std::string rows;
+    bench::PtyScreen screen;
   };
   std::vector<Look> looks;
   s.OnRead([&](Clock::time_point t) {
-    looks.push_back({t, s.BytesRead(), RowsBelowTheFirst(s.Screen())});
+    looks.push_back({t, s.BytesRead(), RowsBelowTheFirst(s.Screen()), s.Screen()});
   });
   s.Pump(settle);
   s.OnRead(nullptr);
@@ -596,33 +654,85 @@ bool FirstFrame(Session& s, Clock::duration settle, Figures& f) {
   while (first > 0 && looks[first - 1].rows == looks.back().rows) --first;
   f[kFrameBytes] = static_cast<double>(looks[first].bytes);
   f[kFrameMs] = Ms(looks[first].time - s.Started());
+  if (costs != nullptr && costs->Known()) {
+    // From a blank screen, the cursor at the top left, to the frame as it then stood.
+    const bench::PtyScreen blank(s.Screen().Columns(), s.Screen().Rows());
+    f[kFrameFloor] = static_cast<double>(costs->Floor(blank, looks[first].screen, 0).bytes);
+  }
   return true;
 }
 
-// The bytes that answer a key. With the marquee running, the key goes in just after a step
-// and its answer is read before the next step is due (15 a second: 67 ms apart); the bytes
-// that fall on row 1 are the marquee's (the program may take a step along with a key's
-// answer) and do not count.
-double AnswerBytes(Session& s, Key key, bool marquee) {
-  if (!marquee || !AfterMarqueeStep(s)) {
-    ReadUntilQuiet(s, 150ms, 2s);
-    const std::size_t before = s.BytesRead();
-    s.Write(KeyBytes(s.Screen(), key));
-    ReadUntilQuiet(s, 150ms, 2s);
-    return static_cast<double>(s.BytesRead() - before);
-  }
-  const std::size_t before = s.BytesRead(), marqueeBefore = s.Screen().BytesOnRow(0);
+struct Answer {
+  double bytes = -1, whole = -1;
+  bench::UpdateFloor floor;  // of the whole update
+};
+
+// The bytes that answer a key, and the floor of the update they made. With the marquee
+// running, the key goes in just after a step and its answer is read before the next step
+// is due (15 a second: 67 ms apart). The program draws a key's answer after as many asks as
+// the marquee takes for a step, so the update that answers it nearly always carries a step
+// too: the key's bytes leave out those that fall on row 1 (to compare with programs without
+// a marquee), and the whole update, row 1 included, is weighed against its floor.
+Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& costs) {
+  Answer a;
+  if (!marquee || !AfterMarqueeStep(s)) ReadUntilQuiet(s, 150ms, 2s);
+  const bench::PtyScreen before = s.Screen();
+  const std::size_t bytesBefore = s.BytesRead(), marqueeBefore = s.Screen().BytesOnRow(0);
+  s.TakeRecorded();
   s.Write(KeyBytes(s.Screen(), key));
-  ReadUntilQuiet(s, 10ms, 45ms);
-  return static_cast<double>((s.BytesRead() - before) - (s.Screen().BytesOnRow(0) - marqueeBefore));
+  if (marquee) {
+    ReadUntilQuiet(s, 10ms, 45ms);
+  } else {
+    ReadUntilQuiet(s, 150ms, 2s);
+  }
+  a.whole = static_cast<double>(s.BytesRead() - bytesBefore);
+  if (const std::string answer = s.TakeRecorded(); !answer.empty()) {
+    std::string shown;
+    for (unsigned char c : answer) {
+      if (c == 0x1B) {
+        shown += "\\e";
+      } else if (c < 0x20 || c >= 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        shown += hex;
+      } else {
+        shown += static_cast<char>(c);
+      }
+    }
+    std::fprintf(stderr, "%s: %s\n", KeyBytes(s.Screen(), key) == "\t" ? "Tab" : "key",
+                 shown.c_str());
+  }
+  a.bytes = a.whole - static_cast<double>(s.Screen().BytesOnRow(0) - marqueeBefore);
+  if (costs.Known()) a.floor = costs.Floor(before, s.Screen(), 0);
+  return a;
+}
+
+// The idle floor program on the terminal: its CPU share over `span`, once it has written.
+double FloorIdleCpu(const std::string& folder, const TerminalKind& kind, Clock::duration span) {
+  Session s({IDLE_FLOOR_BINARY}, folder, kind);
+  if (!s.Running() || !s.Until([&] { return s.BytesRead() > 0; }, 2s)) return -1;
+  s.Pump(200ms);
+  const long long cpu0 = CpuNanoseconds(s.Pid());
+  const Clock::time_point t0 = Clock::now();
+  s.Pump(span);
+  const long long cpu1 = CpuNanoseconds(s.Pid());
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (cpu0 < 0 || cpu1 < 0) return -1;
+  return 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
 }
 
 Figures MeasureRival(const Rival& rival, const std::string& program, const std::string& folder,
-                     const TerminalKind& kind, Clock::duration idle) {
+                     const TerminalKind& kind, Clock::duration idle,
+                     const bench::EntryCosts& costs) {
   Figures f = Unmeasured();
+  if (rival.floorProgram) {
+    if (!kind.framesOnly) f[kIdleCpu] = FloorIdleCpu(folder, kind, idle);
+    return f;
+  }
   const bool ours = rival.argv.empty();
   Session s(ours ? std::vector<std::string>{program} : rival.argv, folder, kind);
-  if (!s.Running() || !FirstFrame(s, 600ms, f)) return f;
+  if (!s.Running() || !FirstFrame(s, 600ms, f, &costs)) return f;
+  if (kind.framesOnly) return f;
   if (ours) {
     if (!WaitForPageOne(s)) return f;
     IdleFigures i = IdleFor(s, idle);
@@ -633,7 +743,12 @@ Figures MeasureRival(const Rival& rival, const std::string& program, const std::
       f[kMarqueeBytes] = i.bytesPerStep;
     }
   }
-  for (Key key : rival.keys) f[FigureOfKey(key)] = AnswerBytes(s, key, ours);
+  for (Key key : rival.keys) {
+    const Answer a = AnswerBytes(s, key, ours, costs);
+    f[FigureOfKey(key)] = a.bytes;
+    f[WholeOfKey(key)] = a.whole;
+    if (costs.Known()) f[FloorOfKey(key)] = static_cast<double>(a.floor.bytes);
+  }
   return f;
 }
 
@@ -663,6 +778,11 @@ std::string Shown(double value, int decimals) {
   return text;
 }
 
+// What moxsetup's idle CPU may be at most, against the floor program's in the same runs.
+constexpr double kIdleCpuOverFloor = 1.3;
+// What a key's bytes may be at most, against the floor of its update (tmux-256color).
+constexpr double kKeyOverFloor = 1.1;
+
 // The figures and their targets, per terminal kind; true when every target is met.
 bool WireFigures(const std::string& program, const std::string& folder, int runs,
                  Clock::duration idle) {
@@ -671,13 +791,18 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
       {"dialog", DialogForm(), {Key::kTyped, Key::kDown, Key::kTab}},
       {"whiptail", WhiptailInput(), {Key::kTyped, Key::kDown, Key::kTab}},
       {"nano", {"nano", "--ignorercfiles", WriteNanoText(folder)}, {Key::kPgDn}},
+      {"floor", {IDLE_FLOOR_BINARY}, {}, true},
   };
   constexpr std::size_t kKinds = std::size(kWireKinds);
+  std::vector<bench::EntryCosts> costs;
+  for (const TerminalKind& kind : kWireKinds) costs.emplace_back(kind.term, kind.lang == "C.UTF-8");
   // samples[kind][rival][figure]: one value a run
   std::vector<std::vector<std::array<std::vector<double>, kFigureCount>>> samples(
       kKinds, std::vector<std::array<std::vector<double>, kFigureCount>>(rivals.size()));
   std::vector<bool> installed;
-  for (const Rival& r : rivals) installed.push_back(r.argv.empty() || Installed(r.name));
+  for (const Rival& r : rivals) {
+    installed.push_back(r.argv.empty() || r.floorProgram || Installed(r.name));
+  }
 
   std::printf("\nbytes on the wire: 80 x 25, medians of %d runs, the programs interleaved\n", runs);
   for (std::size_t r = 1; r < rivals.size(); ++r) {
@@ -689,7 +814,8 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
     for (std::size_t k = 0; k < kKinds; ++k) {
       for (std::size_t r = 0; r < rivals.size(); ++r) {
         if (!installed[r]) continue;
-        Figures f = MeasureRival(rivals[r], program, folder, kWireKinds[k], idle);
+        if (kWireKinds[k].framesOnly && r > 1) continue;
+        Figures f = MeasureRival(rivals[r], program, folder, kWireKinds[k], idle, costs[k]);
         for (int i = 0; i < kFigureCount; ++i) {
           if (f[static_cast<std::size_t>(i)] >= 0) {
             samples[k][r][static_cast<std::size_t>(i)].push_back(f[static_cast<std::size_t>(i)]);
@@ -702,14 +828,17 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
     const std::vector<double>& v = samples[k][r][static_cast<std::size_t>(figure)];
     return v.empty() ? -1.0 : Median(v);
   };
-  constexpr std::size_t kOurs = 0, kDialog = 1;
+  constexpr std::size_t kOurs = 0, kDialog = 1, kFloor = 4;
   bool met = true;
   for (std::size_t k = 0; k < kKinds; ++k) {
-    std::printf("\n  TERM=%s LANG=%s\n  %-28s", kWireKinds[k].term.c_str(),
-                kWireKinds[k].lang.c_str(), "");
+    const TerminalKind& kind = kWireKinds[k];
+    const bool multiplexer = kind.term.rfind("tmux", 0) == 0;
+    std::printf("\n  TERM=%s LANG=%s%s\n  %-28s", kind.term.c_str(), kind.lang.c_str(),
+                kind.framesOnly ? " (first frames)" : "", "");
     for (const Rival& r : rivals) std::printf("%10s", r.name.c_str());
     std::printf("   target for moxsetup\n");
     for (int i = 0; i < kFigureCount; ++i) {
+      if (kind.framesOnly && i != kFrameBytes && i != kFrameFloor && i != kFrameMs) continue;
       std::printf("  %-28s", kFigureNames[i].label);
       for (std::size_t r = 0; r < rivals.size(); ++r) {
         std::printf("%10s", Shown(median(k, r, i), kFigureNames[i].decimals).c_str());
@@ -717,28 +846,72 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
       const double ours = median(k, kOurs, i), theirs = median(k, kDialog, i);
       std::string target;
       bool ok = ours >= 0;
+      char text[64];
       switch (i) {
-        case kFrameBytes:
         case kFrameMs:
-        case kTypedBytes:
-        case kDownBytes:
-        case kTabBytes:
+          // Where only the first frames are measured, one start each run: the time is shown.
+          if (kind.framesOnly) {
+            ok = true;
+            break;
+          }
+          [[fallthrough]];
+        case kFrameBytes:
           target = "<= dialog";
           ok = ok && (theirs < 0 || ours <= theirs);
           if (theirs < 0) target += " (no dialog)";
+          break;
+        case kTypedBytes:
+        case kDownBytes:
+        case kTabBytes:
+        case kPgDnBytes: {
+          // Under the multiplexer every key's update against the fewest bytes it can take
+          // (on the rows below); elsewhere against dialog, with the floor printed beside.
+          if (multiplexer) {
+            ok = true;
+          } else if (i == kPgDnBytes) {
+            target = "<= 600";
+            ok = ok && ours <= 600;
+          } else {
+            target = "<= dialog";
+            ok = ok && (theirs < 0 || ours <= theirs);
+            if (theirs < 0) target += " (no dialog)";
+          }
+          break;
+        }
+        case kTypedWhole:
+        case kDownWhole:
+        case kTabWhole:
+        case kPgDnWhole: {
+          const double floor = median(k, kOurs, i + 1);
+          if (multiplexer) {
+            std::snprintf(text, sizeof text, "<= %.1f x floor (%s)", kKeyOverFloor,
+                          floor > 0 && ours >= 0 ? Shown(ours / floor, 2).c_str() : "-");
+            target = text;
+            ok = ok && floor > 0 && ours <= kKeyOverFloor * floor;
+          } else {
+            ok = true;
+          }
+          break;
+        }
+        case kFrameFloor:
+        case kTypedFloor:
+        case kDownFloor:
+        case kTabFloor:
+        case kPgDnFloor:
+          ok = true;
           break;
         case kMarqueeBytes:
           target = "<= 30";
           ok = ok && ours <= 30;
           break;
-        case kPgDnBytes:
-          target = "<= 600";
-          ok = ok && ours <= 600;
+        case kIdleCpu: {
+          const double floor = median(k, kFloor, i);
+          std::snprintf(text, sizeof text, "<= %.1f x floor (%s)", kIdleCpuOverFloor,
+                        floor > 0 ? Shown(ours / floor, 2).c_str() : "-");
+          target = text;
+          ok = ok && floor > 0 && ours <= kIdleCpuOverFloor * floor;
           break;
-        case kIdleCpu:
-          target = "<= 0.1 %";
-          ok = ok && ours <= 0.1;
-          break;
+        }
         case kIdleWakeups:
           target = "<= 16";
           ok = ok && ours <= 16;
@@ -751,13 +924,13 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
           break;
       }
       met = met && ok;
-      std::printf("   %-22s %s\n", target.c_str(), Mark(ok));
+      std::printf("   %-22s %s\n", target.c_str(), target.empty() ? "" : Mark(ok));
     }
   }
   // Without UTF-8 the screen goes out in the terminal's own line drawing, and costs no more.
   std::printf("\n  moxsetup, LANG=C against LANG=C.UTF-8 (at most 1.10)\n");
   for (std::size_t k = 0; k < kKinds; ++k) {
-    if (kWireKinds[k].lang != "C") continue;
+    if (kWireKinds[k].lang != "C" || kWireKinds[k].framesOnly) continue;
     std::size_t u = 0;
     while (u < kKinds &&
            !(kWireKinds[u].term == kWireKinds[k].term && kWireKinds[u].lang == "C.UTF-8")) {
@@ -772,13 +945,100 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
       // Figures near nothing compare by what they add: a byte more of nothing, or a
       // hundredth of a per cent of a core, is no ratio.
       const double slack = i == kIdleCpu ? 0.01 : 1.0;
-      const bool ok = measured && (c <= 1.10 * utf8 || c - utf8 <= slack);
+      // The CPU of each locale is judged against the floor program in its own runs above;
+      // here it is only shown.
+      const bool ok = i == kIdleCpu || (measured && (c <= 1.10 * utf8 || c - utf8 <= slack));
       met = met && ok;
       std::printf("    %-28s%10s%10s%8s   %s\n", kFigureNames[i].label,
                   Shown(c, kFigureNames[i].decimals).c_str(),
                   Shown(utf8, kFigureNames[i].decimals).c_str(),
-                  utf8 > 0 && c >= 0 ? Shown(c / utf8, 2).c_str() : "-", Mark(ok));
+                  utf8 > 0 && c >= 0 ? Shown(c / utf8, 2).c_str() : "-",
+                  i == kIdleCpu ? "(shown)" : Mark(ok));
     }
+  }
+  return met;
+}
+// --- Instructions of a marquee step, under callgrind ---
+//
+// moxsetup idle on page 1 under valgrind's callgrind, its counts zeroed once the page shows
+// and read after a span: the user-space instructions per marquee step, all of them and those
+// of the update that carries the step to the terminal (the machine's Refresh, with the
+// screen's composition, the writer's diff and the write). The rest of a step is the field
+// editor's 501 key-waiting asks between two steps, which keep the old program's pace; the
+// floor program's step is counted beside.
+
+constexpr double kMostStepInstructions = 5000;
+
+struct StepInstructions {
+  double all = -1, update = -1, floor = -1;
+};
+
+// The instructions the process has run since its counts were zeroed, from a dump of them.
+long long DumpedInstructions(pid_t pid, const std::string& folder) {
+  const std::string pidText = std::to_string(pid);
+  if (std::system(("callgrind_control -d " + pidText + " > /dev/null 2>&1").c_str()) != 0) {
+    return -1;
+  }
+  // The dump is written while callgrind_control waits; it is there when it returns.
+  std::ifstream in(folder + "/callgrind." + pidText + ".1");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("summary: ", 0) == 0) return std::atoll(line.c_str() + 9);
+  }
+  return -1;
+}
+
+// Instructions per step under callgrind; `toggle` (a function, wildcards allowed) counts
+// only what runs inside it. Negative when it could not be measured. `ours`: moxsetup, which
+// is measured once page 1 shows.
+double InstructionsPerStep(const std::vector<std::string>& command, const std::string& folder,
+                           const TerminalKind& kind, const std::string& toggle, bool ours,
+                           Clock::duration span) {
+  std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
+                                   "--callgrind-out-file=" + folder + "/callgrind.%p"};
+  if (!toggle.empty()) argv.push_back("--toggle-collect=" + toggle);
+  argv.insert(argv.end(), command.begin(), command.end());
+  Session s(argv, folder, kind);
+  if (!s.Running()) return -1;
+  if (ours ? !WaitForPageOne(s) : !s.Until([&] { return s.BytesRead() > 0; }, 10s)) return -1;
+  s.Pump(1s);
+  const std::string pidText = std::to_string(s.Pid());
+  if (std::system(("callgrind_control -z " + pidText + " > /dev/null 2>&1").c_str()) != 0) {
+    return -1;
+  }
+  // Each step reaches the terminal in one write of its own (15 a second, 67 ms apart), which
+  // the benchmark reads as it comes: the steps are the reads.
+  double steps = 0;
+  s.OnRead([&](Clock::time_point) { ++steps; });
+  s.Pump(span);
+  s.OnRead(nullptr);
+  const long long instructions = DumpedInstructions(s.Pid(), folder);
+  if (instructions < 0 || steps <= 0) return -1;
+  return static_cast<double>(instructions) / steps;
+}
+
+// The figures under each of the two terminals; true when the update's stays in bounds.
+bool StepFigures(const std::string& program, const std::string& folder) {
+  std::printf("\none marquee step under callgrind, user-space instructions (idle on page 1)\n");
+  if (!Installed("valgrind") || !Installed("callgrind_control")) {
+    std::printf("  valgrind is not installed: NOT MEASURED\n");
+    return false;
+  }
+  bool met = true;
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    const TerminalKind kind{term, "C.UTF-8"};
+    StepInstructions f;
+    f.update =
+        InstructionsPerStep({program}, folder, kind, "*TerminalMachine::Refresh*", true, 10s);
+    f.all = InstructionsPerStep({program}, folder, kind, "", true, 4s);
+    f.floor = InstructionsPerStep({IDLE_FLOOR_BINARY}, folder, kind, "", false, 4s);
+    const bool ok = f.update >= 0 && f.update <= kMostStepInstructions;
+    met = met && ok;
+    std::printf("  TERM=%s\n", term);
+    std::printf("    the update that carries it      %9s   (at most %.0f)  %s\n",
+                Shown(f.update, 0).c_str(), kMostStepInstructions, Mark(ok));
+    std::printf("    all of a step, the asks between %9s\n", Shown(f.all, 0).c_str());
+    std::printf("    the idle floor program's step   %9s\n", Shown(f.floor, 0).c_str());
   }
   return met;
 }
@@ -791,7 +1051,7 @@ int main(int argc, char** argv) {
   double burstLimit = 30;
   int starts = 15, runs = 7;
   double idleSeconds = 3;
-  bool wireOnly = false, framesOnly = false;
+  bool wireOnly = false, framesOnly = false, stepsOnly = false;
   std::string besideProgram;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -803,6 +1063,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--program=", 0) == 0) program = argv[i] + 10;
     if (a.rfind("--beside=", 0) == 0) besideProgram = argv[i] + 9;
     if (a == "--frames") framesOnly = true;
+    if (a == "--steps") stepsOnly = true;
   }
   mox_test::TempFolder folder;
   bool met = true;
@@ -819,6 +1080,11 @@ int main(int argc, char** argv) {
 
   const auto wireIdle =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idleSeconds));
+  if (stepsOnly) {
+    met = StepFigures(program, folder.path());
+    std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
+    return met ? 0 : 1;
+  }
   if (wireOnly) {
     met = WireFigures(program, folder.path(), runs, wireIdle);
     std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
@@ -860,12 +1126,14 @@ int main(int argc, char** argv) {
   }
 
   IdleFigures idle = MeasureIdle(program, folder.path());
-  met = met && idle.ok && idle.wakeupsPerSecond <= 16 && idle.cpuPercent <= 0.1 &&
-        idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16;
+  const double floorCpu = FloorIdleCpu(folder.path(), TerminalKind{}, 10s);
+  met = met && idle.ok && idle.wakeupsPerSecond <= 16 && idle.marqueePerSecond >= 14 &&
+        idle.marqueePerSecond <= 16;
   std::printf("  idle wakeups per second           %7.1f      (at most 16)  %s\n",
               idle.wakeupsPerSecond, Mark(idle.ok && idle.wakeupsPerSecond <= 16));
-  std::printf("  idle CPU, share of one core       %7.3f %%    (at most 0.1 %%)  %s\n",
-              idle.cpuPercent, Mark(idle.ok && idle.cpuPercent <= 0.1));
+  // One span each: judged below, per terminal, against the floor in interleaved runs.
+  std::printf("  idle CPU, share of one core       %7.3f %%    (the idle floor program %.3f %%)\n",
+              idle.cpuPercent, floorCpu);
   std::printf("  marquee columns per second        %7.2f      (15)  %s\n", idle.marqueePerSecond,
               Mark(idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16));
 
@@ -898,6 +1166,7 @@ int main(int argc, char** argv) {
     std::printf("  %-33s%s to the next key; field %s  (at most 0.5 s)  %s\n", b.name.c_str(),
                 answer, b.fieldWhole ? "whole" : "NOT WHOLE", Mark(ok));
   }
+  met = StepFigures(program, folder.path()) && met;
   met = WireFigures(program, folder.path(), runs, wireIdle) && met;
   std::printf("%s\n", met ? "figures met" : "FIGURES NOT MET");
   return met ? 0 : 1;

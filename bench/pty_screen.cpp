@@ -24,6 +24,7 @@ PtyScreen::PtyScreen(int columns, int rows)
     : columns_(columns),
       rows_(rows),
       cells_(static_cast<std::size_t>(columns * rows), U' '),
+      renditions_(static_cast<std::size_t>(columns * rows)),
       rowBytes_(static_cast<std::size_t>(rows), 0),
       bottom_(rows - 1) {}
 
@@ -34,6 +35,22 @@ char32_t& PtyScreen::At(int column, int row) {
 char32_t PtyScreen::Cell(int column, int row) const {
   if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return U' ';
   return cells_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+Rendition PtyScreen::CellRendition(int column, int row) const {
+  if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return Rendition{};
+  return renditions_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+Rendition PtyScreen::Erased() const {
+  Rendition blank;
+  if (backgroundErase_) blank.background = pen_.background;
+  return blank;
+}
+
+void PtyScreen::ClearAll() {
+  std::fill(cells_.begin(), cells_.end(), U' ');
+  std::fill(renditions_.begin(), renditions_.end(), Erased());
 }
 
 std::string PtyScreen::Row(int row) const {
@@ -60,14 +77,24 @@ void PtyScreen::MoveTo(int column, int row) {
 void PtyScreen::ClearCells(int row, int from, int to) {
   from = std::clamp(from, 0, columns_);
   to = std::clamp(to, 0, columns_);
-  for (int column = from; column < to; ++column) At(column, row) = U' ';
+  const Rendition blank = Erased();
+  for (int column = from; column < to; ++column) {
+    At(column, row) = U' ';
+    renditions_[static_cast<std::size_t>(row * columns_ + column)] = blank;
+  }
 }
 
 void PtyScreen::ScrollUp(int top, int bottom, int count) {
   count = std::min(count, bottom - top + 1);
   for (int row = top; row <= bottom; ++row) {
+    if (row + count > bottom) {
+      ClearCells(row, 0, columns_);
+      continue;
+    }
     for (int column = 0; column < columns_; ++column) {
-      At(column, row) = row + count <= bottom ? At(column, row + count) : U' ';
+      At(column, row) = At(column, row + count);
+      renditions_[static_cast<std::size_t>(row * columns_ + column)] =
+          renditions_[static_cast<std::size_t>((row + count) * columns_ + column)];
     }
   }
 }
@@ -75,8 +102,14 @@ void PtyScreen::ScrollUp(int top, int bottom, int count) {
 void PtyScreen::ScrollDown(int top, int bottom, int count) {
   count = std::min(count, bottom - top + 1);
   for (int row = bottom; row >= top; --row) {
+    if (row - count < top) {
+      ClearCells(row, 0, columns_);
+      continue;
+    }
     for (int column = 0; column < columns_; ++column) {
-      At(column, row) = row - count >= top ? At(column, row - count) : U' ';
+      At(column, row) = At(column, row - count);
+      renditions_[static_cast<std::size_t>(row * columns_ + column)] =
+          renditions_[static_cast<std::size_t>((row - count) * columns_ + column)];
     }
   }
 }
@@ -106,6 +139,7 @@ void PtyScreen::Print(char32_t c) {
     LineFeed();
   }
   At(column_, row_) = c;
+  renditions_[static_cast<std::size_t>(row_ * columns_ + column_)] = pen_;
   last_ = c;
   if (column_ == columns_ - 1) {
     pendingWrap_ = true;
@@ -195,7 +229,8 @@ void PtyScreen::Escape(unsigned char c) {
       ReverseLineFeed();
       break;
     case 'c':
-      std::fill(cells_.begin(), cells_.end(), U' ');
+      pen_ = Rendition{};
+      ClearAll();
       lineDrawing_[0] = lineDrawing_[1] = false;
       shifted_ = 0;
       top_ = 0;
@@ -246,7 +281,7 @@ void PtyScreen::Csi(unsigned char final) {
       if (p.find(";1;") != std::string::npos) applicationCursorKeys_ = final == 'h';
       if (p.find(";1049;") != std::string::npos || p.find(";47;") != std::string::npos ||
           p.find(";1047;") != std::string::npos) {
-        std::fill(cells_.begin(), cells_.end(), U' ');
+        ClearAll();
       }
     }
     return;
@@ -256,8 +291,11 @@ void PtyScreen::Csi(unsigned char final) {
   switch (final) {
     case '@': {
       int count = std::min(n, columns_ - column_);
-      for (int column = columns_ - 1; column >= column_ + count; --column)
+      for (int column = columns_ - 1; column >= column_ + count; --column) {
         At(column, row_) = At(column - count, row_);
+        renditions_[static_cast<std::size_t>(row_ * columns_ + column)] =
+            renditions_[static_cast<std::size_t>(row_ * columns_ + column - count)];
+      }
       ClearCells(row_, column_, column_ + count);
       pendingWrap_ = false;
       break;
@@ -299,7 +337,7 @@ void PtyScreen::Csi(unsigned char final) {
         for (int row = 0; row < row_; ++row) ClearCells(row, 0, columns_);
         ClearCells(row_, 0, column_ + 1);
       } else {
-        std::fill(cells_.begin(), cells_.end(), U' ');
+        ClearAll();
       }
       break;
     }
@@ -326,8 +364,11 @@ void PtyScreen::Csi(unsigned char final) {
       break;
     case 'P': {
       int count = std::min(n, columns_ - column_);
-      for (int column = column_; column < columns_ - count; ++column)
+      for (int column = column_; column < columns_ - count; ++column) {
         At(column, row_) = At(column + count, row_);
+        renditions_[static_cast<std::size_t>(row_ * columns_ + column)] =
+            renditions_[static_cast<std::size_t>(row_ * columns_ + column + count)];
+      }
       ClearCells(row_, columns_ - count, columns_);
       pendingWrap_ = false;
       break;
@@ -348,6 +389,9 @@ void PtyScreen::Csi(unsigned char final) {
     case 'd':
       MoveTo(column_, n - 1);
       break;
+    case 'm':
+      Sgr();
+      break;
     case 'r': {
       int top = Parameter(0, 1) - 1, bottom = Parameter(1, rows_) - 1;
       if (top < bottom && bottom < rows_) {
@@ -365,7 +409,69 @@ void PtyScreen::Csi(unsigned char final) {
       MoveTo(savedColumn_, savedRow_);
       break;
     default:
-      break;  // colours, modes, reports
+      break;  // modes, reports
+  }
+}
+
+void PtyScreen::Sgr() {
+  std::vector<int> p;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = parameters_.find_first_of(";:", start);
+    p.push_back(std::atoi(parameters_.substr(start, end - start).c_str()));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i];
+    if (v == 0) {
+      pen_ = Rendition{};
+    } else if (v == 1) {
+      pen_.bold = true;
+    } else if (v == 2) {
+      pen_.dim = true;
+    } else if (v == 3) {
+      pen_.italic = true;
+    } else if (v == 4) {
+      pen_.underline = true;
+    } else if (v == 5) {
+      pen_.blink = true;
+    } else if (v == 7) {
+      pen_.reverse = true;
+    } else if (v == 8) {
+      pen_.invisible = true;
+    } else if (v == 22) {
+      pen_.bold = pen_.dim = false;
+    } else if (v == 23) {
+      pen_.italic = false;
+    } else if (v == 24) {
+      pen_.underline = false;
+    } else if (v == 25) {
+      pen_.blink = false;
+    } else if (v == 27) {
+      pen_.reverse = false;
+    } else if (v == 28) {
+      pen_.invisible = false;
+    } else if (v >= 30 && v <= 37) {
+      pen_.foreground = v - 30;
+    } else if (v == 39) {
+      pen_.foreground = Rendition::kDefaultColour;
+    } else if (v >= 40 && v <= 47) {
+      pen_.background = v - 40;
+    } else if (v == 49) {
+      pen_.background = Rendition::kDefaultColour;
+    } else if (v >= 90 && v <= 97) {
+      pen_.foreground = v - 90 + 8;
+    } else if (v >= 100 && v <= 107) {
+      pen_.background = v - 100 + 8;
+    } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (v == 38 ? pen_.foreground : pen_.background) = p[i + 2];
+      i += 2;
+    } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      // Direct colour: kept apart from the palette's numbers.
+      (v == 38 ? pen_.foreground : pen_.background) =
+          1000 + p[i + 2] * 65536 + p[i + 3] * 256 + p[i + 4];
+      i += 4;
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // library sends for xterm-256color and tmux-256color (cursor addressing and relative moves,
 // erasing, inserting and deleting characters and lines, scroll regions, repeats, the
 // alternate screen, the line-drawing character set in G0 or in G1 through Shift Out and Shift
-// In, and UTF-8) and ignores colours and modes, which no figure of the benchmarks needs.
+// In, and UTF-8) and each cell's rendition as SGR sets it (colours and flags; an erase paints
+// the background where the terminal does), so that the benchmark can tell which cells an
+// update changed; other modes it ignores.
 // Like the terminal it stands for, it answers the questions a program asks at start (the
 // device attributes, and where that terminal reports them, the state of a private mode):
 // a program that waits for an answer is timed as it would be in that terminal.
@@ -15,11 +17,23 @@
 
 namespace bench {
 
+// A cell's rendition: the colours (0-255, or kDefaultColour for the terminal's own) and the
+// flags of SGR.
+struct Rendition {
+  static constexpr int kDefaultColour = -1;
+  int foreground = kDefaultColour, background = kDefaultColour;
+  bool bold = false, dim = false, italic = false, underline = false, blink = false, reverse = false,
+       invisible = false;
+  friend bool operator==(const Rendition&, const Rendition&) = default;
+};
+
 class PtyScreen {
  public:
   PtyScreen(int columns, int rows);
 
   void Feed(std::string_view bytes);
+  // Whether an erase paints the current background (bce); otherwise the terminal's own.
+  void SetBackgroundErase(bool on) { backgroundErase_ = on; }
 
   // How it answers: `deviceAttributes` is the reply to a request for the primary device
   // attributes (empty: none), and `reportsModes` whether a private mode's state is reported
@@ -31,8 +45,11 @@ class PtyScreen {
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
   char32_t Cell(int column, int row) const;  // 0-based
-  std::string Row(int row) const;            // UTF-8, trailing blanks kept
-  std::string Dump() const;                  // every row, numbered from 1
+  Rendition CellRendition(int column, int row) const;
+  // The rendition that the next character is drawn in.
+  const Rendition& Pen() const { return pen_; }
+  std::string Row(int row) const;  // UTF-8, trailing blanks kept
+  std::string Dump() const;        // every row, numbered from 1
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   // Whether the program asked for the cursor keys' application form (DECCKM), in which a
@@ -57,11 +74,17 @@ class PtyScreen {
   void ScrollUp(int top, int bottom, int count);
   void ScrollDown(int top, int bottom, int count);
   void ClearCells(int row, int from, int to);  // [from, to)
+  void ClearAll();
+  void Sgr();
+  Rendition Erased() const;
   void MoveTo(int column, int row);
   char32_t& At(int column, int row);
 
   int columns_, rows_;
   std::vector<char32_t> cells_;
+  std::vector<Rendition> renditions_;
+  Rendition pen_;
+  bool backgroundErase_ = false;
   std::vector<std::size_t> rowBytes_;
   std::size_t unaccounted_ = 0;  // bytes of the sequence under way
   int column_ = 0, row_ = 0;

@@ -172,15 +172,22 @@ void ClearToEndOfRow() {
 }
 
 bool KeyWaiting() {
-  KeyboardState& k = Machine::Current().keyboard;
-  if (k.secondCodePending || KeyStrokeWaiting()) return true;
+  Machine& m = Machine::Current();
+  KeyboardState& k = m.keyboard;
+  if (k.secondCodePending || !k.buffer.empty()) return true;
   if (k.justRead) {
     // One keystroke per read: the test right after a read does not fetch the next one.
     k.justRead = false;
     return false;
   }
-  Machine::Current().PumpInput();
-  return KeyStrokeWaiting();
+  // An idle program asks thousands of times a second; the backend answers most asks ahead,
+  // when it knows that nothing can come before its next wait.
+  if (k.answeredAhead > 0) {
+    --k.answeredAhead;
+    return false;
+  }
+  m.PumpInput();
+  return !k.buffer.empty();
 }
 
 std::uint8_t ReadKey() {

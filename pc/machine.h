@@ -116,6 +116,9 @@ struct KeyboardState {
   bool secondCodePending = false;  // the console has handed out the 0 of a special key
   std::uint8_t pendingScan = 0;
   bool justRead = false;  // the last console call read a code (see keyboard.cpp)
+  // Key-waiting tests that the backend has answered ahead: until then nothing can reach the
+  // buffer, and each is answered "no key" without asking the backend (see console.cpp).
+  unsigned answeredAhead = 0;
 };
 
 // The mouse driver's own state, as interrupt 33h keeps it.

@@ -442,15 +442,28 @@ bool TerminalMachine::DeliverEvent() {
 }
 
 void TerminalMachine::PumpInput() {
-  // Asked thousands of times a second: most asks find no note, no event and no wait due.
   ++counters_.pumps;
   if (SignalNoted()) ActOnSignal();
   if (decoder_.HasEvent() && DeliverEvent()) return;
-  if (++passesSinceWait_ < kPassesPerWait) return;
-  passesSinceWait_ = 0;
-  Refresh();
-  WaitForInput();
-  DeliverEvent();
+  if (++passesSinceWait_ >= kPassesPerWait) {
+    passesSinceWait_ = 0;
+    Refresh();
+    WaitForInput();
+    if (DeliverEvent()) return;
+  }
+  AnswerAhead();
+}
+
+void TerminalMachine::AnswerAhead() {
+  // Input is read only while waiting, and what was decoded goes out before anything else:
+  // with nothing decoded, nothing in the buffer and no signal noted, every ask up to the
+  // next wait would find nothing. They are answered at once, and the wait still comes after
+  // as many asks as before, so the program keeps its pace (a signal that comes meanwhile is
+  // seen at the last of them, microseconds later).
+  if (decoder_.HasEvent() || !keyboard.buffer.empty() || SignalNoted()) return;
+  const unsigned ahead = kPassesPerWait - 1 - passesSinceWait_;
+  keyboard.answeredAhead = ahead;
+  passesSinceWait_ += ahead;
 }
 
 void TerminalMachine::WaitForInput() {

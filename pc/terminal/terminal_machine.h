@@ -128,6 +128,8 @@ class TerminalMachine final : public Machine {
   // Whether the report moved the pointer or changed a button.
   bool PointAt(const InputEvent& report);
   void WaitForInput();
+  // Answers the asks up to the next wait at once where nothing can come before it.
+  void AnswerAhead();
   // What the terminal's input can end a wait for.
   enum class WakeOn { kNothing, kKey, kEvent };
   void AwaitInput(Clock::time_point until, WakeOn wake);

@@ -161,28 +161,53 @@ void TerminalScreen::ComposeRows(const Machine& machine) {
     const std::uint8_t* video = &machine.video[CellOffset(1, row + 1)];
     std::uint8_t* shown = &front_[CellOffset(1, row + 1)];
     const bool pointerHere = RowOfCell(pointer) == row;
-    // Most updates change a row or two (the marquee, a typed character): the other rows are
-    // told apart from the last update's in one comparison each.
-    if (!all && !pointerHere && RowOfCell(pointerShown_) != row &&
-        std::memcmp(video, shown, kRowBytes) == 0) {
-      continue;
+    const bool pointerWasHere = RowOfCell(pointerShown_) == row;
+    // Most updates change a row or two (the marquee, a typed character): the rows up to the
+    // next that the pointer is or was on are told apart from the last update's in one
+    // comparison, and row by row only where they differ.
+    if (!all && !pointerHere && !pointerWasHere) {
+      int end = kScreenRows;
+      for (int other : {RowOfCell(pointer), RowOfCell(pointerShown_)}) {
+        if (other > row && other < end) end = other;
+      }
+      if (std::memcmp(video, shown, static_cast<std::size_t>(end - row) * kRowBytes) == 0) {
+        row = end - 1;
+        continue;
+      }
+      if (std::memcmp(video, shown, kRowBytes) == 0) continue;
     }
     std::uint8_t wanted[kRowBytes];
     std::copy_n(video, kRowBytes, wanted);
     if (pointerHere) wanted[CellOffset(pointer % kScreenColumns) + 1] ^= 0x77;
     if (!all && std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    ComposeRow(row, wanted, all ? nullptr : shown, blink);
     std::copy_n(wanted, kRowBytes, shown);
-    ComposeRow(row, wanted, blink);
   }
   pointerShown_ = pointer;
   frontBlink_ = blink;
   composed_ = true;
 }
 
-void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, bool blink) {
+void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, const std::uint8_t* given,
+                                bool blink) {
   const std::optional<CellPosition> at = TerminalCellOf(placement_, 0, row);
   if (!at) return;  // the row that a 24-row terminal leaves out
   for (int column = 0; column < kScreenColumns; ++column) {
+    // A cell whose character and attribute the writer was given already is wanted as it was:
+    // a marquee step or a typed character changes a few cells of a row, not 80. Four cells
+    // alike are passed over at once.
+    if (given != nullptr) {
+      constexpr int kBlock = 8 / static_cast<int>(kCellBytes);
+      if (column % kBlock == 0 && column + kBlock <= kScreenColumns &&
+          std::memcmp(cells + CellOffset(column), given + CellOffset(column), 8) == 0) {
+        column += kBlock - 1;
+        continue;
+      }
+      if (cells[CellOffset(column)] == given[CellOffset(column)] &&
+          cells[CellOffset(column) + 1] == given[CellOffset(column) + 1]) {
+        continue;
+      }
+    }
     Cell cell = glyphs_[cells[CellOffset(column)]];
     const bool lineDrawing = cell.pen.lineDrawing;
     cell.pen = pens_[static_cast<std::size_t>((blink ? 256 : 0) + cells[CellOffset(column) + 1])];

@@ -59,7 +59,9 @@ class TerminalScreen {
   std::string ShowNotice();
   int PointerCell(const Machine& machine) const;
   void ComposeRows(const Machine& machine);
-  void ComposeRow(int row, const std::uint8_t* cells, bool blink);
+  // The row's cells to the writer; with `given` (what it was given last), only those that
+  // differ from it.
+  void ComposeRow(int row, const std::uint8_t* cells, const std::uint8_t* given, bool blink);
   CursorState CursorOf(const Machine& machine) const;
 
   std::unique_ptr<ScreenWriter> writer_;

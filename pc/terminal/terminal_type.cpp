@@ -216,6 +216,7 @@ TerminalTraits TraitsOfTerminal(bool utf8, ColourMode mode) {
   traits.backgroundErase = FlagCapability("bce");
   traits.lastCellScrolls =
       FlagCapability("am") && !FlagCapability("xenl") && StringCapability("rmam").empty();
+  traits.wrapWaits = FlagCapability("am") && FlagCapability("xenl");
   traits.boldSmears = mode == ColourMode::kEight || mode == ColourMode::kNone;
   return traits;
 }

@@ -36,6 +36,14 @@ ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& 
   std::string exit = Get(Control::kExitLineDrawing);
   while (!exit.empty() && exit.back() == '\0') exit.pop_back();
   resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
+  // An SGR at the reset's start with more after it.
+  if (reset.size() > 3 && reset.compare(0, 2, "\033[") == 0) {
+    std::size_t end = 2;
+    while (end < reset.size() && ((reset[end] >= '0' && reset[end] <= '9') || reset[end] == ';')) {
+      ++end;
+    }
+    if (end < reset.size() - 1 && reset[end] == 'm') resetSgrLength_ = end + 1;
+  }
 }
 
 void ScreenWriter::Resize(int columns, int rows) {
@@ -44,7 +52,8 @@ void ScreenWriter::Resize(int columns, int rows) {
   const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   wanted_.assign(cells, Cell{});
   shown_.assign(cells, kUnknownCell);
-  rowChanged_.assign(static_cast<std::size_t>(rows_), true);
+  rowChanged_.assign(static_cast<std::size_t>(rows_), 1);
+  blankTail_.assign(static_cast<std::size_t>(rows_), kTailUnknown);
   Forget();
 }
 
@@ -62,7 +71,7 @@ std::string ScreenWriter::Update() {
   std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
-    rowChanged_[static_cast<std::size_t>(row)] = false;
+    rowChanged_[static_cast<std::size_t>(row)] = 0;
     rows.push_back(row);
   }
   // A bold glyph leaks into the cell on its right, which must be drawn after it: where bold
@@ -270,7 +279,7 @@ std::size_t ScreenWriter::NearestPiece(const std::vector<Piece>& pieces, const P
     }
     State moved = state_;
     std::string move;
-    MoveTo(move, moved, pieces[i].row, pieces[i].from);
+    MoveTo(move, moved, pieces[i].row, pieces[i].from, !pieces[i].erase);
     if (best == pieces.size() || move.size() < bestMove) {
       best = i;
       bestMove = move.size();
@@ -310,52 +319,52 @@ void ScreenWriter::ClearAll(std::string& out) {
   out += clear;
   shown_.assign(shown_.size(), clear.empty() ? kUnknownCell : Cell{});
   if (!clear.empty()) state_.row = state_.column = 0;
-  rowChanged_.assign(rowChanged_.size(), true);
+  rowChanged_.assign(rowChanged_.size(), 1);
   known_ = true;
 }
 
-// A way to write a row: its bytes, and the terminal's state and the row's cells after them.
-struct ScreenWriter::Candidate {
-  std::string bytes;
-  State state;
-  std::vector<Cell> shown;
-};
-
 bool ScreenWriter::UpdateRow(std::string& out, int row) {
   const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0));
-  const std::vector<Cell> shown(begin, begin + columns_);
+  // The candidates are written into buffers kept from row to row: a marquee step weighs
+  // three ways of writing its row, fifteen times a second.
+  std::vector<Cell>& shown = rowShown_;
+  shown.assign(begin, begin + columns_);
   const int first = FirstChange(shown, row);
   if (first == columns_) return false;
 
-  Candidate best{{}, state_, {}};
-  auto keep = [&](std::optional<Candidate> shift) {
-    if (shift && (best.bytes.empty() || shift->bytes.size() < best.bytes.size())) {
-      best = std::move(*shift);
-    }
+  Candidate* best = nullptr;
+  auto keep = [&](Candidate& shift) {
+    if (best == nullptr || shift.bytes.size() < best->bytes.size()) best = &shift;
   };
   if (first + 1 < columns_) {
-    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first)) {
-      keep(Shifted(shown, row, first, true));
+    if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first) &&
+        Shifted(shown, row, first, true, candidates_[0])) {
+      keep(candidates_[0]);
     }
-    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1)) {
-      keep(Shifted(shown, row, first, false));
+    if (shown[static_cast<std::size_t>(first)] == Wanted(row, first + 1) &&
+        Shifted(shown, row, first, false, candidates_[1])) {
+      keep(candidates_[1]);
     }
   }
-  bool shifted = !best.bytes.empty();
+  bool shifted = best != nullptr;
   // Or written as it stands, which a shift beats for sure when it is shorter than the fewest
   // bytes that this can take: the marquee's every step is weighed without writing the whole
   // row out.
-  if (best.bytes.empty() || best.bytes.size() >= FewestBytesAsItStands(shown, row, first)) {
-    Candidate written{{}, state_, shown};
-    WriteChanges(written.bytes, written.state, written.shown, row, false);
-    if (best.bytes.empty() || written.bytes.size() <= best.bytes.size()) {
-      best = std::move(written);
+  if (best == nullptr ||
+      best->bytes.size() >= FewestBytesAsItStands(shown, row, first, best->bytes.size())) {
+    Candidate& written = candidates_[2];
+    written.bytes.clear();
+    written.state = state_;
+    written.shown.assign(shown.begin(), shown.end());
+    WriteChanges(written.bytes, written.state, written.shown, row, false, first);
+    if (best == nullptr || written.bytes.size() <= best->bytes.size()) {
+      best = &written;
       shifted = false;
     }
   }
-  out += best.bytes;
-  state_ = best.state;
-  std::copy(best.shown.begin(), best.shown.end(), begin);
+  out += best->bytes;
+  state_ = best->state;
+  std::copy(best->shown.begin(), best->shown.end(), begin);
   return shifted;
 }
 
@@ -365,15 +374,17 @@ int ScreenWriter::FirstChange(const std::vector<Cell>& shown, int row) const {
   return first;
 }
 
-std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<Cell>& shown,
-                                                             int row, int first, bool left) const {
+bool ScreenWriter::Shifted(const std::vector<Cell>& shown, int row, int first, bool left,
+                           Candidate& shift) const {
   // The cells behind the first change move, and one cell comes in at the other end of the
   // terminal's row, in a colour that not every terminal agrees on, so it counts as unknown.
   const std::string& one = Get(left ? Control::kDeleteCharacter : Control::kInsertCharacter);
   const Parameterised many =
       left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
-  if (one.empty() && !strings_.Has(many)) return std::nullopt;
-  Candidate shift{{}, state_, shown};
+  if (one.empty() && !strings_.Has(many)) return false;
+  shift.bytes.clear();
+  shift.state = state_;
+  shift.shown.assign(shown.begin(), shown.end());
   MoveTo(shift.bytes, shift.state, row, first);
   shift.bytes += one.empty() ? strings_.Format(many, 1) : one;
   if (left) {
@@ -383,22 +394,31 @@ std::optional<ScreenWriter::Candidate> ScreenWriter::Shifted(const std::vector<C
     shift.shown.pop_back();
     shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
   }
-  WriteChanges(shift.bytes, shift.state, shift.shown, row, true);
-  return shift;
+  // A row that moved (a marquee step) is as wanted after the shift up to its new cell: the
+  // changes are weighed from the first cell that still differs.
+  int from = first;
+  if (!traits_.boldSmears) {
+    const Cell* wanted = &wanted_[Index(row, 0)];
+    while (from < columns_ && wanted[from] == shift.shown[static_cast<std::size_t>(from)]) ++from;
+  }
+  WriteChanges(shift.bytes, shift.state, shift.shown, row, true, from);
+  return true;
 }
 
-std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row,
-                                                int first) const {
+std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first,
+                                                std::size_t enough) const {
   // A byte for each run of like cells to write (an erase to the row's end takes the rest at
-  // once).
+  // once). Counting stops once it passes `enough` (one more for the cell left out below).
   std::size_t fewest = 0;
+  const int tail = BlankTail(row);
+  bool previousDiffers = false;
   for (int c = first; c < columns_; ++c) {
-    if (!Differs(shown, row, c, false)) continue;
-    if (c > first && Differs(shown, row, c - 1, false) && Wanted(row, c) == Wanted(row, c - 1)) {
-      continue;
-    }
+    const bool differs = Differs(shown, row, c, false);
+    const bool sameRun = differs && previousDiffers && Wanted(row, c) == Wanted(row, c - 1);
+    previousDiffers = differs;
+    if (!differs || sameRun) continue;
     ++fewest;
-    if (ErasesToEnd(row, c)) break;
+    if (c >= tail || fewest > enough + 1) break;
   }
   // The bottom-right cell that would scroll the screen is left out.
   if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
@@ -406,12 +426,25 @@ std::size_t ScreenWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, 
 }
 
 std::vector<unsigned char> ScreenWriter::Changes(const std::vector<Cell>& shown, int row,
-                                                 bool guardAll) const {
-  std::vector<unsigned char> change(static_cast<std::size_t>(columns_));
+                                                 bool guardAll, int first) const {
+  std::vector<unsigned char> change;
+  FindChanges(shown, row, guardAll, first, change);
+  return change;
+}
+
+void ScreenWriter::FindChanges(const std::vector<Cell>& shown, int row, bool guardAll, int first,
+                               std::vector<unsigned char>& change) const {
+  change.assign(static_cast<std::size_t>(columns_), 0);
+  if (!traits_.boldSmears) {
+    const Cell* wanted = &wanted_[Index(row, 0)];
+    for (int c = first; c < columns_; ++c) {
+      change[static_cast<std::size_t>(c)] = wanted[c] != shown[static_cast<std::size_t>(c)] ? 1 : 0;
+    }
+    return;
+  }
   for (int c = 0; c < columns_; ++c) {
     change[static_cast<std::size_t>(c)] = Differs(shown, row, c, guardAll) ? 1 : 0;
   }
-  return change;
 }
 
 bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int column,
@@ -428,8 +461,10 @@ bool ScreenWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int col
 }
 
 void ScreenWriter::WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
-                                bool guardAll) const {
-  const std::vector<unsigned char> change = Changes(shown, row, guardAll);
+                                bool guardAll, int first) const {
+  // Kept from call to call: the marquee's every step weighs its row this way twice.
+  std::vector<unsigned char>& change = changes_;
+  FindChanges(shown, row, guardAll, first, change);
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
   for (int column = 0; column < columns_;) {
     if (!changed(column)) {
@@ -464,13 +499,14 @@ void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector
   SetPen(erase, erased, Wanted(row, column).pen);
   erase += Get(Control::kClearToEndOfLine);
   State written = state;
-  std::vector<Cell> writtenShown = shown;
   std::string write;
   int end = column;
   for (int c = column; c < columns_; ++c) {
     if (change[static_cast<std::size_t>(c)]) end = c + 1;
   }
-  WriteRun(write, written, writtenShown, row, column, end);
+  // Written into `shown` itself: where the erase wins, it leaves every cell from `column` on
+  // as wanted anyway.
+  WriteRun(write, written, shown, row, column, end);
   if (erase.size() < write.size()) {
     out += erase;
     state = erased;
@@ -478,43 +514,54 @@ void ScreenWriter::EraseOrWriteToEnd(std::string& out, State& state, std::vector
   } else {
     out += write;
     state = written;
-    shown = std::move(writtenShown);
   }
 }
 
 bool ScreenWriter::WroteOverGap(std::string& out, State& state, std::vector<Cell>& shown, int row,
                                 int from, int end, int next) const {
+  // Both ways are tried on `shown` itself: each leaves the cells it writes as wanted, and the
+  // gap's cells are as wanted already, so either way `shown` ends the same.
   State over = state;
-  std::vector<Cell> overShown = shown;
-  std::string viaGap, viaMove;
-  WriteRun(viaGap, over, overShown, row, from, next);
+  std::string& viaGap = gapBytes_;
+  std::string& viaMove = moveBytes_;
+  viaGap.clear();
+  viaMove.clear();
+  WriteRun(viaGap, over, shown, row, from, next);
   State moved = state;
-  std::vector<Cell> movedShown = shown;
-  WriteRun(viaMove, moved, movedShown, row, from, end);
+  WriteRun(viaMove, moved, shown, row, from, end);
   MoveTo(viaMove, moved, row, next);
   if (viaGap.size() >= viaMove.size()) return false;
   out += viaGap;
   state = over;
-  shown = std::move(overShown);
   return true;
 }
 
 bool ScreenWriter::ErasesToEnd(int row, int from) const {
-  if (Get(Control::kClearToEndOfLine).empty()) return false;
-  const Cell& blank = Wanted(row, from);
-  if (blank.glyph != U' ' || blank.pen.Flagged()) return false;
+  return from >= BlankTail(row);
+}
+
+int ScreenWriter::BlankTail(int row) const {
+  int& tail = blankTail_[static_cast<std::size_t>(row)];
+  if (tail != kTailUnknown) return tail;
+  tail = columns_;
+  if (Get(Control::kClearToEndOfLine).empty() || columns_ == 0) return tail;
+  // The cells to the end of the row, all like the last one, which an erase must be able to
+  // leave: a blank without flags, in the terminal's own colours or where the erase paints
+  // the background.
+  const Cell& blank = Wanted(row, columns_ - 1);
+  if (blank.glyph != U' ' || blank.pen.Flagged()) return tail;
   const bool ownColours =
       blank.pen.foreground == kDefaultColour && blank.pen.background == kDefaultColour;
-  if (!ownColours && !traits_.backgroundErase) return false;
-  for (int c = from + 1; c < columns_; ++c) {
-    if (Wanted(row, c) != blank) return false;
-  }
-  return true;
+  if (!ownColours && !traits_.backgroundErase) return tail;
+  int from = columns_ - 1;
+  while (from > 0 && Wanted(row, from - 1) == blank) --from;
+  tail = from;
+  return tail;
 }
 
 void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& shown, int row,
                             int from, int to) const {
-  MoveTo(out, state, row, from);
+  MoveTo(out, state, row, from, true);
   for (int c = from; c < to;) {
     // The bottom-right cell of a terminal that wraps at once would scroll the screen.
     if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) {
@@ -545,8 +592,15 @@ void ScreenWriter::WriteRun(std::string& out, State& state, std::vector<Cell>& s
     for (int i = 0; i < count; ++i) shown[static_cast<std::size_t>(c + i)] = cell;
     c += count;
     state.column += count;
-    // At the right margin a wrap waits, which terminals treat in different ways.
-    if (state.column >= columns_) state.row = state.column = -1;
+    // At the right margin a wrap waits. Terminals agree on what the next glyph does there (it
+    // goes to the next row's first cell), not on what moves do, nor where no next row is.
+    if (state.column >= columns_) {
+      if (traits_.wrapWaits && state.row >= 0 && state.row + 1 < rows_) {
+        state.column = columns_;
+      } else {
+        state.row = state.column = -1;
+      }
+    }
   }
 }
 
@@ -573,8 +627,35 @@ void ScreenWriter::WriteLastCell(std::string& out, State& state, std::vector<Cel
   shown[static_cast<std::size_t>(last)] = cell;
 }
 
-void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) const {
+void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column,
+                          bool glyphFollows) const {
   if (state.row == row && state.column == column) return;
+  if (state.row >= 0 && state.column == columns_) {
+    // A wrap waits: the next row's first cell takes the glyph at no cost; anywhere else only
+    // an address is sure to lead.
+    if (glyphFollows && row == state.row + 1 && column == 0) {
+      state.row = row;
+      state.column = 0;
+      return;
+    }
+    state.row = state.column = -1;
+  }
+  // Places from -1 (unknown) up to 65534 each.
+  auto part = [](int n) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(n + 1)); };
+  const std::uint64_t key =
+      part(state.row) << 48 | part(state.column) << 32 | part(row) << 16 | part(column);
+  if (auto known = moves_.find(key); known != moves_.end()) {
+    out += known->second;
+  } else {
+    std::string move = ShortestMove(state, row, column);
+    out += move;
+    if (moves_.size() < (1u << 16)) moves_.emplace(key, std::move(move));
+  }
+  state.row = row;
+  state.column = column;
+}
+
+std::string ScreenWriter::ShortestMove(const State& state, int row, int column) const {
   std::string best;
   auto format = [&](Parameterised p, int a, int b = 0) {
     return strings_.Has(p) ? strings_.Format(p, a, b) : std::string();
@@ -614,9 +695,7 @@ void ScreenWriter::MoveTo(std::string& out, State& state, int row, int column) c
     if (by > 0) Choose(best, format(Parameterised::kCursorDown, by));
     if (by < 0) Choose(best, format(Parameterised::kCursorUp, -by));
   }
-  out += best;
-  state.row = row;
-  state.column = column;
+  return best;
 }
 
 namespace {
@@ -654,8 +733,14 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
                      (now.reverse && !pen.reverse) ||
                      (pen.foreground == kDefaultColour && now.foreground != kDefaultColour) ||
                      (pen.background == kDefaultColour && now.background != kDefaultColour);
+  // A reset that is an SGR and then something else (the Linux console's and vt220's end the
+  // line drawing too) goes out with that something after the pen's SGR, so that the colours
+  // and flags join the reset's SGR.
+  std::string_view resetTail;
   if (reset) {
-    out += Get(Control::kResetAttributes);
+    const std::string& resetString = Get(Control::kResetAttributes);
+    out.append(resetString, 0, resetSgrLength_ > 0 ? resetSgrLength_ : resetString.size());
+    if (resetSgrLength_ > 0) resetTail = std::string_view(resetString).substr(resetSgrLength_);
     const bool lineDrawing = state.pen.lineDrawing;
     state.pen = Pen{};
     state.pen.lineDrawing = lineDrawing;
@@ -674,6 +759,7 @@ void ScreenWriter::SetPen(std::string& out, State& state, const Pen& pen) const 
   if (pen.background != state.pen.background && pen.background != kDefaultColour) {
     AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
   }
+  out += resetTail;
   if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
     out += Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
     state.lineDrawingKnown = true;

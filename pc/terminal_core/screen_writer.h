@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/terminal_core/cell_style.h"
@@ -84,7 +85,10 @@ struct TerminalTraits {
   bool utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
   bool backgroundErase = false;  // bce: an erase paints the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
-  bool boldSmears = false;       // bold stands for bright and may leak into the next cell
+  // After the last column a wrap waits for the next glyph, which goes to the next row's first
+  // cell (am with xenl).
+  bool wrapWaits = false;
+  bool boldSmears = false;  // bold stands for bright and may leak into the next cell
 };
 
 // One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte
@@ -127,7 +131,8 @@ class ScreenWriter {
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
     const std::size_t at = Index(row, column);
     wanted_[at] = cell;
-    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = true;
+    blankTail_[static_cast<std::size_t>(row)] = kTailUnknown;
+    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = 1;
   }
   void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
   const Cell& Wanted(int row, int column) const { return wanted_[Index(row, column)]; }
@@ -142,7 +147,9 @@ class ScreenWriter {
  private:
   // The terminal's state as far as the bytes so far have set it.
   struct State {
-    int row = -1, column = -1;  // -1: unknown (also at the right margin, where a wrap waits)
+    // -1: unknown; at the right margin the column is the row's width where a wrap waits for
+    // the next glyph (wrapWaits), and unknown otherwise.
+    int row = -1, column = -1;
     bool penKnown = false;
     bool lineDrawingKnown = false;
     Pen pen;
@@ -155,16 +162,23 @@ class ScreenWriter {
   void ClearAll(std::string& out);
   // Whether the row went out shifted by a cell.
   bool UpdateRow(std::string& out, int row);
-  struct Candidate;
+  // A way to write a row: its bytes, and the terminal's state and the row's cells after them.
+  struct Candidate {
+    std::string bytes;
+    State state;
+    std::vector<Cell> shown;
+  };
   // The first of the row's cells that `shown` does not show as wanted; the row's width for
   // none.
   int FirstChange(const std::vector<Cell>& shown, int row) const;
   // The row shifted by one cell at its first change, to the left or the right, and then its
   // changes written; none where the terminal cannot shift.
-  std::optional<Candidate> Shifted(const std::vector<Cell>& shown, int row, int first,
-                                   bool left) const;
-  // The fewest bytes that can write the row's changes from `first` as it stands.
-  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first) const;
+  bool Shifted(const std::vector<Cell>& shown, int row, int first, bool left,
+               Candidate& shift) const;
+  // The fewest bytes that can write the row's changes from `first` as it stands, or more
+  // than `enough` once it is clear that they take more.
+  std::size_t FewestBytesAsItStands(const std::vector<Cell>& shown, int row, int first,
+                                    std::size_t enough) const;
   // The changes of these rows written pen by pen: all that one pen writes, nearest first,
   // before the next pen; a row that may have moved by a cell goes as UpdateRow writes it.
   void WriteByPen(std::string& out, const std::vector<int>& rows);
@@ -195,9 +209,10 @@ class ScreenWriter {
   // The rows' shown cells, written pen by pen into copies, back into the shown screen.
   void HandBackRows(const std::vector<int>& rows, const std::vector<int>& slot,
                     const std::vector<std::vector<Cell>>& shownRows);
-  // The row's changes from `shown` on, written into out; the state and shown follow.
+  // The row's changes from `shown` on, written into out; the state and shown follow. The
+  // cells before `first` are as wanted.
   void WriteChanges(std::string& out, State& state, std::vector<Cell>& shown, int row,
-                    bool guardAll) const;
+                    bool guardAll, int first) const;
   // Blanks to the end of the row from `column`: one erase, or the changed cells written,
   // whichever is shorter.
   void EraseOrWriteToEnd(std::string& out, State& state, std::vector<Cell>& shown, int row,
@@ -210,7 +225,12 @@ class ScreenWriter {
   // Which of the row's cells differ (1) or not (0), settled before any is written. One
   // byte a cell, not a packed vector<bool>: the marquee's every step weighs its row this
   // way twice, and the bit arithmetic of a packed vector cost more than all the rest.
-  std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll) const;
+  // The cells before `first` are as wanted, and count as unchanged unless bold smears (where
+  // guarding may redraw them).
+  std::vector<unsigned char> Changes(const std::vector<Cell>& shown, int row, bool guardAll,
+                                     int first = 0) const;
+  void FindChanges(const std::vector<Cell>& shown, int row, bool guardAll, int first,
+                   std::vector<unsigned char>& change) const;
   // Whether the cell must be written. Asked for every cell of a row several times for each
   // change weighed, so the common answer (the cells differ, or are alike on a terminal
   // where bold does not smear) is decided here, inline; only the bold neighbour's case is
@@ -225,7 +245,13 @@ class ScreenWriter {
   // The bottom-right cell of a terminal that wraps as soon as its last column is written.
   void WriteLastCell(std::string& out, State& state, std::vector<Cell>& shown, int row) const;
   bool ErasesToEnd(int row, int from) const;
-  void MoveTo(std::string& out, State& state, int row, int column) const;
+  // Where the blanks that one erase can leave begin, to the row's end (the row's width for
+  // none): asked for nearly every changed cell that is weighed, and worked out once a row.
+  int BlankTail(int row) const;
+  // `glyphFollows`: a glyph is written there next, which is what takes a waiting wrap.
+  void MoveTo(std::string& out, State& state, int row, int column, bool glyphFollows = false) const;
+  // The shortest move from the state's place to a cell, as MoveTo weighs it.
+  std::string ShortestMove(const State& state, int row, int column) const;
   void SetPen(std::string& out, State& state, const Pen& pen) const;
   void PutGlyph(std::string& out, char32_t glyph) const;
   void ShowCursor(std::string& out);
@@ -234,15 +260,27 @@ class ScreenWriter {
   const ControlStrings& strings_;
   TerminalTraits traits_;
   bool resetEndsLineDrawing_ = false;
+  std::size_t resetSgrLength_ = 0;  // of an SGR that the reset starts with, where more follows
   int columns_ = 0, rows_ = 0;
   std::vector<Cell> wanted_, shown_;
-  std::vector<bool> rowChanged_;
+  std::vector<unsigned char> rowChanged_;  // one byte a row: set for each changed cell
+  static constexpr int kTailUnknown = -1;
+  mutable std::vector<int> blankTail_;  // BlankTail of each row, once known
   bool known_ = false;
   State state_;
   CursorState wantedCursor_;
   std::optional<CursorShape> shownShape_;  // what the terminal's cursor shows, once known
   std::int32_t shownColour_ = -1;          // the cursor colour sent last, -1 for none known
   bool styled_ = false;
+  // The moves weighed so far, by where from and where to: the marquee's and a page's moves
+  // come again and again, and weighing one formats up to seven strings.
+  mutable std::unordered_map<std::uint64_t, std::string> moves_;
+  // The row being weighed, and its candidates (shifted left, right, as it stands).
+  std::vector<Cell> rowShown_;
+  Candidate candidates_[3];
+  // What WriteChanges and WroteOverGap weigh, kept from call to call.
+  mutable std::vector<unsigned char> changes_;
+  mutable std::string gapBytes_, moveBytes_;
 };
 
 // A cell that matches nothing wanted: what the terminal shows there is not known.

@@ -22,8 +22,8 @@ Utf8Reader::Step Utf8Reader::Byte(unsigned char b) {
       broken_ = true;
       return step;
     }
-    // Cut off by a byte that begins something else, which counts alone; an Esc that cuts
-    // it off begins a sequence, no character.
+    // Cut off by a byte that begins something else, which counts alone: the lead byte alone
+    // is a stray byte, and an Esc begins a sequence, which is the decoder's to read.
     if (!got_ && !afterEsc_) step.stray = lead_;
     if (b == kEsc) return step;
   }
@@ -36,6 +36,11 @@ Utf8Reader::Step Utf8Reader::Byte(unsigned char b) {
     step.character = b;
     return step;
   }
+  Lead(b);
+  return step;
+}
+
+void Utf8Reader::Lead(unsigned char b) {
   lead_ = b, got_ = false, afterEsc_ = false;
   low_ = 0x80, high_ = 0xBF;
   if (b >= 0xC2 && b <= 0xDF) {
@@ -53,7 +58,6 @@ Utf8Reader::Step Utf8Reader::Byte(unsigned char b) {
     // continuation byte may follow.
     code_ = 0, left_ = 1, low_ = 0xFF, high_ = 0;
   }
-  return step;
 }
 
 std::optional<unsigned char> Utf8Reader::Cut() {

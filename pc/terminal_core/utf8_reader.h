@@ -33,6 +33,10 @@ class Utf8Reader {
   bool Unfinished() const { return left_ > 0; }
 
  private:
+  // A byte of 0x80 or more that is no continuation byte, which begins a character or an
+  // ill-formed form.
+  void Lead(unsigned char b);
+
   char32_t code_ = 0;  // the code point assembled so far
   int left_ = 0;       // its bytes to come
   unsigned char lead_ = 0;

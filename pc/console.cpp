@@ -201,6 +201,8 @@ std::uint8_t ReadKey() {
   }
   KeyStroke key = TakeKeyStroke();
   k.justRead = true;
+  // The old run-time's contract, kept on purpose: a special key reads as 0 and then, on the
+  // next call, its scan code (screen::ReadKeyCode joins the two again).
   if (key.character == 0) {
     k.secondCodePending = true;
     k.pendingScan = key.scan;

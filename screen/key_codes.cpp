@@ -52,6 +52,8 @@ std::string_view SpecialKeyName(std::uint16_t secondCode) {
 
 host::Text<255> ReadKeyCode(std::uint16_t& characterCode, std::uint16_t& scanCode) {
   host::Text<255> name;
+  // pc::ReadKey hands out a special key as 0 and then its scan code, the old run-time's
+  // contract, kept on purpose; here the two are joined again into one key.
   // The flag lives for one call only: the console always has the second code waiting once
   // it has handed out the 0 of a special key.
   bool special = false;

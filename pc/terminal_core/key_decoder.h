@@ -1,42 +1,40 @@
 // From the bytes a terminal sends to what a PC keyboard and mouse driver report.
 //
+// The words, as the decoder and the files of its families use them:
+// - byte: one of the bytes that the terminal sends, as read.
+// - sequence: an Esc and the bytes that its family's grammar lets follow it.
+// - character: a Unicode code point, from an ASCII byte or a well-formed UTF-8 form.
+// - key: what a sequence names (key_tables.h's SequenceKey): a grey key with its
+//   modifiers, Shift+Tab, or a character of the keypad.
+// - keystroke: what interrupt 16h hands the program, (character code, scan code); a key
+//   that types no character has the code 0 (InputEvent's `key` is one).
+// - Alt: the modifier, sent as an Esc before a key's bytes, or in a sequence's parameters.
+// - Meta: only the 8-bit form of Alt, a high byte (EightBitMeta).
+// - stray byte: a high byte that begins no character, which may be Meta (utf8_reader.h).
+// - text: characters that are never keys, as a paste's (bracketed_paste.h).
+//
 // The decoder is fed the terminal's bytes as they were read, each read with the time since
-// the one before; Quiet tells it how long nothing has come since. Out come BIOS keystrokes,
-// (character, scan code) as interrupt 16h gives them, and mouse reports: the terminal cell
-// under the pointer and the buttons pressed and released.
+// the one before; Quiet tells it how long nothing has come since. Out come keystrokes and
+// mouse reports: the terminal cell under the pointer and the buttons pressed and released.
 //
 // Esc is a key of its own and also the first byte of every sequence, so the decoder decides
 // by time: Esc followed by nothing for the escape delay is Esc (27, 1); Esc followed within
 // the delay by a character is Alt plus that key (Esc s is Alt+S, (0, 31)), and followed by
-// the rest of a sequence it is that sequence. The sequences come in families, each with its
-// own grammar: CSI (Esc [ ... ending in a final byte, among them the SGR mouse reports
-// Esc [ < b ; x ; y M/m), SS3 (Esc O and a final byte), the Linux console's Esc [ [ and a
-// letter, the old mouse reports Esc [ M and three bytes, and the strings (Esc ], Esc P, Esc _,
-// Esc ^, Esc X) that end at BEL or Esc \. A finished sequence means what the key table says,
-// or is a mouse report, or is nothing. What is no key never becomes one: a sequence of no
-// known meaning, one longer than kLongestSequence, one broken off by a byte its grammar
-// does not allow, and one left unfinished for the escape delay are dropped whole, and a
-// string is dropped up to its terminator. Numbers in a sequence are cut to
-// kLargestParameter before anything is computed from them.
+// the rest of a sequence it is that sequence. The decoder is the state machine that hands
+// each byte to the grammar of its sequence's family: CSI and SS3 (csi_grammar.h), among
+// them the Linux console's Esc [ [ and a letter and the mouse reports (mouse_reports.h), the
+// strings that end at BEL or Esc \ (control_strings.h), and outside any sequence UTF-8
+// (utf8_reader.h). A finished sequence means what the key table says, or is a mouse
+// report, a paste's start (bracketed_paste.h), a key of the progressive keyboard protocol
+// (keyboard_protocol.h), an answer (terminal_answers.h), or nothing. What is no key never
+// becomes one: a sequence of no known meaning, one longer than kLongestSequence, one broken
+// off by a byte its grammar does not allow, and one left unfinished for the escape delay
+// are dropped whole, and a string is dropped up to its terminator. Numbers in a sequence
+// are cut to kLargestParameter before anything is computed from them.
 //
-// Characters come as UTF-8, and only well-formed UTF-8 becomes one: the shortest form of a
-// code point that is no surrogate and not past U+10FFFF. An ill-formed sequence (an
-// overlong form, a surrogate, a code point out of range, a lead byte that may begin none,
-// a stray continuation byte) is dropped whole, with every continuation byte behind it.
 // Where terminfo says the terminal has a Meta key (km), its Alt may still come as a byte
-// with the eighth bit set (EightBitMeta): such a byte is Meta + the key of its low 7 bits
-// where it begins no character, so that well-formed UTF-8 stays a character.
-//
-// A paste that the terminal frames (bracketed paste, Esc [ 200 ~ ... Esc [ 201 ~) is text
-// and nothing else until its end marker, however long it is and however slowly it comes:
-// its printable characters come as typed characters, as they arrive, and its line ends,
-// Tabs, Escs and other control characters are dropped, so that none acts as a key. A paste
-// whose end never comes ends after kPasteQuiet of quiet; what it still held (a part of its
-// end marker, a part of a character) is dropped.
-//
-// The progressive keyboard protocol's keys (Esc [ code ; modifiers u), which a terminal
-// sends once asked to, give the same PC keystrokes as the older forms; Esc comes as one of
-// them at once, without the escape delay.
+// with the eighth bit set (EightBitMeta): a stray byte is then Meta + the key of its low 7
+// bits, so that well-formed UTF-8 stays a character.
 //
 // Answers to the questions that the terminal machine asks at start (terminal_answers.h)
 // are no keys: they are noted in Answers(), up to the device attributes' answer, which the
@@ -59,12 +57,17 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "pc/machine.h"
+#include "pc/terminal_core/bracketed_paste.h"
+#include "pc/terminal_core/control_strings.h"
+#include "pc/terminal_core/csi_grammar.h"
 #include "pc/terminal_core/key_tables.h"
+#include "pc/terminal_core/mouse_reports.h"
+#include "pc/terminal_core/sequence_bytes.h"
 #include "pc/terminal_core/sequence_numbers.h"
 #include "pc/terminal_core/terminal_answers.h"
+#include "pc/terminal_core/utf8_reader.h"
 
 namespace pc::terminal {
 
@@ -74,15 +77,6 @@ using Duration = std::chrono::microseconds;
 // within 25 ms, and a terminal sends a sequence's bytes far closer together than that.
 inline constexpr std::chrono::milliseconds kDefaultEscapeDelay{25};
 
-// Bytes kept of one sequence after its Esc; the longest key is 7, a mouse report on a
-// terminal of 9,999 x 9,999 cells 17, and xterm's device attributes, which list all it
-// can do, 36.
-inline constexpr std::size_t kLongestSequence = 64;
-
-// A paste without its end ends once nothing has come for this long: a link that stalls for
-// seconds in the middle of a paste still brings the rest of it.
-inline constexpr std::chrono::seconds kPasteQuiet{10};
-
 // How long after the questions the answers are awaited at most: a terminal across the
 // slowest network has answered by then, and one that answers nothing holds an Esc typed at
 // the start no longer than this.
@@ -91,7 +85,7 @@ inline constexpr std::chrono::seconds kAnswerPatience{2};
 // Whether the terminal may send Alt as an 8-bit Meta byte (terminfo's km).
 enum class EightBitMeta {
   kNone,        // no Meta key: high bytes are UTF-8 and nothing else
-  kStrayBytes,  // a high byte that begins no character is Meta + key
+  kStrayBytes,  // a stray byte is Meta + key
 };
 
 struct InputEvent {
@@ -116,23 +110,21 @@ class KeyDecoder {
   // An Esc, an unfinished sequence or character, or a paste waits for what follows; Quiet
   // for SettleDelay() settles it (the escape delay, or kPasteQuiet in a paste, and no
   // sooner than the answers' patience ends while they are awaited).
-  bool Waiting() const { return pasting_ || state_ != State::kGround || utf8Left_ > 0; }
+  bool Waiting() const { return pasting_ || state_ != State::kGround || utf8_.Unfinished(); }
   Duration SettleDelay() const;
   bool Pasting() const { return pasting_; }
 
   // The start's questions have gone out, just after the last bytes fed.
   void AwaitAnswers();
-  bool AnswersAwaited() const { return answersAwaited_; }
 
   bool HasEvent() const { return !events_.empty(); }
   bool HasKeyEvent() const { return keyEvents_ > 0; }
   InputEvent TakeEvent();
   const std::deque<InputEvent>& Events() const { return events_; }
 
-  Duration EscapeDelay() const { return escapeDelay_; }
   const TerminalAnswers& Answers() const { return answers_; }
-  // Typed characters that are also what xterm's 8-bit Meta sends for Alt with a letter
-  // (U+00E1 for Alt+A ... U+00FA for Alt+Z, and their capitals), pastes aside.
+  // Characters that are also what xterm's 8-bit Meta sends for Alt with a letter (U+00E1
+  // for Alt+A ... U+00FA for Alt+Z, and their capitals), pastes aside.
   unsigned long EightBitAltForms() const { return eightBitAltForms_; }
 
  private:
@@ -143,70 +135,42 @@ class KeyDecoder {
     kSs3,         // Esc O ...
     kConsoleKey,  // Esc [ [ and one letter to come
     kOldMouse,    // Esc [ M and three bytes to come
-    kString,      // inside a string, up to BEL or Esc \ (stringEscape_ after its Esc)
-    kOverlong,    // a CSI or SS3 past kLongestSequence, dropped up to its final byte
+    kString,      // inside a string, in string_
+    kTooLong,     // a CSI or SS3 past kLongestSequence, dropped up to its final byte
     kBroken,      // a CSI broken while answers are awaited, dropped up to its final byte
   };
 
   void Byte(unsigned char b);
   void Ground(unsigned char b);
   void AfterEscape(unsigned char b);
-  void InCsi(unsigned char b);
-  void InSs3(unsigned char b);
-  void InConsoleKey(unsigned char b);
-  void InOldMouse(unsigned char b);
-  void InString(unsigned char b);
-  void InOverlong(unsigned char b);
-  void InBroken(unsigned char b);
+  void Step(SequenceStep step, unsigned char b);
+  void StringByte(unsigned char b);
   // Whether quiet this long after the last bytes settles what waits.
   bool Settles(Duration quiet);
   void Settle();
   void Drop();
   void Restart(unsigned char b);  // the byte does not belong to the sequence before it
-  void Append(unsigned char b);
   void Finish();
-  bool MouseReport(std::string_view body, char final);
   void Answer(AnswerFamily family, std::string_view body);
-  void EndString();
-  void ProtocolKey(std::string_view parameters, bool alt);
-  // A printable character of the keyboard protocol, with its modifiers.
-  void ProtocolCharacter(unsigned char c, bool shift, bool ctrl, bool withAlt);
   void StartPaste();
   void EndPaste();
   void PasteByte(unsigned char b);
-  void Text(unsigned char b);
-  void Character(unsigned char c);
-  void Meta(unsigned char b);
-  void OldMouseReport();
-
-  void Key(KeyStroke key);
-  void Key(const SequenceKey& key, bool alt);
-  void Plain(unsigned char c);
-  void Alt(unsigned char c);
-  void Typed(char32_t c);
-  void Mouse(int column, int row, int button, bool press, bool release);
+  void CharacterByte(unsigned char b);  // a byte outside any sequence
+  void Character(char32_t c);
+  void StrayByte(unsigned char b);
+  void Push(std::optional<KeyStroke> key);
+  void Push(std::optional<MouseReport> report);
 
   Duration escapeDelay_;
   KeyTable table_;
-  State state_ = State::kGround;
-  bool alt_ = false;           // an Esc came before the one that starts the sequence
-  std::string sequence_;       // after the Esc: '[' or 'O' and what followed
-  bool stringBody_ = false;    // the string has more than its introducer
-  bool stringLong_ = false;    // its body is longer than kLongestSequence and not kept
-  bool stringEscape_ = false;  // an Esc inside a string, which may begin its terminator
   EightBitMeta meta_;
-  char32_t utf8_ = 0;  // a character assembled from bytes
-  int utf8Left_ = 0;   // its bytes to come
-  unsigned char utf8Lead_ = 0;
-  bool utf8Got_ = false;  // a continuation byte has come after the lead
-  // The range that the next continuation byte must lie in, so that the form is the
-  // shortest one and the code point neither a surrogate nor past U+10FFFF; empty after a
-  // byte that begins no character.
-  unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;
-  bool utf8Alt_ = false;     // the character follows an Esc
-  bool utf8Broken_ = false;  // continuation bytes after an ill-formed start are dropped
+  State state_ = State::kGround;
+  bool alt_ = false;      // an Esc came before the one that starts the sequence
+  std::string sequence_;  // after the Esc: '[' or 'O' and what followed
+  ControlString string_;
+  Utf8Reader utf8_;
   bool pasting_ = false;
-  std::size_t pasteEndMatched_ = 0;  // bytes of the paste's end marker seen so far
+  PasteEnd pasteEnd_;
   bool answersAwaited_ = false;
   Duration sinceAsked_{0};  // from the questions to the last bytes fed
   TerminalAnswers answers_;

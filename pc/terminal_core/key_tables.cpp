@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/terminal_core/character_keys.h"
+
 namespace pc::terminal {
 
 namespace {
@@ -59,6 +61,20 @@ KeyStroke GreyKeyStroke(GreyKey key, int modifiers) {
     scan = codes.shift;
   }
   return KeyStroke{0, scan};
+}
+
+std::optional<KeyStroke> SequenceKeyStroke(const SequenceKey& key, bool alt) {
+  switch (key.kind) {
+    case SequenceKey::Kind::kGrey:
+      return GreyKeyStroke(key.grey, key.modifiers | (alt ? kAlt : 0));
+    case SequenceKey::Kind::kShiftTab:
+      return kShiftTabKey;
+    case SequenceKey::Kind::kCharacter: {
+      const auto c = static_cast<unsigned char>(key.character);
+      return alt ? AltKeyStroke(c) : AsciiKeyStroke(c);
+    }
+  }
+  return std::nullopt;
 }
 
 const std::vector<KeyCapability>& KeyCapabilities() {

@@ -7,6 +7,7 @@
 // terminfo entry adds (KeyCapabilities names the capabilities worth asking for).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,10 @@ struct SequenceKey {
   static SequenceKey ShiftTab() { return {Kind::kShiftTab, GreyKey::kF1, 0, 0}; }
   static SequenceKey Character(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
 };
+
+// The keystroke of a sequence's key, with Alt where `alt` (an Esc came before the sequence);
+// none for Alt with a keypad character that has no Alt code.
+std::optional<KeyStroke> SequenceKeyStroke(const SequenceKey& key, bool alt);
 
 // The terminfo key capabilities that a PC key answers to (kcuu1, kf13, kUP5, ...), with
 // their keys; the terminal machine looks each one up for its terminal.

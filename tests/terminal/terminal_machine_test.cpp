@@ -73,10 +73,14 @@ std::string RowText(const EmulatedTerminal& vt, int row) {
 
 class TerminalMachineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { UseTerminalType("xterm-256color"); }
+
+  // terminfo set up for `term`, and TERM naming it, as the program's start leaves them.
+  void UseTerminalType(const char* term) {
+    setenv("TERM", term, 1);
     const int device = open("/dev/null", O_RDWR);
     ASSERT_GE(device, 0);
-    ASSERT_TRUE(LookUpTerminalType("xterm-256color", device).known);
+    ASSERT_TRUE(LookUpTerminalType(term, device).known) << term;
     close(device);
   }
 
@@ -127,8 +131,8 @@ TEST_F(TerminalMachineTest, TakesTheTerminalAndAsksBeforeTheFirstFrame) {
   Open();
   EXPECT_EQ(Visible(opened_), Visible(Cat({kOpening, kQuestions})));
   EXPECT_TRUE(terminal_->Raw());
-  // A crash before the answers undoes what is on: the mouse (which only a driver reset
-  // switches on, but the crash text cannot know) and the screen.
+  // A crash before the answers undoes what may be on: the mouse's modes, whether a driver
+  // reset has switched them on yet or not, and the screen.
   EXPECT_EQ(Visible(terminal_->CrashText()), Visible(Cat({kMouseOff, kStyleBack, kClosing})));
 
   // The first frame is the program's, at its first refresh.
@@ -182,6 +186,28 @@ TEST_F(TerminalMachineTest, WithoutAnAnswerTheModesAreSavedAndSetAfterTheirWait)
   EXPECT_EQ(Visible(terminal_->TakeSent()),
             Visible("\033[?1036s\033[?1036h\033[?1039s\033[?1039h\033[?2004h"));
   EXPECT_EQ(terminal_->LastSentAt(), 200ms);
+}
+
+// xterm under its own TERM=xterm, whose entry has 8 colours, says that it shows the palette:
+// the screen is drawn again in the palette's colours, once.
+TEST_F(TerminalMachineTest, ATerminalThatShowsThePaletteGetsTheScreenAgainInIt) {
+  UseTerminalType("xterm");
+  Open();
+  WriteText("MOXEL");
+  machine_->Refresh();
+  const std::string first = terminal_->TakeSent();
+  EXPECT_EQ(first.find("\033[38;5;"), std::string::npos) << Visible(first);
+
+  terminal_->TerminalSends(Cat({"\033]4;255;rgb:eeee/eeee/eeee\007", kXtermAnswers}));
+  Pause(1);
+  machine_->Refresh();
+  const std::string again = terminal_->TakeSent();
+  EXPECT_NE(again.find("\033[38;5;248;48;5;16m"), std::string::npos) << Visible(again);
+  EmulatedTerminal vt(80, 25, true);
+  vt.Feed(again);
+  EXPECT_EQ(RowText(vt, 0), "MOXEL");
+  machine_->Refresh();
+  EXPECT_EQ(terminal_->TakeSent(), "");
 }
 
 TEST_F(TerminalMachineTest, KeysTypedBehindTheAnswersAreKeysAndTheAnswersAreNot) {

@@ -1,15 +1,10 @@
 #include "pc/terminal/terminal_machine.h"
 
 #include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +15,6 @@
 
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
-#include "pc/terminal/terminal_output.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/terminal/terminal_type.h"
 #include "pc/terminal_core/glyph_table.h"
@@ -107,15 +101,30 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   }
   std::setlocale(LC_CTYPE, "");
   const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::unique_ptr<TerminalMachine> machine(
-      new TerminalMachine(std::string(programName), EscapeDelayOfEnvironment()));
-  machine->Open(unicode, type.columns, type.rows);
+  // The modes that the terminal is handed back in are those it has now.
+  auto device = std::make_unique<StandardTerminal>();
+  std::unique_ptr<TerminalMachine> machine = OpenTerminalMachine(
+      programName, *device, unicode, {type.columns, type.rows}, EscapeDelayOfEnvironment());
+  machine->ownDevice_ = std::move(device);
   machine->WaitForRoom();
   return machine;
 }
 
-TerminalMachine::TerminalMachine(std::string programName, Duration escapeDelay)
-    : programName_(std::move(programName)), escapeDelay_(escapeDelay), decoder_(escapeDelay) {}
+std::unique_ptr<TerminalMachine> OpenTerminalMachine(std::string_view programName,
+                                                     TerminalDevice& device, bool unicodeLocale,
+                                                     TerminalSize size, Duration escapeDelay) {
+  std::unique_ptr<TerminalMachine> machine(
+      new TerminalMachine(std::string(programName), escapeDelay, device));
+  machine->Open(unicodeLocale, size.columns, size.rows);
+  return machine;
+}
+
+TerminalMachine::TerminalMachine(std::string programName, Duration escapeDelay,
+                                 TerminalDevice& device)
+    : device_(device),
+      programName_(std::move(programName)),
+      escapeDelay_(escapeDelay),
+      decoder_(escapeDelay) {}
 
 TerminalMachine::~TerminalMachine() {
   Restore();
@@ -126,7 +135,6 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   unicode_ = unicodeLocale;
   columns_ = columns;
   rows_ = rows;
-  tcgetattr(STDIN_FILENO, &savedModes_);
   CatchEndSignals();
   open_ = true;
   active = this;
@@ -144,16 +152,16 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   mouse.installed = mouseCapable_;
   // A crash from here on gives the terminal back: the terminal's answers are read before
   // the input modes are known, and what is switched on later joins the restore text then.
-  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
+  device_.PrepareCrashRestore(CrashRestoreText());
   CatchCrashSignals();
-  EnterProgramModes();
-  SendControl(opening_);
+  device_.EnterProgramModes();
+  device_.Send(opening_);
 
   StartDecoder();
   AskAboutInput();
 
   screen_.OfferQuit(true);  // until the program runs
-  start_ = Clock::now();
+  start_ = device_.Now();
   deadline_ = start_;
   // The first frame is the program's: nothing is drawn before it but the notice.
   if (screen_.ShowsNotice()) Refresh();
@@ -220,17 +228,6 @@ std::string TerminalMachine::CrashRestoreText() const {
   return restore + CursorStyleReset() + CursorColourReset() + closing_;
 }
 
-void TerminalMachine::EnterProgramModes() {
-  // Ctrl-C, Ctrl-Z, Ctrl-\ and the flow-control keys arrive as keys, nothing is echoed, and
-  // Enter arrives as 13, not turned into a line feed by the terminal driver.
-  termios modes = savedModes_;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-}
-
 void TerminalMachine::StartDecoder() {
   // The built-in forms, and the terminal's own key strings where they say more.
   KeyTable keys;
@@ -249,8 +246,8 @@ void TerminalMachine::AskAboutInput() {
   // of the device attributes that end the answers.
   // The decoder awaits the answers for longer than the modes wait for them: bytes of an
   // answer that comes late, or split, are never keys.
-  SendControl(std::string(PaletteQuery()) + std::string(InputModesQuery()));
-  lastInput_ = Clock::now();
+  device_.Send(std::string(PaletteQuery()) + std::string(InputModesQuery()));
+  lastInput_ = device_.Now();
   decoder_.AwaitAnswers();
   answersDue_ = lastInput_ + kAnswerWait;
   modesPending_ = true;
@@ -261,8 +258,8 @@ void TerminalMachine::TakeAnswers(Clock::time_point now) {
   modesPending_ = false;
   if (!open_) return;
   inputModes_ = InputModes(decoder_.Answers(), multiplexer_);
-  SendControl(inputModes_.Enable());
-  PrepareCrashRestore(STDOUT_FILENO, CrashRestoreText(), savedModes_);
+  device_.Send(inputModes_.Enable());
+  device_.PrepareCrashRestore(CrashRestoreText());
 }
 
 void TerminalMachine::TakePalette() {
@@ -298,15 +295,15 @@ void TerminalMachine::WaitForRoom() {
 }
 
 void TerminalMachine::GiveTerminalBack() {
-  if (mouseOn_) SendControl(kMouseOff);
-  SendControl(inputModes_.Disable());
+  if (mouseOn_) device_.Send(kMouseOff);
+  device_.Send(inputModes_.Disable());
   std::string closing;
   if (screen_.CursorStyled()) closing += CursorStyleReset();
   closing += CursorColourReset();
   // The shell's prompt comes below what stays on a terminal without a screen of its own.
   if (rows_ > 0) closing += strings_->Format(Parameterised::kCursorAddress, rows_ - 1, 0);
-  SendControl(closing + closing_);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+  device_.Send(closing + closing_);
+  device_.RestoreModes();
 }
 
 void TerminalMachine::Restore() {
@@ -373,7 +370,7 @@ void TerminalMachine::ActOnSignal() {
 void TerminalMachine::Suspend() {
   // As at the end: the shell gets the terminal without this machine's modes.
   GiveTerminalBack();
-  StopAsAsked();
+  device_.Stop();
   TakeContinued();
   TakeTerminalBack();
 }
@@ -381,10 +378,10 @@ void TerminalMachine::Suspend() {
 void TerminalMachine::TakeTerminalBack() {
   // After a stop the shell has had the terminal: its modes are cooked again and its lines
   // stand on the screen.
-  EnterProgramModes();
-  SendControl(opening_);
-  if (mouseOn_) SendControl(kMouseOn);
-  SendControl(inputModes_.Enable());
+  device_.EnterProgramModes();
+  device_.Send(opening_);
+  if (mouseOn_) device_.Send(kMouseOn);
+  device_.Send(inputModes_.Enable());
   screen_.Invalidate();
   Refresh();
 }
@@ -392,10 +389,9 @@ void TerminalMachine::TakeTerminalBack() {
 void TerminalMachine::FollowResize() {
   // The screen redraws in the new place, or shows the notice. That update comes now, even
   // in a burst, so that the keys behind it are dropped or taken by what the terminal shows.
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+  if (const std::optional<TerminalSize> size = device_.Size()) {
+    columns_ = size->columns;
+    rows_ = size->rows;
   }
   screen_.Resize(columns_, rows_);
   Refresh();
@@ -468,7 +464,7 @@ void TerminalMachine::AnswerAhead() {
 
 void TerminalMachine::WaitForInput() {
   ++counters_.waits;
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = device_.Now();
   deadline_ += kWaitPeriod;
   if (deadline_ <= now && now - deadline_ > 4 * kWaitPeriod) {
     // Far behind (the program was busy): start afresh rather than answer a burst of asks.
@@ -483,7 +479,7 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
     ActOnSignal();
     if (wake == WakeOn::kEvent && decoder_.HasEvent()) return;
     if (wake == WakeOn::kKey && (decoder_.HasKeyEvent() || KeyStrokeWaiting())) return;
-    Clock::time_point now = Clock::now();
+    Clock::time_point now = device_.Now();
     if (modesPending_) TakeAnswers(now);
     // An Esc, an unfinished sequence or a paste is settled once nothing has followed it for
     // its delay (which the decoder makes longer while the start's answers are awaited), and
@@ -494,8 +490,8 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
     }
     if (now >= until) {
       if (!lookedUntilThen && !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents) {
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        if (poll(&fd, 1, 0) > 0) ReadInput();  // what came meanwhile, without waiting
+        // What came meanwhile, without waiting.
+        if (device_.AwaitBytes(0ms, true) == TerminalDevice::WaitEnd::kBytes) ReadInput();
       }
       return;
     }
@@ -505,15 +501,13 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
       wakeAt =
           std::min(wakeAt, lastInput_ + std::chrono::ceil<Clock::duration>(decoder_.SettleDelay()));
     }
-    const int ms =
-        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count());
+    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
     const bool reading = !inputClosed_ && decoder_.Events().size() < kMostQueuedEvents;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
     // A signal ends the wait early, and the loop looks at its note.
-    const int ready = poll(&fd, reading ? 1 : 0, ms);
-    if (ready > 0 && reading) {
+    const TerminalDevice::WaitEnd end = device_.AwaitBytes(timeout, reading);
+    if (end == TerminalDevice::WaitEnd::kBytes && reading) {
       ReadInput();
-    } else if (ready == 0) {
+    } else if (end == TerminalDevice::WaitEnd::kTimeUp) {
       lookedUntilThen = reading && wakeAt == until;
     }
   }
@@ -521,15 +515,15 @@ void TerminalMachine::AwaitInput(Clock::time_point until, WakeOn wake) {
 
 void TerminalMachine::ReadInput() {
   char bytes[kReadSize];
-  const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) {
+  const std::ptrdiff_t n = device_.Read(bytes);
+  if (n < 0) return;
+  if (n == 0) {
     // The terminal has gone (its end of the line closed): nothing more can be shown or
     // typed, which is what a hang-up tells.
     inputClosed_ = true;
     EndBySignal(SIGHUP);
   }
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = device_.Now();
   decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)),
                 std::chrono::duration_cast<Duration>(now - lastInput_));
   lastInput_ = now;
@@ -544,7 +538,7 @@ void TerminalMachine::Refresh() {
   if (!open_) return;
   const std::string bytes = screen_.Update(*this);
   if (bytes.empty()) return;
-  SendControl(bytes);  // one write for the whole update
+  device_.Send(bytes);  // one write for the whole update
   ++counters_.updates;
 }
 
@@ -552,32 +546,32 @@ void TerminalMachine::Sleep(Milliseconds duration) {
   // While a tone sounds, keys waiting behind it end the wait: a burst (a paste, a held key)
   // is worked off at once instead of one beep at a time, and rings the bell at most once,
   // at its end. A tone with nothing behind it, and every wait without one, lasts in full.
-  AwaitInput(Clock::now() + duration, toneOn_ ? WakeOn::kKey : WakeOn::kNothing);
+  AwaitInput(device_.Now() + duration, toneOn_ ? WakeOn::kKey : WakeOn::kNothing);
 }
 
 Milliseconds TerminalMachine::Now() const {
-  return std::chrono::duration_cast<Milliseconds>(Clock::now() - start_);
+  return std::chrono::duration_cast<Milliseconds>(device_.Now() - start_);
 }
 
 void TerminalMachine::ToneOn(unsigned) {
   if (toneOn_) return;
   toneOn_ = true;
-  toneStart_ = Clock::now();
+  toneStart_ = device_.Now();
 }
 
 void TerminalMachine::ToneOff() {
   if (!toneOn_) return;
   toneOn_ = false;
   // Only now is the tone's length known: a beep rings the bell once, a click stays silent.
-  if (open_ && Clock::now() - toneStart_ >= kShortestBell) {
-    SendControl(Delayed(StringCapability("bel")));
+  if (open_ && device_.Now() - toneStart_ >= kShortestBell) {
+    device_.Send(Delayed(StringCapability("bel")));
   }
 }
 
 bool TerminalMachine::ResetPointingDevice() {
   if (!open_ || !mouseCapable_) return false;
   if (!mouseOn_) {
-    SendControl(kMouseOn);
+    device_.Send(kMouseOn);
     mouseOn_ = true;
   }
   return true;

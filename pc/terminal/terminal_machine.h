@@ -13,8 +13,6 @@
 // Nothing above pc/ sees any of this; the services of pc/ work on it as on any machine.
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
+#include "pc/terminal/terminal_device.h"
 #include "pc/terminal/terminal_screen.h"
 #include "pc/terminal/terminal_type.h"
 #include "pc/terminal_core/input_modes.h"
@@ -49,6 +48,16 @@ using VisibleTextCall = std::string (*)(std::string_view text);
 std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
                                                       VisibleTextCall visible,
                                                       std::string_view withoutTerminal = {});
+
+// The machine on a device of the caller's, which must outlive it, taken over as
+// StartTerminalMachine takes the terminal once it has found one: terminfo set up for the
+// terminal's type (LookUpTerminalType), TERM naming it, and the locale's code set known.
+// Only the notice of a terminal too small goes out at once; the first frame comes with the
+// first refresh. It does not wait for a small terminal to grow, as the program's start does.
+std::unique_ptr<TerminalMachine> OpenTerminalMachine(std::string_view programName,
+                                                     TerminalDevice& device, bool unicodeLocale,
+                                                     TerminalSize size,
+                                                     Duration escapeDelay = kDefaultEscapeDelay);
 
 class TerminalMachine final : public Machine {
  public:
@@ -97,9 +106,13 @@ class TerminalMachine final : public Machine {
   friend std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programName,
                                                                VisibleTextCall visible,
                                                                std::string_view withoutTerminal);
-  using Clock = std::chrono::steady_clock;
+  friend std::unique_ptr<TerminalMachine> OpenTerminalMachine(std::string_view programName,
+                                                              TerminalDevice& device,
+                                                              bool unicodeLocale, TerminalSize size,
+                                                              Duration escapeDelay);
+  using Clock = TerminalDevice::Clock;
 
-  TerminalMachine(std::string programName, Duration escapeDelay);
+  TerminalMachine(std::string programName, Duration escapeDelay, TerminalDevice& device);
   void Open(bool unicodeLocale, int columns, int rows);
   // The terminal's side of the output: its strings, the screen writer, and what goes out
   // when the terminal is taken and handed back.
@@ -110,7 +123,6 @@ class TerminalMachine final : public Machine {
   std::string CursorStyleReset() const;
   std::string CursorColourReset() const;
   std::string CrashRestoreText() const;
-  void EnterProgramModes();
   // The input side: the decoder for this terminal, the questions of the start, and the
   // input modes switched on from the answers (input_modes.h) once they have come or their
   // wait is over.
@@ -136,6 +148,8 @@ class TerminalMachine final : public Machine {
   void ReadInput();
   void RepeatReport() const;
 
+  std::unique_ptr<TerminalDevice> ownDevice_;  // the program's own, where it made one
+  TerminalDevice& device_;
   std::string programName_;
   std::string term_;
   bool ownColours_ = false;    // the user asked for the terminal's own colours
@@ -145,7 +159,6 @@ class TerminalMachine final : public Machine {
   TerminalScreen screen_;
   std::unique_ptr<TerminfoStrings> strings_;
   std::unique_ptr<RememberedStrings> rememberedStrings_;  // strings_, for the screen
-  termios savedModes_{};
   std::string opening_, closing_;  // sent on taking the terminal and on handing it back
   int columns_ = 0, rows_ = 0;
   bool unicode_ = false;

@@ -25,8 +25,4 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void SendControl(std::string_view sequence) {
-  WriteAll(STDOUT_FILENO, sequence);
-}
-
 }  // namespace pc::terminal

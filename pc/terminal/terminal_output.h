@@ -1,4 +1,5 @@
-// Bytes to the terminal: every update, control sequence and restore text goes out here.
+// Bytes to the terminal: every update, control sequence and restore text goes out here
+// (through the machine's device, terminal_device.h, and the crash handler).
 #pragma once
 
 #include <string_view>
@@ -9,8 +10,5 @@ namespace pc::terminal {
 // signal and waiting where a non-blocking device is full; gives up when the device
 // refuses. Only write() and poll(), so a crash handler may use it too.
 bool WriteAll(int fd, std::string_view bytes);
-
-// To standard output.
-void SendControl(std::string_view sequence);
 
 }  // namespace pc::terminal

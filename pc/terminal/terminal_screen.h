@@ -36,8 +36,6 @@ class TerminalScreen {
   // all in them, once (a first frame that has not gone out yet costs nothing more).
   void ChangeColours(const TerminalTraits& traits, ColourMode mode);
   ColourMode Colours() const { return mode_; }
-  // What the writer holds as wanted (for tests that check it against an emulator).
-  const ScreenWriter* Writer() const { return writer_.get(); }
   // The terminal's size: a new one redraws everything, in the screen's new place or as the
   // notice.
   void Resize(int columns, int rows);

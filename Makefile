@@ -116,8 +116,9 @@ bench: all
 	@failed=; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || failed="$$failed $${b##*/}"; done; \
 	if [ -n "$$failed" ]; then echo "figures missed by:$$failed"; exit 1; fi
 
-# The build and test matrix of scripts/matrix (clang, Debian 13, arm64, armhf, s390x), each in
-# a build folder of its own, as CI runs it; MATRIX= picks steps, e.g. make matrix MATRIX=arm64.
+# The build and test matrix of scripts/matrix (clang, clang 19, Debian 13, arm64, armhf,
+# s390x), each in a build folder of its own, as CI runs it; MATRIX= picks steps, e.g.
+# make matrix MATRIX=arm64.
 MATRIX ?=
 matrix:
 	@scripts/bootstrap test package matrix
@@ -136,5 +137,5 @@ format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-clang build-arm64 build-armhf build-s390x
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-clang build-clang19 build-arm64 build-armhf build-s390x
 	@if [ -d build-debian13 ]; then scripts/matrix --remove-debian13; fi

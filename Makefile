@@ -23,7 +23,7 @@ MAKEFLAGS += --no-print-directory
 STAMP := mox-configured.stamp
 
 .PHONY: all configure programs configure-programs test sanitize install uninstall package \
-        run fuzz bench format format-check clean
+        run fuzz bench matrix format format-check clean
 
 # Everything, the tests and benchmarks included.
 all: configure
@@ -116,6 +116,14 @@ bench: all
 	@failed=; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || failed="$$failed $${b##*/}"; done; \
 	if [ -n "$$failed" ]; then echo "figures missed by:$$failed"; exit 1; fi
 
+# The build and test matrix of scripts/matrix (clang, clang 19, Debian 13, arm64, armhf,
+# s390x), each in a build folder of its own, as CI runs it; MATRIX= picks steps, e.g.
+# make matrix MATRIX=arm64.
+MATRIX ?=
+matrix:
+	@scripts/bootstrap test package matrix
+	@JOBS=$(JOBS) scripts/matrix $(MATRIX)
+
 # Our C++ sources, the files that format and format-check work on.
 FORMAT_FILES = find pc host screen devices forms setup launcher tests bench -name '*.cpp' -o -name '*.h'
 
@@ -129,4 +137,5 @@ format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-clang build-clang19 build-arm64 build-armhf build-s390x
+	@if [ -d build-debian13 ]; then scripts/matrix --remove-debian13; fi

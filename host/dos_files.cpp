@@ -19,6 +19,7 @@
 #include "host/dos_errors.h"
 #include "host/dos_paths.h"
 #include "host/file_failure.h"
+#include "host/real_path.h"
 
 namespace host {
 
@@ -333,7 +334,7 @@ int ResolveTarget(std::string_view dosPath, HostPath& path) {
   char resolved[PATH_MAX];
   struct stat st;
   if (lstat(path.CString(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      realpath(path.CString(), resolved) != nullptr) {
+      RealPath(path.CString(), resolved) != nullptr) {
     path.Assign(resolved);
   }
   return kDosOk;

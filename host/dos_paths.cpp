@@ -13,6 +13,7 @@
 
 #include "host/dos_errors.h"
 #include "host/emulator_drives.h"
+#include "host/real_path.h"
 #include "host/visible_text.h"
 
 namespace host {
@@ -180,7 +181,7 @@ std::string_view StartOnCurrentDrive(std::string_view cwd, HostPath& hostPath) {
     char given[PATH_MAX];
     std::memcpy(given, folder.data(), folder.size());
     given[folder.size()] = '\0';
-    if (realpath(given, real) == nullptr) continue;
+    if (RealPath(given, real) == nullptr) continue;
     std::string_view root(real);
     if (root == "/") root = "";
     const bool holds = cwd.substr(0, root.size()) == root &&

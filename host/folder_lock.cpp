@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/real_path.h"
+
 namespace host {
 
 namespace {
@@ -68,7 +70,7 @@ void NameLocked(FolderLock& lock, const char* path) {
   UnlockFolder(lock);
   lock.Holder = 0;
   char resolved[PATH_MAX];
-  if (realpath(path, resolved) != nullptr) {
+  if (RealPath(path, resolved) != nullptr) {
     lock.Folder.Assign(resolved);
   } else {
     lock.Folder.Clear();
@@ -104,7 +106,7 @@ FolderLockResult LockFolderOfFile(FolderLock& lock, const char* file, const Fold
   lock.Holder = 0;
   resolved.Clear();
   char path[PATH_MAX];
-  if (realpath(file, path) == nullptr) return FolderLockResult::kUnavailable;
+  if (RealPath(file, path) == nullptr) return FolderLockResult::kUnavailable;
   resolved.Assign(path);
   const std::string_view whole = resolved.View();
   const std::size_t slash = whole.rfind('/');

@@ -87,10 +87,13 @@ class Text {
 
   // Removes count characters from position pos (0-based).
   constexpr void Erase(std::size_t pos, std::size_t count = 1) {
-    if (pos >= length_) return;
-    count = std::min(count, length_ - pos);
-    for (std::size_t i = pos; i + count < length_; ++i) chars_[i] = chars_[i + count];
-    length_ = static_cast<std::uint8_t>(length_ - count);
+    // The length never exceeds N; bounding it here lets the optimiser see that every index
+    // of the loop stays inside the array (gcc 14 warned of a read past it otherwise).
+    const std::size_t length = std::min<std::size_t>(length_, N);
+    if (pos >= length) return;
+    count = std::min(count, length - pos);
+    for (std::size_t i = pos; i + count < length; ++i) chars_[i] = chars_[i + count];
+    length_ = static_cast<std::uint8_t>(length - count);
   }
 
   // Keeps the first n characters.

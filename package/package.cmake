@@ -92,4 +92,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # that Debian's own stripping removes as well, and the changelog.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake
                             ${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+# The build's own binutils take the notes out: a cross build's programs are not the
+# machine's objcopy's to read.
+set(CPACK_MOX_OBJCOPY "${CMAKE_OBJCOPY}")
+# A cross build (scripts/matrix's arm64 and armhf) makes the package of its target's
+# architecture, and dpkg-shlibdeps, which cpack runs, reads the programs as that
+# architecture's (DEB_HOST_ARCH in cpack's environment, set by strip_notes.cmake).
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_MOX_HOST_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(CPACK_MOX_HOST_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CPACK_MOX_HOST_ARCH})
+  endif()
+endif()
 include(CPack)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "pc/terminal_core/character_keys.h"
 
@@ -140,10 +141,13 @@ namespace {
 // Built once: every terminal machine and test starts from a copy.
 std::vector<KeyTable::Entry> BuiltInKeys() {
   using K = SequenceKey;
-  std::vector<KeyTable::Entry> keys;
-  keys.reserve(512);
+  // Ordered by the bytes, and the first of two forms of the same bytes is the one kept
+  // (try_emplace leaves an entry that is there already as it is). A map, not a stable sort:
+  // libstdc++ 12's std::stable_sort calls its own deprecated get_temporary_buffer, which
+  // clang 19 reports in our build.
+  std::map<std::string, SequenceKey> keys;
   auto add = [&keys](const std::string& bytes, SequenceKey key) {
-    keys.emplace_back("\x1b" + bytes, key);
+    keys.try_emplace("\x1b" + bytes, key);
   };
   for (const auto& [final, key] : kFinals) {
     add(std::string("[") + final, K::Grey(key));
@@ -185,14 +189,7 @@ std::vector<KeyTable::Entry> BuiltInKeys() {
   for (std::size_t i = 0; i < kKeypadFinals.size(); ++i) {
     add(std::string("O") + kKeypadFinals[i], K::Character(kKeypadCharacters[i]));
   }
-  // The first of two forms of the same bytes is the one kept.
-  using Entry = KeyTable::Entry;
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  keys.erase(std::unique(keys.begin(), keys.end(),
-                         [](const Entry& a, const Entry& b) { return a.first == b.first; }),
-             keys.end());
-  return keys;
+  return {keys.begin(), keys.end()};
 }
 
 }  // namespace

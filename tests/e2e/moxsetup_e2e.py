@@ -39,6 +39,16 @@ DEFAULT_LINES = [
 # The mouse pointer after the driver's reset: the centre of the screen.
 POINTER_COLUMN, POINTER_ROW = 41, 13
 
+
+def elf_machine(path):
+    """The CPU that an ELF file is built for (its e_machine field)."""
+    with open(path, "rb") as f:
+        header = f.read(20)
+    if len(header) < 20 or header[:4] != b"\x7fELF":
+        raise AssertionError("%s is not an ELF file" % path)
+    return int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
+
+
 PROGRAMS = ["scan.exe", "pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe"]
 
 HELP = "ESC-Quit  ALT+S-Save  PAGEDOWN-Next Screen  PAGEUP-Prev Screen"
@@ -444,6 +454,23 @@ class MoxsetupTest(TestCase):
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               universal_newlines=True, timeout=10)
 
+    def assert_runs_the_program(self, pid):
+        """Process pid is a moxsetup of this build. A program built for another CPU runs in
+        the emulator that binfmt hands it to (qemu-user), which is then the process's
+        executable: that one must have the program's own file mapped."""
+        program = os.path.realpath(PROGRAM)
+        executable = os.readlink("/proc/%d/exe" % pid)
+        if elf_machine(program) == elf_machine(os.readlink("/proc/self/exe")):
+            self.assertEqual(executable, program)
+            return
+        self.assertRegex(os.path.basename(executable), r"^qemu-", "an emulator runs the program")
+        inode = os.stat(program).st_ino
+        with open("/proc/%d/maps" % pid) as f:
+            mapped = [line.split(None, 5) for line in f]
+        self.assertIn((str(inode), program),
+                      [(m[4], m[5].strip()) for m in mapped if len(m) == 6],
+                      "the emulator runs this build's program")
+
     def assert_refused(self, run):
         """A refusal naming the running moxsetup; gives that one's process id."""
         self.assertEqual(run.returncode, 1, run.stderr)
@@ -453,7 +480,7 @@ class MoxsetupTest(TestCase):
         self.assertIsNotNone(match, run.stderr)
         self.assertEqual(match.group(1), os.path.realpath(self.work))
         pid = int(match.group(2))
-        self.assertEqual(os.readlink("/proc/%d/exe" % pid), os.path.realpath(PROGRAM))
+        self.assert_runs_the_program(pid)
         self.assertEqual(os.readlink("/proc/%d/cwd" % pid), os.path.realpath(self.work))
         return pid
 

@@ -521,6 +521,15 @@ TEST_F(DosFilesTest, AFailedInPlaceRewriteLeavesTheWholeOldContent) {
 
 // A save killed between making its temporary file and the rename leaves that file behind;
 // the next program to hold the folder's lock removes it, and nothing else.
+// A 32-bit build has large files and a 64-bit time as a 64-bit one does: without them
+// readdir gives up (EOVERFLOW) at a directory cookie beyond 32 bits, which a 64-bit kernel's
+// file systems hand out, and the scan below stops before it finds the file.
+TEST(HostTypes, FileOffsetsAndTimesHave64Bits) {
+  EXPECT_EQ(sizeof(off_t), 8u);
+  EXPECT_EQ(sizeof(ino_t), 8u);
+  EXPECT_EQ(sizeof(time_t), 8u);
+}
+
 TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheFolder) {
   root.WriteFile("MOXEL.CFG", "OLD");
   int status = RunInChild([] {

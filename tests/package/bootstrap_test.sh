@@ -67,9 +67,9 @@ check() {
   for command in $missing; do rm -f "$bin/$command"; done
   rm -f "$calls" "$log"
   if [ "$failing" = 1 ]; then
-    said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log MOX_STUB_FAIL=1 "$bootstrap" package 2>&1)
+    said=$(PATH=$bin CXX= MOX_BOOTSTRAP_LOG=$log MOX_STUB_FAIL=1 "$bootstrap" package 2>&1)
   else
-    said=$(PATH=$bin MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1)
+    said=$(PATH=$bin CXX= MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1)
   fi
   got=$?
   [ "$got" -eq "$status" ] || fail "$what: status $got, not $status"
@@ -100,4 +100,23 @@ check "both missing" "file lintian" 0 0 "bootstrap: installing file lintian (apt
 bootstrap: installed file 1:5.44-3
 bootstrap: installed lintian 2.116.3"
 check "nothing missing" "" 0 0 ""
+
+# The compiler is the one CXX names, and what is installed for it is that compiler's package.
+compiler() {
+  local cxx=$1 package=$2 said
+  rm -f "$log"
+  said=$(PATH=$bin CXX=$cxx MOX_BOOTSTRAP_LOG=$log "$bootstrap" 2>&1)
+  [ "${said%%$'\n'*}" = "bootstrap: installing $package (apt-get's output goes to $log)" ] ||
+    fail "CXX=$cxx: it said:
+$said"
+}
+compiler clang++ clang
+compiler clang++-19 clang-19
+compiler "/opt/mox-none/clang++-19 -stdlib=libstdc++" clang-19
+compiler g++-14 g++-14
+compiler aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
+said=$(PATH=$bin CXX=icpx MOX_BOOTSTRAP_LOG=$log "$bootstrap" 2>&1)
+[ $? -eq 1 ] && [[ $said == *"CXX names (icpx)"* ]] || fail "CXX=icpx: it said: $said"
+said=$(PATH=$bin CXX=g++ MOX_BOOTSTRAP_LOG=$log "$bootstrap" 2>&1)
+[ -z "$said" ] || fail "CXX=g++, which is there: it said: $said"
 [ "$failures" -eq 0 ]

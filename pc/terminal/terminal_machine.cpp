@@ -136,6 +136,12 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   CatchEndSignals();
+  // The size was read before the resize signal was caught: a resize in between sent a
+  // signal that nobody heard, so the size is read again now that every later one is heard.
+  if (const std::optional<TerminalSize> now = device_.Size()) {
+    columns_ = now->columns;
+    rows_ = now->rows;
+  }
   open_ = true;
   active = this;
   static bool atExitRegistered = false;

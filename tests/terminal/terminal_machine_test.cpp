@@ -159,6 +159,16 @@ TEST_F(TerminalMachineTest, ATerminalTooSmallGetsTheNoticeAtOnce) {
   EXPECT_EQ(RowText(vt, 1), "rows; this one has 60 x 20. Esc or Ctrl+C ends the program.");
 }
 
+// A resize between the size read at the start and the resize signal caught sends a signal
+// that nobody hears: the size the machine opens with is the terminal's own once it listens.
+TEST_F(TerminalMachineTest, ASizeChangedBeforeTheResizeSignalIsCaughtIsNotLost) {
+  terminal_ = std::make_unique<HeldTerminal>(60, 20);
+  machine_ = OpenTerminalMachine("machine_test", *terminal_, true, {80, 25});
+  EmulatedTerminal vt(60, 20, true);
+  vt.Feed(terminal_->TakeSent());
+  EXPECT_EQ(RowText(vt, 0), "Please enlarge the terminal to at least 80 columns and 24");
+}
+
 // --- The terminal's answers ---
 
 TEST_F(TerminalMachineTest, TheModesGoOnAsSoonAsTheDeviceAttributesCome) {

@@ -27,69 +27,9 @@
 #include "pc/terminal_core/cell_style.h"
 #include "pc/terminal_core/pen.h"
 #include "pc/terminal_core/screen_placement.h"
+#include "pc/terminal_core/terminal_strings.h"
 
 namespace pc::terminal {
-
-// Control strings without parameters, ready to write (delays already applied).
-enum class Control {
-  kResetAttributes,   // sgr0
-  kBold,              // bold
-  kBlink,             // blink
-  kReverse,           // rev
-  kEnterLineDrawing,  // smacs
-  kExitLineDrawing,   // rmacs
-  kClearScreen,       // clear: blanks everything, cursor home
-  kClearToEndOfLine,  // el
-  kCarriageReturn,    // cr
-  kCursorLeft,        // cub1
-  kDeleteCharacter,   // dch1
-  kInsertCharacter,   // ich1
-  kHideCursor,        // civis
-  kShowCursor,        // cnorm
-  kBlockCursor,       // cvvis where no cursor style exists (the Linux console's block)
-  kNextLine,          // nel: to the first cell of the next row
-  kCount
-};
-
-// Control strings with parameters.
-enum class Parameterised {
-  kCursorAddress,     // cup row, column
-  kColumnAddress,     // hpa column
-  kRowAddress,        // vpa row
-  kCursorRight,       // cuf n
-  kCursorLeft,        // cub n
-  kCursorDown,        // cud n
-  kCursorUp,          // cuu n
-  kDeleteCharacters,  // dch n
-  kInsertCharacters,  // ich n
-  kRepeat,            // rep character, count (count includes the character itself)
-  kForeground,        // setaf colour
-  kBackground,        // setab colour
-  kCursorStyle,       // Ss n (DECSCUSR): 1 blinking block, 3 blinking underline, 0 the terminal's
-  kCursorColour,      // the cursor's own colour, 0xRRGGBB (OSC 12), where it must have one
-  kCount
-};
-
-class ControlStrings {
- public:
-  virtual ~ControlStrings() = default;
-  // Empty where the terminal has none.
-  virtual const std::string& Get(Control control) const = 0;
-  virtual bool Has(Parameterised control) const = 0;
-  // The string with its parameters, ready to write; only for one that Has.
-  virtual std::string Format(Parameterised control, int first, int second = 0) const = 0;
-};
-
-// What the writer must know of the terminal beyond its strings.
-struct TerminalTraits {
-  bool utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
-  bool backgroundErase = false;  // bce: an erase paints the current background
-  bool lastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
-  // After the last column a wrap waits for the next glyph, which goes to the next row's first
-  // cell (am with xenl).
-  bool wrapWaits = false;
-  bool boldSmears = false;  // bold stands for bright and may leak into the next cell
-};
 
 // One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte
 // to send, a letter of the line-drawing set when the pen says so) and its pen.
@@ -150,9 +90,7 @@ class ScreenWriter {
     // -1: unknown; at the right margin the column is the row's width where a wrap waits for
     // the next glyph (wrapWaits), and unknown otherwise.
     int row = -1, column = -1;
-    bool penKnown = false;
-    bool lineDrawingKnown = false;
-    Pen pen;
+    PenState pen;
   };
 
   std::size_t Index(int row, int column) const {
@@ -259,8 +197,7 @@ class ScreenWriter {
 
   const ControlStrings& strings_;
   TerminalTraits traits_;
-  bool resetEndsLineDrawing_ = false;
-  std::size_t resetSgrLength_ = 0;  // of an SGR that the reset starts with, where more follows
+  PenWriter pens_;
   int columns_ = 0, rows_ = 0;
   std::vector<Cell> wanted_, shown_;
   std::vector<unsigned char> rowChanged_;  // one byte a row: set for each changed cell

@@ -278,20 +278,7 @@ void RowWriter::WriteRun(std::string& out, TerminalState& state, std::vector<Cel
       ++count;
     }
     SetPen(out, state, cell.pen);
-    std::string plain;
-    for (int i = 0; i < count; ++i) PutGlyph(plain, cell.glyph);
-    if (count > 1 && strings_.Has(Parameterised::kRepeat)) {
-      // rep sends its character with %c: a UTF-8 glyph takes the place of a stand-in.
-      const char32_t sent = traits_.utf8 && cell.glyph >= 0x80 ? U'X' : cell.glyph;
-      std::string repeated = strings_.Format(Parameterised::kRepeat, static_cast<int>(sent), count);
-      if (!repeated.empty() && static_cast<unsigned char>(repeated[0]) == sent) {
-        std::string glyph;
-        PutGlyph(glyph, cell.glyph);
-        repeated.replace(0, 1, glyph);
-        if (repeated.size() < plain.size()) plain = std::move(repeated);
-      }
-    }
-    out += plain;
+    PutLikeCells(out, cell.glyph, count);
     for (int i = 0; i < count; ++i) shown[static_cast<std::size_t>(c + i)] = cell;
     c += count;
     state.column += count;
@@ -305,6 +292,23 @@ void RowWriter::WriteRun(std::string& out, TerminalState& state, std::vector<Cel
       }
     }
   }
+}
+
+void RowWriter::PutLikeCells(std::string& out, char32_t glyph, int count) const {
+  std::string plain;
+  for (int i = 0; i < count; ++i) PutGlyph(plain, glyph);
+  if (count > 1 && strings_.Has(Parameterised::kRepeat)) {
+    // rep sends its character with %c: a UTF-8 glyph takes the place of a stand-in.
+    const char32_t sent = traits_.utf8 && glyph >= 0x80 ? U'X' : glyph;
+    std::string repeated = strings_.Format(Parameterised::kRepeat, static_cast<int>(sent), count);
+    if (!repeated.empty() && static_cast<unsigned char>(repeated[0]) == sent) {
+      std::string one;
+      PutGlyph(one, glyph);
+      repeated.replace(0, 1, one);
+      if (repeated.size() < plain.size()) plain = std::move(repeated);
+    }
+  }
+  out += plain;
 }
 
 void RowWriter::WriteLastCell(std::string& out, TerminalState& state, std::vector<Cell>& shown,

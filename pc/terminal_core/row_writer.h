@@ -136,6 +136,9 @@ class RowWriter {
   // otherwise.
   bool WroteOverGap(std::string& out, TerminalState& state, std::vector<Cell>& shown, int row,
                     int from, int end, int next) const;
+  // `count` cells of one glyph, in the pen in hand: the glyphs themselves, or `rep` where that
+  // is shorter.
+  void PutLikeCells(std::string& out, char32_t glyph, int count) const;
   // The bottom-right cell of a terminal that wraps as soon as its last column is written.
   void WriteLastCell(std::string& out, TerminalState& state, std::vector<Cell>& shown,
                      int row) const;

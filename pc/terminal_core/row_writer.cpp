@@ -31,9 +31,8 @@ void RowWriter::Resize(int columns, int rows) {
   blankTail_.assign(static_cast<std::size_t>(rows_), kTailUnknown);
 }
 
-const RowWriter::Candidate* RowWriter::Weigh(const TerminalState& state,
-                                             const std::vector<Cell>& shown, int row,
-                                             bool& shifted) {
+RowWriter::Candidate* RowWriter::Weigh(const TerminalState& state, const std::vector<Cell>& shown,
+                                       int row, bool& shifted) {
   shifted = false;
   const int first = FirstChange(shown, row);
   if (first == columns_) return nullptr;

@@ -73,9 +73,10 @@ class RowWriter {
   };
   // The shortest way found to write the row's changes from `state`, `shown` being the row's
   // cells as the terminal shows them; null where none differs. `shifted` says whether it
-  // moves the row by a cell. It stays valid until the next call.
-  const Candidate* Weigh(const TerminalState& state, const std::vector<Cell>& shown, int row,
-                         bool& shifted);
+  // moves the row by a cell. It stays valid until the next call, and its buffers may be
+  // taken (swapped for others): each call writes them afresh.
+  Candidate* Weigh(const TerminalState& state, const std::vector<Cell>& shown, int row,
+                   bool& shifted);
 
   // The first of the row's cells that `shown` does not show as wanted; the row's width for
   // none.

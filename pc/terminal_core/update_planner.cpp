@@ -70,11 +70,12 @@ void UpdatePlanner::ByRow(Draft& draft, const std::vector<Cell>& shown, const Te
   for (int row : rows) {
     std::vector<Cell>& cells = AddRow(draft, shown, row);
     bool shifted = false;
-    const RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
+    RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
     if (best == nullptr) continue;
     draft.bytes += best->bytes;
     draft.state = best->state;
-    cells = best->shown;
+    // The candidate's cells are written afresh at the next weighing: taken, not copied.
+    cells.swap(best->shown);
   }
 }
 
@@ -120,11 +121,11 @@ bool UpdatePlanner::WroteShifted(Draft& draft, std::vector<Cell>& cells, int row
     return false;
   }
   bool shifted = false;
-  const RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
+  RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
   if (!shifted) return false;
   draft.bytes += best->bytes;
   draft.state = best->state;
-  cells = best->shown;
+  cells.swap(best->shown);
   return true;
 }
 

@@ -58,9 +58,10 @@ class RowWriter {
   void Resize(int columns, int rows);
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
-  // Inline: the terminal's screen gives each of a changed row's cells.
-  void Want(int row, int column, const Cell& cell) {
-    wanted_[Index(row, column)] = cell;
+  // Inline: the terminal's screen gives each of a changed row's cells. `at` is the cell's
+  // place, row after row, which the screen writer has worked out already.
+  void Want(std::size_t at, int row, const Cell& cell) {
+    wanted_[at] = cell;
     blankTail_[static_cast<std::size_t>(row)] = kTailUnknown;
   }
   const Cell& Wanted(int row, int column) const { return wanted_[Index(row, column)]; }

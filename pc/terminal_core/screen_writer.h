@@ -58,8 +58,9 @@ class ScreenWriter {
   // Inline: the terminal's screen asks it for each of a changed row's cells.
   void Want(int row, int column, const Cell& cell) {
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
-    rowWriter_.Want(row, column, cell);
-    if (shown_[Index(row, column)] != cell) rowChanged_[static_cast<std::size_t>(row)] = 1;
+    const std::size_t at = Index(row, column);
+    rowWriter_.Want(at, row, cell);
+    if (shown_[at] != cell) rowChanged_[static_cast<std::size_t>(row)] = 1;
   }
   void WantCursor(const CursorState& cursor) { wantedCursor_ = cursor; }
   const Cell& Wanted(int row, int column) const { return rowWriter_.Wanted(row, column); }

@@ -70,6 +70,10 @@ class TerminalScreen {
   std::array<Cell, 256> glyphs_{};  // each character's glyph, its pen still to be given
   std::array<Pen, 512> pens_{};     // each attribute's pen, blink switch off then on
   // What the writer was last given, laid out as the video memory is, the pointer included.
+  // Kept beside the writer's own cells because an update (15 a second, most of them changing
+  // a row or nothing) tells the changed rows apart with one comparison of bytes, and turns
+  // into cells only the few that differ; and because the cursor takes its colour from the
+  // attribute shown, which a cell's pen no longer tells.
   std::array<std::uint8_t, kVideoMemorySize> front_{};
   bool composed_ = false;  // front_ holds what the writer wants
   bool frontBlink_ = true;

@@ -1,5 +1,7 @@
 #include "pc/terminal_core/pen.h"
 
+#include <string_view>
+
 #include "pc/terminal_core/cell_style.h"
 
 namespace pc::terminal {
@@ -10,6 +12,30 @@ namespace {
 // PC pairs it with, so that a chosen value keeps standing out (light blue behind a value on
 // a blue page becomes cyan); dark grey and white become light grey. Curses numbers.
 constexpr std::int16_t kEightOfBrightBackground[8] = {7, 1, 2, 3, 6, 5, 6, 7};
+
+// The length of the SGR (CSI parameters m) that `s` ends with, 0 for none.
+std::size_t TrailingSgr(std::string_view s) {
+  if (s.empty() || s.back() != 'm') return 0;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && ((s[i - 1] >= '0' && s[i - 1] <= '9') || s[i - 1] == ';')) --i;
+  return i >= 2 && s[i - 1] == '[' && s[i - 2] == '\033' ? s.size() - (i - 2) : 0;
+}
+
+// Appends `piece` to the pen's bytes so far (`sgrStart` on in out): an SGR right after an SGR
+// joins it, one sequence with both parameter lists.
+void AppendPen(std::string& out, std::size_t sgrStart, std::string_view piece) {
+  // A terminal without the attribute (sun has no bold) has no string for it: nothing to join.
+  if (piece.empty()) return;
+  const std::size_t previous = TrailingSgr(std::string_view(out).substr(sgrStart));
+  if (previous > 0 && TrailingSgr(piece) == piece.size()) {
+    // An empty list is 0 (sgr0's CSI m), written out so that the lists join.
+    if (previous == 3) out.insert(out.end() - 1, '0');
+    out.back() = ';';
+    out.append(piece.substr(2));
+  } else {
+    out.append(piece);
+  }
+}
 
 }  // namespace
 
@@ -61,6 +87,64 @@ Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode) {
       break;
   }
   return pen;
+}
+
+PenWriter::PenWriter(const ControlStrings& strings) : strings_(strings) {
+  const std::string& reset = strings_.Get(Control::kResetAttributes);
+  // The strings come padded for their delays (vt220's rmacs is `ESC ( B` and 4 ms of NUL
+  // bytes, which its sgr0 holds without them): the padding says nothing of what they do.
+  std::string exit = strings_.Get(Control::kExitLineDrawing);
+  while (!exit.empty() && exit.back() == '\0') exit.pop_back();
+  resetEndsLineDrawing_ = !exit.empty() && reset.find(exit) != std::string::npos;
+  // An SGR at the reset's start with more after it.
+  if (reset.size() > 3 && reset.compare(0, 2, "\033[") == 0) {
+    std::size_t end = 2;
+    while (end < reset.size() && ((reset[end] >= '0' && reset[end] <= '9') || reset[end] == ';')) {
+      ++end;
+    }
+    if (end < reset.size() - 1 && reset[end] == 'm') resetSgrLength_ = end + 1;
+  }
+}
+
+void PenWriter::Set(std::string& out, PenState& state, const Pen& pen) const {
+  const std::size_t start = out.size();
+  const Pen& now = state.pen;
+  const bool reset = !state.known || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
+                     (now.reverse && !pen.reverse) ||
+                     (pen.foreground == kDefaultColour && now.foreground != kDefaultColour) ||
+                     (pen.background == kDefaultColour && now.background != kDefaultColour);
+  // A reset that is an SGR and then something else (the Linux console's and vt220's end the
+  // line drawing too) goes out with that something after the pen's SGR, so that the colours
+  // and flags join the reset's SGR.
+  std::string_view resetTail;
+  if (reset) {
+    const std::string& resetString = strings_.Get(Control::kResetAttributes);
+    out.append(resetString, 0, resetSgrLength_ > 0 ? resetSgrLength_ : resetString.size());
+    if (resetSgrLength_ > 0) resetTail = std::string_view(resetString).substr(resetSgrLength_);
+    const bool lineDrawing = state.pen.lineDrawing;
+    state.pen = Pen{};
+    state.pen.lineDrawing = lineDrawing;
+    state.known = true;
+    if (resetEndsLineDrawing_) {
+      state.pen.lineDrawing = false;
+      state.lineDrawingKnown = true;
+    }
+  }
+  if (pen.bold && !state.pen.bold) AppendPen(out, start, strings_.Get(Control::kBold));
+  if (pen.blink && !state.pen.blink) AppendPen(out, start, strings_.Get(Control::kBlink));
+  if (pen.reverse && !state.pen.reverse) AppendPen(out, start, strings_.Get(Control::kReverse));
+  if (pen.foreground != state.pen.foreground && pen.foreground != kDefaultColour) {
+    AppendPen(out, start, strings_.Format(Parameterised::kForeground, pen.foreground));
+  }
+  if (pen.background != state.pen.background && pen.background != kDefaultColour) {
+    AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
+  }
+  out += resetTail;
+  if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
+    out += strings_.Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
+    state.lineDrawingKnown = true;
+  }
+  state.pen = pen;
 }
 
 }  // namespace pc::terminal

@@ -2,9 +2,13 @@
 // terminal draws the cell with. Pure, so that the colour mapping is tested without one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
+
+#include "pc/terminal_core/terminal_strings.h"
 
 namespace pc::terminal {
 
@@ -46,5 +50,25 @@ std::int32_t RgbOfPc(int pcColour);
 // The pen of an attribute byte. Bit 7 blinks while the blink switch is on and selects the
 // bright backgrounds while it is off.
 Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode);
+
+// The terminal's pen as far as the bytes so far have set it.
+struct PenState {
+  bool known = false;
+  bool lineDrawingKnown = false;
+  Pen pen;
+};
+
+// Writes the change from the terminal's pen to another: only what changes is sent, and the
+// colours and flags in one SGR where the terminal's strings are SGRs.
+class PenWriter {
+ public:
+  explicit PenWriter(const ControlStrings& strings);
+  void Set(std::string& out, PenState& state, const Pen& pen) const;
+
+ private:
+  const ControlStrings& strings_;
+  bool resetEndsLineDrawing_ = false;
+  std::size_t resetSgrLength_ = 0;  // of an SGR that the reset starts with, where more follows
+};
 
 }  // namespace pc::terminal

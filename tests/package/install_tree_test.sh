@@ -35,7 +35,9 @@ done
 
 # What must not change what the uninstall takes away.
 "$install_tree" install "$build" /usr/local >"$work/install.log" 2>&1 || fail "a second install failed"
-cpack -G DEB --config "$cpack_config" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+# The package's maintainer is the test's own: whoever runs make test may have none.
+cpack -G DEB --config "$cpack_config" -B "$work/out" \
+  -D CPACK_MOX_MAINTAINER="Install Test <install-test@example.org>" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "the package could not be made"; }
 echo theirs >"$dest/usr/local/share/man/man1/other.1"
 

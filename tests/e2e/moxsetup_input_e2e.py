@@ -20,8 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import PROGRAM, indicator  # noqa: E402
 from pty_terminal import PtySession  # noqa: E402
-from terminal_junk import JUNK, pause_beyond_the_escape_delay  # noqa: E402
-from tmux_screen import TestCase, TmuxSession, cases, poll, run_tests, with_cases  # noqa: E402
+from terminal_junk import JUNK  # noqa: E402
+from tmux_screen import (TestCase, TmuxSession, bytes_read, cases,  # noqa: E402
+                         pause_beyond_the_escape_delay, poll, run_tests, with_cases)
 
 QUESTION = "Would you like to save config?"
 TERMS = ("xterm-256color", "tmux-256color")
@@ -55,9 +56,11 @@ class MoxsetupInputTest(TestCase):
     def test_junk_neither_ends_it_nor_answers_its_question(self, term):
         s = self.start(term)
         rows = s.capture().lines[10:18]
+        pid = s.program_pid()
         for name, junk, _ in JUNK:
+            total = bytes_read(pid) + len(junk.encode())
             s.literal(junk)
-            pause_beyond_the_escape_delay()
+            pause_beyond_the_escape_delay(pid, total)
             self.assertFalse(s.ended(), "%s ended moxsetup: %s" % (name, s.stderr()))
         # Something the program answers, so that the junk has surely been read before the
         # look.

@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  # noqa: E402
-from tmux_screen import TestCase, poll, run_tests  # noqa: E402
+from tmux_screen import TestCase, poll, run_tests, with_locale  # noqa: E402
 
 TOOLS = ("xterm", "xdotool", "xclip", "xwd")
 # The key that makes xterm print its screen; a keysym that no keyboard test sends.
@@ -75,7 +75,7 @@ class XTerminal:
                                  % ", ".join(missing))
         self.display = start_xvfb(test)
         self.state = test.temp_folder(prefix)
-        self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
+        self.env = dict(with_locale(os.environ, "C.UTF-8"), DISPLAY=self.display)
         # The terminal's own, outside any multiplexer that the tests themselves run in.
         for name in ("TERM", "TMUX", "STY", "MOXSETUP_MOUSE"):
             self.env.pop(name, None)
@@ -190,8 +190,9 @@ class Xterm(XTerminal):
         except FileNotFoundError:
             pass
         self.xdotool("key", PRINT_KEY)
-        if not poll(lambda: os.path.exists(self.screen_file), bool, 5):
-            return [[] for _ in range(25)]
+        # No print left on its way: the next one cannot find this one's file.
+        if not poll(lambda: os.path.exists(self.screen_file), bool, 20):
+            raise AssertionError("xterm printed no screen in 20 s")
         with open(self.screen_file, encoding="utf-8", errors="replace") as f:
             text = f.read().replace("\f", "").replace("\r", "")
         rows = []
@@ -409,18 +410,27 @@ class XtermTest(TestCase):
         x = Xterm(self, self.temp_folder(), {"TERM": "xterm", "ESCDELAY": "25"},
                   print_attributes=2)
         x.wait_for_text(9, 30, "General Configuration")
-        title = None
-        for _ in range(3):  # the marquee moves between the prints
-            rows = poll(x.printed, lambda rs: {a for _, a in rs[8][29:50]} ==
-                        {(0, "38:5:83", "48:5:19")}, 10)
+
+        def marquee(rows):
+            return "".join(character for character, _ in rows[0])
+
+        def title(rows):
+            return {attributes for _, attributes in rows[8][29:50]}
+        palette = {(0, "38:5:83", "48:5:19")}
+        rows = None
+        for _ in range(3):  # three prints, the marquee moved on between one and the next
+            before = rows
+            # The palette's answer may come after the first frame, which is drawn again then.
+            rows = poll(x.printed, lambda now: title(now) == palette and
+                        (before is None or marquee(now) != marquee(before)), 15)
+            if before is not None and marquee(rows) == marquee(before):
+                self.fail("the marquee stands still: %r" % marquee(rows))
             bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
                     for column, (_, attributes) in enumerate(row) if 1 in attributes]
             self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
             # The title: light green on blue, as palette entries (xterm prints them in its
             # own form), the pointer's cell apart.
-            title = {attributes for _, attributes in rows[8][29:50]}
-            self.assertEqual(title, {(0, "38:5:83", "48:5:19")}, rows[8][29:50])
-            time.sleep(0.3)
+            self.assertEqual(title(rows), palette, rows[8][29:50])
         # And as xterm draws them: the page's blank rows, the title's letters, a field's
         # black cells and its white text, each within a step of the palette of the PC's
         # colour (the PC's light green is #55FF55, its blue #0000AA).

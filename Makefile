@@ -17,6 +17,10 @@ DEMO    ?= run
 
 MAKEFLAGS += --no-print-directory
 
+# The command that scripts/bootstrap tells the user to run again when it stops: the one the
+# user ran (.ci/run names itself).
+export MOX_COMMAND ?= $(strip make $(MAKECMDGOALS))
+
 # A configure counts as done only once it has succeeded: the stamp is made last, so a
 # configure that failed (a package missing) runs again on the next make instead of leaving
 # a cache behind that looks finished.

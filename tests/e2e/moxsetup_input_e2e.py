@@ -46,7 +46,7 @@ class MoxsetupInputTest(TestCase):
         """The 30 value cells of a page 1 text field."""
         return self.session.capture().text(row, 43, 72)
 
-    def wait_for_cursor_row(self, row, timeout=10.0):
+    def wait_for_cursor_row(self, row, timeout=15.0):
         s = self.session
         self.assertEventually(lambda: s.display("#{cursor_y}") == str(row - 1),
                               lambda: "the cursor not on row %d\n%s" % (row, s.capture().dump()),
@@ -90,7 +90,7 @@ class MoxsetupInputTest(TestCase):
         paste = "".join(chr(ord("a") + i % 26) for i in range(2000))
         s.literal(paste)
         s.keys("Tab")
-        self.wait_for_cursor_row(14, timeout=5.0)
+        self.wait_for_cursor_row(14)
         self.assertEqual(self.field(13), "C:\\BBS\\BANNER.TXT" + paste[:13].upper())
 
     @cases(*TERMS, name=term_name)

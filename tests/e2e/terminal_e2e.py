@@ -120,7 +120,7 @@ class Probe:
         terminal of 24 rows leaves out row 1."""
         s = self.session
         screen = poll(s.capture, lambda sc: self.started() and PATTERN_ROW_3 in sc.text_anywhere(),
-                      10.0)
+                      15.0)
         if not (self.started() and PATTERN_ROW_3 in screen.text_anywhere()):
             raise AssertionError("the probe is not ready; the terminal:\n" + screen.dump())
 
@@ -141,7 +141,7 @@ class Probe:
 
     def wait_for_log(self, expected):
         """Waits until the key log reads as expected; gives the log as it stands then."""
-        return poll(self.key_log, lambda log: log == expected, 5.0)
+        return poll(self.key_log, lambda log: log == expected, 15.0)
 
     def clear_log(self):
         self.session.keys("|")

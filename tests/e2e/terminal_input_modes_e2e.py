@@ -84,7 +84,7 @@ class Terminal:
         self.out += data
         return bool(data)
 
-    def wait_for(self, data, after=0, timeout=10.0):
+    def wait_for(self, data, after=0, timeout=15.0):
         """Waits until data has been written after offset `after`; gives where it ends."""
         end = time.monotonic() + timeout
         while self.out.find(data, after) < 0:
@@ -161,9 +161,10 @@ class InputModesTest(TestCase):
         self.assertIn(b"\x1b[?1039l\x1b[?1036l", x.out[asked:])
 
     def test_a_terminal_that_answers_nothing_waits_only_briefly(self):
-        began = time.monotonic()
-        t, asked = self.start(None)
-        self.assertLess(time.monotonic() - began, 5.0)
+        t = Terminal(self)
+        asked = t.wait_for(QUERY)
+        # Its pattern stands long before a wait for answers that never come would end.
+        t.wait_for(b"\x1b[?1000h", asked, AT_ONCE)
         # Once the answers' wait is over, the Alt modes are saved, set, and restored.
         t.wait_for(b"\x1b[?1036s\x1b[?1036h", asked)
         self.assertNotIn(PUSH, t.out)

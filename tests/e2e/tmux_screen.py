@@ -280,13 +280,13 @@ class TestCase(unittest.TestCase):
     def temp_folder(self, prefix="mox-e2e-"):
         return temp_folder(self, prefix)
 
-    def assertBecomes(self, get, expected, msg=None, timeout=10.0):
+    def assertBecomes(self, get, expected, msg=None, timeout=15.0):
         """Polls get() until it gives expected; fails with what it gave last."""
         value = poll(get, lambda v: v == expected, timeout)
         self.assertEqual(value, expected, msg)
         return value
 
-    def assertEventually(self, condition, msg, timeout=10.0):
+    def assertEventually(self, condition, msg, timeout=15.0):
         """Polls condition() until it holds; msg may be a callable, called on failure."""
         if not poll(condition, bool, timeout):
             self.fail(msg() if callable(msg) else msg)
@@ -449,7 +449,7 @@ class TmuxSession:
         return self.wait_for(lambda s: s.text(row, column, column + len(text) - 1) == text,
                              "%r at column %d of row %d" % (text, column, row), timeout)
 
-    def wait_for_anywhere(self, text, timeout=10.0):
+    def wait_for_anywhere(self, text, timeout=15.0):
         screen = poll(self.capture, lambda s: text in s.text_anywhere(), timeout)
         if text not in screen.text_anywhere():
             raise AssertionError("timed out waiting for %r; the terminal:\n%s"

@@ -141,8 +141,12 @@ class Xterm(XTerminal):
             ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
              "-xrm", "XTerm*printAttributes: %d" % print_attributes,
              "-xrm", "XTerm*printerAutoClose: true",
-             "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
-                     % (screen_file, screen_file, screen_file),
+             # Each print in a file of its own, renamed once whole: a print that is seen is
+             # complete, even where a slow one overlaps the next. (xterm wants a program
+             # first, and then hands the line to a shell.)
+             "-xrm", "XTerm*printerCommand: sh -c %s" % shlex.quote(
+                 't=$(mktemp %s.XXXXXX) && cat > "$t" && mv "$t" %s'
+                 % (shlex.quote(screen_file), shlex.quote(screen_file))),
              "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
              *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
              "-e", "sh", "-c", script],

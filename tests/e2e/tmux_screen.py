@@ -403,12 +403,16 @@ class TmuxSession:
         shell = int(self.display("#{pane_pid}"))
 
         def child():
-            try:
-                with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
-                    children = f.read().split()
-            except OSError:
-                return None
-            return int(children[0]) if len(children) == 1 else None
+            children = []
+            for name in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open("/proc/%s/stat" % name) as f:
+                        status = f.read()
+                except OSError:  # not a process, or one that has just ended
+                    continue
+                if int(status[status.rfind(")") + 2:].split()[1]) == shell:
+                    children.append(int(name))
+            return children[0] if len(children) == 1 else None
         pid = poll(child, bool, timeout)
         if pid is None:
             raise AssertionError("the pane's shell %d has not one child" % shell)

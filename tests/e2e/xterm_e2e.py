@@ -24,8 +24,11 @@ from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  #
 from tmux_screen import TestCase, poll, run_tests, with_locale  # noqa: E402
 
 TOOLS = ("xterm", "xdotool", "xclip", "xwd")
-# The key that makes xterm print its screen; a keysym that no keyboard test sends.
-PRINT_KEY = "F24"
+# The key that makes xterm print its screen: one that no keyboard test sends, and one of the
+# X server's own keymap. For a keysym outside it (F24) xdotool maps a spare keycode to it,
+# types that, and maps it back at once; an xterm that reads the key after the map has gone
+# back finds no keysym, and the print never comes.
+PRINT_KEY = "Pause"
 
 
 def start_xvfb(test):

@@ -6,8 +6,8 @@
 file(GLOB_RECURSE mox_entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(entry ${CPACK_TEMPORARY_INSTALL_DIRECTORY} ${mox_entries})
   # A folder, or a file the install made executable (CMake before 3.29 cannot tell which).
-  execute_process(COMMAND test -d "${entry}" -o -x "${entry}" RESULT_VARIABLE mox_not_searchable)
-  if(mox_not_searchable EQUAL 0)
+  execute_process(COMMAND test -d "${entry}" -o -x "${entry}" RESULT_VARIABLE mox_status)
+  if(mox_status EQUAL 0)
     file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   else()

@@ -24,6 +24,9 @@ from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  #
 from tmux_screen import TestCase, poll, run_tests, with_locale  # noqa: E402
 
 TOOLS = ("xterm", "xdotool", "xclip", "xwd")
+# GNU screen's settings for the tests (moxsetup_input_e2e.py says why).
+GNU_SCREEN_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                        "gnu_screen.rc")
 # The key that makes xterm print its screen: one that no keyboard test sends, and one of the
 # X server's own keymap. For a keysym outside it (F24) xdotool maps a spare keycode to it,
 # types that, and maps it back at once; an xterm that reads the key after the map has gone
@@ -129,15 +132,18 @@ class Xterm(XTerminal):
             shlex.quote(folder), exports, shlex.quote(PROGRAM),
             " 2> %s" % shlex.quote(self.stderr_file) if multiplexer else "",
             shlex.quote(os.path.join(self.state, "status")))
+        # Either multiplexer ends with the xterm, the program in it too, rather than staying
+        # on detached when a test ends early.
         if multiplexer == "tmux":
             # Without its status line, so that the window has the terminal's 25 rows.
-            run = "TMUX_TMPDIR=%s tmux -f /dev/null new-session sh -c %s \\; set status off" % (
+            run = ("TMUX_TMPDIR=%s tmux -f /dev/null new-session sh -c %s"
+                   " \\; set status off \\; set destroy-unattached on") % (
                 shlex.quote(self.state), shlex.quote(run))
         elif multiplexer == "screen":
             screen_dir = os.path.join(self.state, "screen-sockets")
             os.makedirs(screen_dir, mode=0o700)
-            run = "SCREENDIR=%s screen -c /dev/null sh -c %s" % (
-                shlex.quote(screen_dir), shlex.quote(run))
+            run = "SCREENDIR=%s screen -c %s sh -c %s" % (
+                shlex.quote(screen_dir), shlex.quote(GNU_SCREEN_CONFIGURATION), shlex.quote(run))
         script = run + "; exec sleep 600"
         self.screen_file = screen_file
         self.process = subprocess.Popen(

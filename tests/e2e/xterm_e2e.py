@@ -128,10 +128,12 @@ class Xterm(XTerminal):
         screen_file = os.path.join(self.state, "screen")
         exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
         self.stderr_file = os.path.join(self.state, "stderr")
-        run = "cd %s && %s %s%s; echo $? > %s" % (
+        # The status is written aside and renamed, so that a file seen is a file complete.
+        status = shlex.quote(os.path.join(self.state, "status"))
+        run = "cd %s && %s %s%s; echo $? > %s.tmp; mv %s.tmp %s" % (
             shlex.quote(folder), exports, shlex.quote(PROGRAM),
             " 2> %s" % shlex.quote(self.stderr_file) if multiplexer else "",
-            shlex.quote(os.path.join(self.state, "status")))
+            status, status, status)
         # Either multiplexer ends with the xterm, the program in it too, rather than staying
         # on detached when a test ends early.
         if multiplexer == "tmux":

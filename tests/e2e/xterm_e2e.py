@@ -27,6 +27,9 @@ TOOLS = ("xterm", "xdotool", "xclip", "xwd")
 # GNU screen's settings for the tests (moxsetup_input_e2e.py says why).
 GNU_SCREEN_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                         "gnu_screen.rc")
+# tmux's settings inside xterm (the file says why).
+TMUX_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "tmux_in_xterm.conf")
 # The key that makes xterm print its screen: one that no keyboard test sends, and one of the
 # X server's own keymap. For a keysym outside it (F24) xdotool maps a spare keycode to it,
 # types that, and maps it back at once; an xterm that reads the key after the map has gone
@@ -137,10 +140,8 @@ class Xterm(XTerminal):
         # Either multiplexer ends with the xterm, the program in it too, rather than staying
         # on detached when a test ends early.
         if multiplexer == "tmux":
-            # Without its status line, so that the window has the terminal's 25 rows.
-            run = ("TMUX_TMPDIR=%s tmux -f /dev/null new-session sh -c %s"
-                   " \\; set status off \\; set destroy-unattached on") % (
-                shlex.quote(self.state), shlex.quote(run))
+            run = "TMUX_TMPDIR=%s tmux -f %s new-session sh -c %s" % (
+                shlex.quote(self.state), shlex.quote(TMUX_CONFIGURATION), shlex.quote(run))
         elif multiplexer == "screen":
             screen_dir = os.path.join(self.state, "screen-sockets")
             os.makedirs(screen_dir, mode=0o700)

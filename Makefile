@@ -17,13 +17,17 @@ DEMO    ?= run
 
 MAKEFLAGS += --no-print-directory
 
+# The command that scripts/bootstrap tells the user to run again when it stops: the one the
+# user ran (.ci/run names itself).
+export MOX_COMMAND ?= $(strip make $(MAKECMDGOALS))
+
 # A configure counts as done only once it has succeeded: the stamp is made last, so a
 # configure that failed (a package missing) runs again on the next make instead of leaving
 # a cache behind that looks finished.
 STAMP := mox-configured.stamp
 
-.PHONY: all configure programs configure-programs test sanitize install uninstall package \
-        run fuzz bench matrix format format-check clean
+.PHONY: all configure programs configure-programs test stress sanitize install uninstall \
+        package run fuzz bench matrix format format-check clean
 
 # Everything, the tests and benchmarks included.
 all: configure
@@ -55,6 +59,13 @@ configure-programs:
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite STRESS_RUNS times over (20 unless said), in parallel, while stress-ng keeps
+# every core busy: one line for each run, and a failure when any run failed.
+STRESS_RUNS ?= 20
+stress: all
+	@scripts/bootstrap stress
+	@scripts/stress-runs $(BUILD) $(STRESS_RUNS) $(JOBS)
 
 sanitize:
 	@scripts/bootstrap test

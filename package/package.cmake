@@ -89,9 +89,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies (C++ run-time, ncursesw) are read off the programs themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # After the install into the package's tree and before the package is made: the sections
-# that Debian's own stripping removes as well, and the changelog.
+# that Debian's own stripping removes as well, the changelog, and the modes of it all.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake
-                            ${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+                            ${CMAKE_CURRENT_LIST_DIR}/changelog.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
 # The build's own binutils take the notes out: a cross build's programs are not the
 # machine's objcopy's to read.
 set(CPACK_MOX_OBJCOPY "${CMAKE_OBJCOPY}")

@@ -12,6 +12,7 @@ Run one: MOXSETUP_PROGRAM=build/moxsetup python3 tests/e2e/moxsetup_input_e2e.py
 import os
 import shlex
 import shutil
+import signal
 import sys
 import threading
 import time
@@ -20,11 +21,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import PROGRAM, indicator  # noqa: E402
 from pty_terminal import PtySession  # noqa: E402
-from terminal_junk import JUNK, pause_beyond_the_escape_delay  # noqa: E402
-from tmux_screen import TestCase, TmuxSession, cases, poll, run_tests, with_cases  # noqa: E402
+from terminal_junk import JUNK  # noqa: E402
+from tmux_screen import (TestCase, TmuxSession, bytes_read, cases,  # noqa: E402
+                         pause_beyond_the_escape_delay, poll, run_tests, with_cases)
 
 QUESTION = "Would you like to save config?"
 TERMS = ("xterm-256color", "tmux-256color")
+# GNU screen's settings for the tests: none of the user's, and an end, not a detach, when its
+# terminal goes.
+GNU_SCREEN_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                        "gnu_screen.rc")
 
 
 def term_name(term):
@@ -45,7 +51,7 @@ class MoxsetupInputTest(TestCase):
         """The 30 value cells of a page 1 text field."""
         return self.session.capture().text(row, 43, 72)
 
-    def wait_for_cursor_row(self, row, timeout=10.0):
+    def wait_for_cursor_row(self, row, timeout=15.0):
         s = self.session
         self.assertEventually(lambda: s.display("#{cursor_y}") == str(row - 1),
                               lambda: "the cursor not on row %d\n%s" % (row, s.capture().dump()),
@@ -55,9 +61,11 @@ class MoxsetupInputTest(TestCase):
     def test_junk_neither_ends_it_nor_answers_its_question(self, term):
         s = self.start(term)
         rows = s.capture().lines[10:18]
+        pid = s.program_pid()
         for name, junk, _ in JUNK:
+            total = bytes_read(pid) + len(junk.encode())
             s.literal(junk)
-            pause_beyond_the_escape_delay()
+            pause_beyond_the_escape_delay(pid, total)
             self.assertFalse(s.ended(), "%s ended moxsetup: %s" % (name, s.stderr()))
         # Something the program answers, so that the junk has surely been read before the
         # look.
@@ -87,7 +95,7 @@ class MoxsetupInputTest(TestCase):
         paste = "".join(chr(ord("a") + i % 26) for i in range(2000))
         s.literal(paste)
         s.keys("Tab")
-        self.wait_for_cursor_row(14, timeout=5.0)
+        self.wait_for_cursor_row(14)
         self.assertEqual(self.field(13), "C:\\BBS\\BANNER.TXT" + paste[:13].upper())
 
     @cases(*TERMS, name=term_name)
@@ -116,12 +124,31 @@ class MoxsetupInputTest(TestCase):
 
     def start_in_gnu_screen(self, inner=""):
         """moxsetup in GNU screen (no configuration of the user's) in the tmux pane; inner
-        goes before the program's name on screen's command line."""
+        goes before the program's name on screen's command line. GNU screen ends with the
+        pane, and the test checks that it has."""
         if shutil.which("screen") is None:
             raise AssertionError("missing screen: scripts/bootstrap test installs it")
-        command = "SCREENDIR=%s screen -c /dev/null %s%s" % (
-            shlex.quote(self.temp_folder("mox-e2e-screen-")), inner, shlex.quote(PROGRAM))
+        sockets = self.temp_folder("mox-e2e-screen-")
+        self.addCleanup(self.assert_gnu_screen_ended, sockets)
+        command = "SCREENDIR=%s screen -c %s %s%s" % (
+            shlex.quote(sockets), shlex.quote(GNU_SCREEN_CONFIGURATION), inner,
+            shlex.quote(PROGRAM))
         return self.start("tmux-256color", command)
+
+    def assert_gnu_screen_ended(self, sockets):
+        """Run once the pane has gone: its GNU screen has ended with it. By default screen
+        detaches when its terminal goes and stays on, the program inside it still running,
+        a pair left behind by every run of the suite. One left now is ended here (its
+        process id is the start of its socket's name), and the test fails."""
+        servers = [int(name.split(".")[0]) for name in os.listdir(sockets)
+                   if name.split(".")[0].isdigit()]
+
+        def running():
+            return [pid for pid in servers if os.path.exists("/proc/%d" % pid)]
+        left = poll(running, lambda pids: not pids, 15.0)
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        self.assertEqual(left, [], "GNU screen stayed on after its terminal had gone")
 
     @cases("screen", "xterm-256color", name=term_name)
     def test_one_esc_asks_inside_gnu_screen(self, term):
@@ -132,7 +159,7 @@ class MoxsetupInputTest(TestCase):
         s = self.start_in_gnu_screen("" if term == "screen" else "env TERM=%s " % term)
         self.assertEqual(s.display("#{mouse_any_flag}"), "0", "mouse reports asked for")
         s.keys("Escape")
-        s.wait_for_anywhere(QUESTION, timeout=3.0)
+        s.wait_for_anywhere(QUESTION)
         s.keys("n")
         self.assertEqual(s.wait_for_exit(), 0)
 
@@ -143,7 +170,7 @@ class MoxsetupInputTest(TestCase):
         self.assertEqual(s.display("#{mouse_any_flag}"), "1", "no mouse reports asked for")
         s.keys("Escape")
         s.keys("Escape")
-        s.wait_for_anywhere(QUESTION, timeout=3.0)
+        s.wait_for_anywhere(QUESTION)
 
     @cases("xterm-256color", "tmux-256color", "screen", name=term_name)
     def test_editing_and_keypad_keys_with_the_keypad_in_application_mode(self, term):

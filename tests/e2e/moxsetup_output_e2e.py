@@ -17,14 +17,13 @@ import shlex
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from page_goldens import COLOURS, PAGES  # noqa: E402
 from pty_terminal import INSERT, PtySession  # noqa: E402
-from tmux_screen import (TestCase, TmuxSession, ansi, cases, poll, run_tests,  # noqa: E402
-                         with_cases)
+from tmux_screen import (TestCase, TmuxSession, ansi, bytes_read, cases, poll,  # noqa: E402
+                         run_tests, wait_until_read, with_cases)
 
 PROGRAM = os.path.abspath(os.environ.get("MOXSETUP_PROGRAM", "build/moxsetup"))
 
@@ -192,9 +191,11 @@ class OutputTest(TestCase):
         if term == "xterm-256color":
             s.wait_for(lambda v: v.cursor_look() == (True, "underline", True),
                        "a blinking underline")
+        # Both Inserts read and answered before the signal.
+        total = bytes_read(s.process.pid) + 2 * len(INSERT)
         s.send(INSERT)
         s.send(INSERT)
-        time.sleep(0.2)
+        wait_until_read(s.process.pid, total)
         s.process.send_signal(signal.SIGTERM)
         self.assertEqual(s.wait_for_exit(), -signal.SIGTERM)
         self.assert_own_cursor_back(s, term)

@@ -14,9 +14,8 @@ import struct
 import subprocess
 import termios
 import threading
-import time
 
-from tmux_screen import poll
+from tmux_screen import poll, with_locale
 
 VTERM_VIEW = os.path.abspath(os.environ.get("VTERM_VIEW", "build/tests/e2e/vterm_view"))
 
@@ -58,9 +57,10 @@ class PtySession:
         self.columns, self.rows = columns, rows
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("LC_ALL", "LC_CTYPE", "MOXSETUP_COLOURS", "COLUMNS",
-                                    "LINES", "MOXSETUP_MOUSE", "TMUX", "STY")}
+        environment = with_locale({k: v for k, v in os.environ.items()
+                                   if k not in ("MOXSETUP_COLOURS", "COLUMNS", "LINES",
+                                                "MOXSETUP_MOUSE", "TMUX", "STY")},
+                                  env.get("LANG", "C.UTF-8"))
         environment.update(env)
         self.process = subprocess.Popen(
             argv, cwd=cwd, env=environment, stdin=slave, stdout=slave, stderr=slave,
@@ -93,10 +93,10 @@ class PtySession:
     def send(self, data):
         os.write(self.master, data)
 
-    def escape(self, settle=0.15):
-        """A lone Esc: nothing may follow it within the program's escape delay."""
+    def escape(self):
+        """A lone Esc. Nothing may follow it within the program's escape delay: the next key
+        goes only once the screen shows the program's answer to the Esc."""
         self.send(ESCAPE)
-        time.sleep(settle)
 
     def view(self):
         run = subprocess.run([VTERM_VIEW, str(self.columns), str(self.rows)],

@@ -34,8 +34,10 @@ class St(XTerminal):
         self.output = os.path.join(self.state, "output")
         self.status = os.path.join(self.state, "status")
         exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
-        script = "cd %s && %s %s; echo $? > %s; exec sleep 600" % (
-            shlex.quote(folder), exports, shlex.quote(PROGRAM), shlex.quote(self.status))
+        # The status is written aside and renamed, so that a file seen is a file complete.
+        status = shlex.quote(self.status)
+        script = "cd %s && %s %s; echo $? > %s.tmp; mv %s.tmp %s; exec sleep 600" % (
+            shlex.quote(folder), exports, shlex.quote(PROGRAM), status, status, status)
         self.process = subprocess.Popen(
             ["stterm", "-g", "80x25+0+0", "-o", self.output, "-e", "sh", "-c", script],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

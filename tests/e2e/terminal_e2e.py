@@ -18,9 +18,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from terminal_junk import JUNK, pause_beyond_the_escape_delay  # noqa: E402
-from tmux_screen import (TestCase, TmuxSession, ansi, cases, poll, run_tests,  # noqa: E402
-                         with_cases)
+from terminal_junk import JUNK  # noqa: E402
+from tmux_screen import (TestCase, TmuxSession, ansi, bytes_read, cases,  # noqa: E402
+                         pause_beyond_the_escape_delay, poll, run_tests, with_cases)
 
 PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
 # Set by CTest when the probe is built with the sanitizers.
@@ -120,7 +120,7 @@ class Probe:
         terminal of 24 rows leaves out row 1."""
         s = self.session
         screen = poll(s.capture, lambda sc: self.started() and PATTERN_ROW_3 in sc.text_anywhere(),
-                      10.0)
+                      15.0)
         if not (self.started() and PATTERN_ROW_3 in screen.text_anywhere()):
             raise AssertionError("the probe is not ready; the terminal:\n" + screen.dump())
 
@@ -141,7 +141,7 @@ class Probe:
 
     def wait_for_log(self, expected):
         """Waits until the key log reads as expected; gives the log as it stands then."""
-        return poll(self.key_log, lambda log: log == expected, 5.0)
+        return poll(self.key_log, lambda log: log == expected, 15.0)
 
     def clear_log(self):
         self.session.keys("|")
@@ -325,10 +325,12 @@ class JunkTest(ProbeTest):
     def test_neither_ends_the_program_nor_reads_as_keys(self, kind):
         probe = self.start_ready(kind)
         s = self.session
+        pid = probe.pid()
         for name, junk, key in JUNK:
             probe.clear_log()
+            total = bytes_read(pid) + len(junk.encode())
             s.literal(junk)
-            pause_beyond_the_escape_delay()
+            pause_beyond_the_escape_delay(pid, total)
             s.keys("a")
             log = key + " 97" if key else "97"
             with self.subTest(junk=name):
@@ -586,15 +588,26 @@ class TerminalMachineTest(ProbeTest):
         with open(tty, "w") as terminal:
             terminal.write("\r\n[1]+  Stopped  probe\r\n")
         s.wait_for_anywhere("Stopped  probe")
+        cooked = self.line_modes(tty)
         os.kill(pid, signal.SIGCONT)
-        s.keys("a", "C-c")
-        self.assertEqual(probe.wait_for_log("97 3"), "97 3")
+        # Keys typed before it has the line again would meet the shell's modes (Ctrl+C a
+        # signal there): they go once the program has its own modes back and has drawn its
+        # screen over the shell's line.
+        self.assertEventually(lambda: self.line_modes(tty) != cooked,
+                              "the line stays in the shell's modes: " + cooked)
         self.assertEventually(lambda: not s.contains("Stopped  probe"),
                               lambda: "the shell's line stays:\n" + s.capture().dump())
+        s.keys("a", "C-c")
+        self.assertEqual(probe.wait_for_log("97 3"), "97 3")
         self.assertEqual(s.display("#{mouse_all_flag}"), "1")
         s.keys("!")
         self.assertEqual(s.wait_for_exit(), 3)
         self.expect_terminal_restored()
+
+    @staticmethod
+    def line_modes(tty):
+        return subprocess.run(["stty", "-F", tty, "-g"], check=True, stdout=subprocess.PIPE,
+                              universal_newlines=True).stdout.strip()
 
     def test_hands_the_terminal_back_before_a_stop_it_is_asked_for(self):
         """Asked to stop (SIGTSTP) under a shell with job control, the program hands the

@@ -24,7 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_screen import TestCase, run_tests  # noqa: E402
+from tmux_screen import (TestCase, bytes_read, pause_beyond_the_escape_delay,  # noqa: E402
+                         run_tests, with_locale)
 
 PROBE = os.path.abspath(os.environ.get("TERMINAL_PROBE", "build/tests/e2e/terminal_probe"))
 SANITIZED = os.environ.get("MOX_E2E_SANITIZERS") == "1"
@@ -41,6 +42,11 @@ KEYPAD_ON, KEYPAD_OFF = b"\x1b[?1h\x1b=", b"\x1b[?1l\x1b>"
 # an xterm without the protocol.
 WITH_PROTOCOL = b"\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22c"
 XTERM = b"\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?64;1;2c"
+# An escape delay longer than any wait for a key (the longest the program takes), and how
+# soon a key that must come at once, without that delay, has to be seen: far sooner than the
+# delay, however busy the machine.
+LONG_ESCAPE_DELAY = "10000"
+AT_ONCE = 5.0
 
 
 class Terminal:
@@ -51,8 +57,9 @@ class Terminal:
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
         # Outside any multiplexer that the tests themselves run in.
-        environment = {k: v for k, v in os.environ.items() if k not in ("TMUX", "STY")}
-        environment.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="")
+        environment = with_locale({k: v for k, v in os.environ.items()
+                                   if k not in ("TMUX", "STY")}, "C.UTF-8")
+        environment.update(TERM="xterm-256color")
         environment.update(env or {})
         self.process = subprocess.Popen([PROBE], stdin=slave, stdout=slave, stderr=slave,
                                         env=environment, start_new_session=True)
@@ -77,7 +84,7 @@ class Terminal:
         self.out += data
         return bool(data)
 
-    def wait_for(self, data, after=0, timeout=10.0):
+    def wait_for(self, data, after=0, timeout=15.0):
         """Waits until data has been written after offset `after`; gives where it ends."""
         end = time.monotonic() + timeout
         while self.out.find(data, after) < 0:
@@ -93,7 +100,7 @@ class Terminal:
         """What was written after offset `after` with its control sequences as blanks."""
         return re.sub(rb"\x1b(\[[0-9;?<>]*[ -/]*[@-~]|\([0B]|[=>])", b" ", self.out[after:])
 
-    def wait_for_keys(self, log, after, timeout=3.0):
+    def wait_for_keys(self, log, after, timeout=15.0):
         """Waits until the probe's key log shows `log` (its codes, blank-separated)."""
         pattern = re.compile(rb"\s+".join(re.escape(word) for word in log.split()))
         end = time.monotonic() + timeout
@@ -129,15 +136,15 @@ class InputModesTest(TestCase):
         return t, asked
 
     def test_the_flag_is_pushed_only_where_the_terminal_has_the_protocol(self):
-        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": "5000"})
+        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": LONG_ESCAPE_DELAY})
         start = t.wait_for(PUSH, asked)
         self.assertIn(PASTE_ON, t.out[asked:start])
         # Neither Alt mode is known to it: neither is touched.
         self.assertNotIn(b"\x1b[?1036", t.out[asked:])
-        # Esc comes at once in the protocol's form, even with an escape delay of 5 s, and
-        # Alt+S in its form too.
+        # Esc comes at once in the protocol's form, even with a long escape delay, and Alt+S
+        # in its form too.
         t.send(b"\x1b[27u\x1b[115;3u")
-        t.wait_for_keys(b"27 0,31", start)
+        t.wait_for_keys(b"27 0,31", start, AT_ONCE)
         t.send(b"!")
         self.assertEqual(t.wait_for_exit(), 3)
         end = t.out.rfind(POP)
@@ -154,9 +161,10 @@ class InputModesTest(TestCase):
         self.assertIn(b"\x1b[?1039l\x1b[?1036l", x.out[asked:])
 
     def test_a_terminal_that_answers_nothing_waits_only_briefly(self):
-        began = time.monotonic()
-        t, asked = self.start(None)
-        self.assertLess(time.monotonic() - began, 5.0)
+        t = Terminal(self)
+        asked = t.wait_for(QUERY)
+        # Its pattern stands long before a wait for answers that never come would end.
+        t.wait_for(b"\x1b[?1000h", asked, AT_ONCE)
         # Once the answers' wait is over, the Alt modes are saved, set, and restored.
         t.wait_for(b"\x1b[?1036s\x1b[?1036h", asked)
         self.assertNotIn(PUSH, t.out)
@@ -165,7 +173,7 @@ class InputModesTest(TestCase):
         self.assertIn(b"\x1b[?1036r", t.out[asked:])
 
     def test_a_stop_pops_the_flag_and_a_continue_pushes_it_again(self):
-        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": "5000"})
+        t, asked = self.start(WITH_PROTOCOL, {"ESCDELAY": LONG_ESCAPE_DELAY})
         start = t.wait_for(PUSH, asked)
         t.process.send_signal(signal.SIGTSTP)
         stopped = t.wait_for(POP, start)
@@ -174,7 +182,7 @@ class InputModesTest(TestCase):
         again = t.wait_for(PUSH, stopped)
         t.wait_for(PASTE_ON, stopped)
         t.send(b"\x1b[27u")
-        t.wait_for_keys(b"27", again)
+        t.wait_for_keys(b"27", again, AT_ONCE)
         t.process.send_signal(signal.SIGTERM)
         self.assertEqual(t.wait_for_exit(), -signal.SIGTERM)
         self.assertGreater(t.out.rfind(POP), again)
@@ -198,8 +206,10 @@ class InputModesTest(TestCase):
         self.assertEqual(CONTROLS.sub(b"", before), b"", "drawn before the questions")
         # The answers, split across writes further apart than the escape delay, as a
         # terminal across a network may send them.
+        pid = t.process.pid
+        total = bytes_read(pid) + len(XTERM[:5])
         t.send(XTERM[:5])
-        time.sleep(0.06)
+        pause_beyond_the_escape_delay(pid, total)
         t.send(XTERM[5:])
         drawn = t.wait_for(b"\x1b[?1000h", asked)
         # Answers that come after the wait (a slow terminal's, or a second copy) are no keys
@@ -224,16 +234,16 @@ class InputModesTest(TestCase):
     def test_esc_at_the_size_notice_switches_everything_off_again(self):
         # Esc in the keyboard protocol's form where the terminal has it (at once, whatever
         # the escape delay); elsewhere alone, after the escape delay.
-        for answers, on, off, esc, delay in (
-                (WITH_PROTOCOL, PUSH, POP, b"\x1b[27u", "5000"),
-                (XTERM, b"\x1b[?1036h", b"\x1b[?1036l", b"\x1b", "25")):
+        for answers, on, off, esc, delay, within in (
+                (WITH_PROTOCOL, PUSH, POP, b"\x1b[27u", LONG_ESCAPE_DELAY, AT_ONCE),
+                (XTERM, b"\x1b[?1036h", b"\x1b[?1036l", b"\x1b", "25", 15.0)):
             t = Terminal(self, {"ESCDELAY": delay}, size=(70, 20))
             asked = t.wait_for(QUERY)
             t.send(answers)
             start = t.wait_for(on, asked)
             t.wait_for(b"70 x 20", asked)  # the notice names the size it found
             t.send(esc)
-            self.assertEqual(t.wait_for_exit(), 1, t.out[-300:])
+            self.assertEqual(t.wait_for_exit(within), 1, t.out[-300:])
             self.assertGreaterEqual(t.out.rfind(off), start, answers)
             self.assertGreaterEqual(t.out.rfind(PASTE_OFF), start, answers)
 

@@ -5,8 +5,6 @@ character. Esc twice within the escape delay is the one key among them: Alt+Esc,
 answers no question either.
 """
 
-import time
-
 # (what it is, the bytes, the key as the probe logs it: "" for none)
 JUNK = [
     ("mouse report of 40 parameters", "\x1b[<" + "1;" * 39 + "M", ""),
@@ -20,8 +18,3 @@ JUNK = [
     ("5,000 digits", "\x1b[" + "7" * 5000, ""),
 ]
 
-
-def pause_beyond_the_escape_delay():
-    """The user's next key comes later than the escape delay after what went before: the
-    delay is part of the input here, not a wait for the program."""
-    time.sleep(0.15)

@@ -38,6 +38,26 @@ def ansi(pc):
     return pc_colour(pc)
 
 
+# --- The locale ---
+
+def with_locale(environment, lang):
+    """environment (a mapping) with the locale `lang` alone: LANG set and every LC_* and
+    LANGUAGE gone. What a test starts must not take the caller's locale, which may be
+    none (a bare login or cron has no LANG, and then Python itself puts LC_CTYPE=C.UTF-8 in
+    its own environment), or one whose LC_ALL or LC_CTYPE would outrank the LANG a test
+    gives its program."""
+    chosen = {name: value for name, value in environment.items()
+              if not name.startswith("LC_") and name != "LANGUAGE"}
+    chosen["LANG"] = lang
+    return chosen
+
+
+# The tmux servers run in UTF-8 whatever the caller's locale, so that a pane shows what a
+# program writes in either locale (the line-drawing set of one in C as such); each pane's
+# program gets the LANG its test gives it, and only that.
+_TMUX_ENVIRONMENT = with_locale(os.environ, "C.UTF-8")
+
+
 # --- Temporary folders ---
 
 def temp_folder(test, prefix="mox-e2e-"):
@@ -215,17 +235,58 @@ def poll(get, done, timeout):
     return value
 
 
+# --- What a program has read ---
+
+def bytes_read(pid):
+    """The bytes process pid has read so far, from every file (rchar of /proc/PID/io)."""
+    with open("/proc/%d/io" % pid) as f:
+        for line in f:
+            if line.startswith("rchar:"):
+                return int(line.split()[1])
+    raise AssertionError("no rchar in /proc/%d/io" % pid)
+
+
+def _asleep(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        status = f.read()
+    return status[status.rfind(")") + 2:][:1] == "S"
+
+
+def wait_until_read(pid, total, timeout=15.0):
+    """Waits until process pid has read `total` bytes in all and is asleep again: it has
+    taken in what it read and waits for more. A program that reads only its terminal once
+    it runs has then read every byte sent to it so far."""
+    def done():
+        return bytes_read(pid) >= total and _asleep(pid)
+    if not poll(done, bool, timeout):
+        raise AssertionError("process %d read %d bytes, not %d" % (pid, bytes_read(pid), total))
+
+
+# The escape delay the tests give the programs (ESCDELAY=25) and the probe has by default.
+ESCAPE_DELAY = 0.025
+
+
+def pause_beyond_the_escape_delay(pid, total):
+    """The user's next key comes later than the escape delay after what went before: once
+    process pid has read it all (`total` bytes in all, see wait_until_read), a pause of
+    twice the delay. The pause is part of the input, counted from the program's own read,
+    not a guess at how soon the program gets to it: however slow the machine, what comes
+    next cannot reach the program within the delay of what it read before."""
+    wait_until_read(pid, total)
+    time.sleep(2 * ESCAPE_DELAY)
+
+
 class TestCase(unittest.TestCase):
     def temp_folder(self, prefix="mox-e2e-"):
         return temp_folder(self, prefix)
 
-    def assertBecomes(self, get, expected, msg=None, timeout=10.0):
+    def assertBecomes(self, get, expected, msg=None, timeout=15.0):
         """Polls get() until it gives expected; fails with what it gave last."""
         value = poll(get, lambda v: v == expected, timeout)
         self.assertEqual(value, expected, msg)
         return value
 
-    def assertEventually(self, condition, msg, timeout=10.0):
+    def assertEventually(self, condition, msg, timeout=15.0):
         """Polls condition() until it holds; msg may be a callable, called on failure."""
         if not poll(condition, bool, timeout):
             self.fail(msg() if callable(msg) else msg)
@@ -285,7 +346,7 @@ class TmuxSession:
     def tmux(self, *args, check=False):
         """tmux of this session's server; gives its standard output."""
         run = subprocess.run(["tmux", "-u", "-L", self.socket] + list(args),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=_TMUX_ENVIRONMENT, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              encoding="utf-8", errors="replace")
         if check and run.returncode != 0:
             raise AssertionError("tmux %s failed: %s" % (" ".join(args), run.stderr))
@@ -316,11 +377,11 @@ class TmuxSession:
             text = text[:-1] + "\\;"
         self.tmux("send-keys", "-t", "app", "-l", text)
 
-    def escape(self, settle=0.15):
-        """A lone Esc: nothing may follow it within the program's escape delay, or the two
-        would read as Alt+key."""
+    def escape(self):
+        """A lone Esc. Nothing may follow it within the program's escape delay, or the two
+        would read as Alt+key: the next key goes only once the screen shows the program's
+        answer to the Esc."""
         self.keys("Escape")
-        time.sleep(settle)
 
     def mouse_report(self, button, x, y, release):
         """A mouse report for a 0-based terminal cell, in the encoding the pane asked for."""
@@ -336,6 +397,26 @@ class TmuxSession:
 
     def mouse_on(self):
         return self.display("#{mouse_any_flag}") == "1"
+
+    def program_pid(self, timeout=15.0):
+        """The process id of the command, the one child of the pane's shell."""
+        shell = int(self.display("#{pane_pid}"))
+
+        def child():
+            children = []
+            for name in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open("/proc/%s/stat" % name) as f:
+                        status = f.read()
+                except OSError:  # not a process, or one that has just ended
+                    continue
+                if int(status[status.rfind(")") + 2:].split()[1]) == shell:
+                    children.append(int(name))
+            return children[0] if len(children) == 1 else None
+        pid = poll(child, bool, timeout)
+        if pid is None:
+            raise AssertionError("the pane's shell %d has not one child" % shell)
+        return pid
 
     # --- What the pane shows ---
     def display(self, fmt):
@@ -372,7 +453,7 @@ class TmuxSession:
         return self.wait_for(lambda s: s.text(row, column, column + len(text) - 1) == text,
                              "%r at column %d of row %d" % (text, column, row), timeout)
 
-    def wait_for_anywhere(self, text, timeout=10.0):
+    def wait_for_anywhere(self, text, timeout=15.0):
         screen = poll(self.capture, lambda s: text in s.text_anywhere(), timeout)
         if text not in screen.text_anywhere():
             raise AssertionError("timed out waiting for %r; the terminal:\n%s"

@@ -21,11 +21,20 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from moxsetup_e2e import DEFAULT_LINES, PROGRAM, PROGRAMS, file_of, indicator  # noqa: E402
-from tmux_screen import TestCase, poll, run_tests  # noqa: E402
+from tmux_screen import TestCase, poll, run_tests, with_locale  # noqa: E402
 
 TOOLS = ("xterm", "xdotool", "xclip", "xwd")
-# The key that makes xterm print its screen; a keysym that no keyboard test sends.
-PRINT_KEY = "F24"
+# GNU screen's settings for the tests (moxsetup_input_e2e.py says why).
+GNU_SCREEN_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                        "gnu_screen.rc")
+# tmux's settings inside xterm (the file says why).
+TMUX_CONFIGURATION = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "tmux_in_xterm.conf")
+# The key that makes xterm print its screen: one that no keyboard test sends, and one of the
+# X server's own keymap. For a keysym outside it (F24) xdotool maps a spare keycode to it,
+# types that, and maps it back at once; an xterm that reads the key after the map has gone
+# back finds no keysym, and the print never comes.
+PRINT_KEY = "Pause"
 
 
 def start_xvfb(test):
@@ -75,7 +84,7 @@ class XTerminal:
                                  % ", ".join(missing))
         self.display = start_xvfb(test)
         self.state = test.temp_folder(prefix)
-        self.env = dict(os.environ, DISPLAY=self.display, LANG="C.UTF-8", LC_ALL="")
+        self.env = dict(with_locale(os.environ, "C.UTF-8"), DISPLAY=self.display)
         # The terminal's own, outside any multiplexer that the tests themselves run in.
         for name in ("TERM", "TMUX", "STY", "MOXSETUP_MOUSE"):
             self.env.pop(name, None)
@@ -122,27 +131,34 @@ class Xterm(XTerminal):
         screen_file = os.path.join(self.state, "screen")
         exports = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in env.items())
         self.stderr_file = os.path.join(self.state, "stderr")
-        run = "cd %s && %s %s%s; echo $? > %s" % (
+        # The status is written aside and renamed, so that a file seen is a file complete.
+        status = shlex.quote(os.path.join(self.state, "status"))
+        run = "cd %s && %s %s%s; echo $? > %s.tmp; mv %s.tmp %s" % (
             shlex.quote(folder), exports, shlex.quote(PROGRAM),
             " 2> %s" % shlex.quote(self.stderr_file) if multiplexer else "",
-            shlex.quote(os.path.join(self.state, "status")))
+            status, status, status)
+        # Either multiplexer ends with the xterm, the program in it too, rather than staying
+        # on detached when a test ends early.
         if multiplexer == "tmux":
-            # Without its status line, so that the window has the terminal's 25 rows.
-            run = "TMUX_TMPDIR=%s tmux -f /dev/null new-session sh -c %s \\; set status off" % (
-                shlex.quote(self.state), shlex.quote(run))
+            run = "TMUX_TMPDIR=%s tmux -f %s new-session sh -c %s" % (
+                shlex.quote(self.state), shlex.quote(TMUX_CONFIGURATION), shlex.quote(run))
         elif multiplexer == "screen":
             screen_dir = os.path.join(self.state, "screen-sockets")
             os.makedirs(screen_dir, mode=0o700)
-            run = "SCREENDIR=%s screen -c /dev/null sh -c %s" % (
-                shlex.quote(screen_dir), shlex.quote(run))
+            run = "SCREENDIR=%s screen -c %s sh -c %s" % (
+                shlex.quote(screen_dir), shlex.quote(GNU_SCREEN_CONFIGURATION), shlex.quote(run))
         script = run + "; exec sleep 600"
         self.screen_file = screen_file
         self.process = subprocess.Popen(
             ["xterm", "-geometry", "80x25+0+0", "-b", "0", "-tn", term,
              "-xrm", "XTerm*printAttributes: %d" % print_attributes,
              "-xrm", "XTerm*printerAutoClose: true",
-             "-xrm", "XTerm*printerCommand: cat > %s.tmp && mv %s.tmp %s"
-                     % (screen_file, screen_file, screen_file),
+             # Each print in a file of its own, renamed once whole: a print that is seen is
+             # complete, even where a slow one overlaps the next. (xterm wants a program
+             # first, and then hands the line to a shell.)
+             "-xrm", "XTerm*printerCommand: sh -c %s" % shlex.quote(
+                 't=$(mktemp %s.XXXXXX) && cat > "$t" && mv "$t" %s'
+                 % (shlex.quote(screen_file), shlex.quote(screen_file))),
              "-xrm", "XTerm*VT100.translations: #override <Key>%s: print()" % PRINT_KEY,
              *[arg for resource in resources for arg in ("-xrm", "XTerm*" + resource)],
              "-e", "sh", "-c", script],
@@ -190,8 +206,9 @@ class Xterm(XTerminal):
         except FileNotFoundError:
             pass
         self.xdotool("key", PRINT_KEY)
-        if not poll(lambda: os.path.exists(self.screen_file), bool, 5):
-            return [[] for _ in range(25)]
+        # No print left on its way: the next one cannot find this one's file.
+        if not poll(lambda: os.path.exists(self.screen_file), bool, 20):
+            raise AssertionError("xterm printed no screen in 20 s")
         with open(self.screen_file, encoding="utf-8", errors="replace") as f:
             text = f.read().replace("\f", "").replace("\r", "")
         rows = []
@@ -409,18 +426,27 @@ class XtermTest(TestCase):
         x = Xterm(self, self.temp_folder(), {"TERM": "xterm", "ESCDELAY": "25"},
                   print_attributes=2)
         x.wait_for_text(9, 30, "General Configuration")
-        title = None
-        for _ in range(3):  # the marquee moves between the prints
-            rows = poll(x.printed, lambda rs: {a for _, a in rs[8][29:50]} ==
-                        {(0, "38:5:83", "48:5:19")}, 10)
+
+        def marquee(rows):
+            return "".join(character for character, _ in rows[0])
+
+        def title(rows):
+            return {attributes for _, attributes in rows[8][29:50]}
+        palette = {(0, "38:5:83", "48:5:19")}
+        rows = None
+        for _ in range(3):  # three prints, the marquee moved on between one and the next
+            before = rows
+            # The palette's answer may come after the first frame, which is drawn again then.
+            rows = poll(x.printed, lambda now: title(now) == palette and
+                        (before is None or marquee(now) != marquee(before)), 15)
+            if before is not None and marquee(rows) == marquee(before):
+                self.fail("the marquee stands still: %r" % marquee(rows))
             bold = ["row %d column %d" % (y + 1, column + 1) for y, row in enumerate(rows)
                     for column, (_, attributes) in enumerate(row) if 1 in attributes]
             self.assertEqual(bold[:8], [], "%d bold cells" % len(bold))
             # The title: light green on blue, as palette entries (xterm prints them in its
             # own form), the pointer's cell apart.
-            title = {attributes for _, attributes in rows[8][29:50]}
-            self.assertEqual(title, {(0, "38:5:83", "48:5:19")}, rows[8][29:50])
-            time.sleep(0.3)
+            self.assertEqual(title(rows), palette, rows[8][29:50])
         # And as xterm draws them: the page's blank rows, the title's letters, a field's
         # black cells and its white text, each within a step of the palette of the PC's
         # colour (the PC's light green is #55FF55, its blue #0000AA).

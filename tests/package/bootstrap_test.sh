@@ -22,7 +22,8 @@ done
 if [ ! -e "$bin/dpkg-shlibdeps" ]; then
   printf '#!/bin/sh\n' >"$bin/dpkg-shlibdeps" && chmod +x "$bin/dpkg-shlibdeps"
 fi
-# root, as the machine's root runs it, with no sudo to go through.
+# root, as the machine's root runs it, with no sudo to go through (as_user below makes it an
+# ordinary user, with or without sudo).
 printf '#!/bin/sh\necho 0\n' >"$bin/id"
 # apt-get: many lines of its own, and each package's command in place afterwards unless
 # told to fail. dpkg-query knows a package whose command is there.
@@ -57,10 +58,11 @@ fail() {
 }
 log=$work/bootstrap.log
 
-# check WHAT MISSING FAIL STATUS SAID: bootstrap package run with the commands MISSING taken
-# away and apt-get failing when FAIL is 1.
+# check WHAT MISSING FAIL STATUS SAID [APT]: bootstrap package run with the commands MISSING
+# taken away and apt-get failing when FAIL is 1; APT "never" when apt-get must not run even
+# though something is missing.
 check() {
-  local what=$1 missing=$2 failing=$3 status=$4 expected=$5 said got command
+  local what=$1 missing=$2 failing=$3 status=$4 expected=$5 apt=${6:-runs} said got command
   for command in file lintian; do
     printf '#!/bin/sh\n' >"$bin/$command" && chmod +x "$bin/$command"
   done
@@ -72,10 +74,11 @@ check() {
     said=$(PATH=$bin CXX= MOX_BOOTSTRAP_LOG=$log "$bootstrap" package 2>&1)
   fi
   got=$?
+  [ -e "$work/sudo-calls" ] && sudo_calls=$(cat "$work/sudo-calls") && rm -f "$work/sudo-calls"
   [ "$got" -eq "$status" ] || fail "$what: status $got, not $status"
   [ "$said" = "${expected//LOG/$log}" ] || fail "$what: it said:
 $said"
-  if [ -n "$missing" ]; then
+  if [ -n "$missing" ] && [ "$apt" = runs ]; then
     # Every apt-get line in the log, none on the terminal: update and one install per group.
     local lines
     lines=$(grep -c '^apt-get line' "$log" 2>/dev/null)
@@ -87,10 +90,13 @@ $said"
   fi
 }
 
+# Where it stops, it names the command that the user ran (MOX_COMMAND, which the Makefile
+# and .ci/run set), or else itself as it was run.
+export MOX_COMMAND="make test"
 check "file missing" file 0 0 "bootstrap: installing file (apt-get's output goes to LOG)
 bootstrap: installed file 1:5.44-3"
 check "file not installed" file 1 1 "bootstrap: installing file (apt-get's output goes to LOG)
-bootstrap: could not install file; apt-get's output is in LOG"
+bootstrap: could not install file; apt-get's output is in LOG; once they can be installed, then run make test again"
 check "lintian missing" lintian 0 0 "bootstrap: installing lintian (apt-get's output goes to LOG)
 bootstrap: installed lintian 2.116.3"
 # Without lintian only the package's lintian check is skipped: the build goes on.
@@ -119,4 +125,32 @@ said=$(PATH=$bin CXX=icpx MOX_BOOTSTRAP_LOG=$log "$bootstrap" 2>&1)
 [ $? -eq 1 ] && [[ $said == *"CXX names (icpx)"* ]] || fail "CXX=icpx: it said: $said"
 said=$(PATH=$bin CXX=g++ MOX_BOOTSTRAP_LOG=$log "$bootstrap" 2>&1)
 [ -z "$said" ] || fail "CXX=g++, which is there: it said: $said"
+unset MOX_COMMAND
+check "file not installed, run by hand" file 1 1 "bootstrap: installing file (apt-get's output goes to LOG)
+bootstrap: could not install file; apt-get's output is in LOG; once they can be installed, then run $bootstrap package again"
+
+# An ordinary user: with sudo the install goes through it (update and installs alike), and
+# without sudo it stops and says what root has to install; with nothing missing it needs
+# neither.
+as_user() {
+  printf '#!/bin/sh\necho 1000\n' >"$bin/id"
+  rm -f "$bin/sudo"
+  if [ "$1" = sudo ]; then
+    printf '#!%s\necho "$1" >>%q\nexec "$@"\n' "$(command -v bash)" "$work/sudo-calls" >"$bin/sudo"
+    chmod +x "$bin/sudo"
+  fi
+}
+export MOX_COMMAND="make test"
+as_user sudo
+sudo_calls=
+check "an ordinary user with sudo" file 0 0 "bootstrap: installing file through sudo (apt-get's output goes to LOG)
+bootstrap: installed file 1:5.44-3"
+[ "$sudo_calls" = "apt-get
+env" ] || fail "an ordinary user with sudo: sudo ran: $sudo_calls"
+sudo_calls=
+check "an ordinary user with sudo, nothing missing" "" 0 0 ""
+[ -z "$sudo_calls" ] || fail "sudo ran with nothing missing: $sudo_calls"
+as_user none
+check "an ordinary user without sudo" file 0 1 "bootstrap: missing packages and no sudo to install them; as root run: apt-get install file; then run make test again" never
+check "an ordinary user without sudo, nothing missing" "" 0 0 ""
 [ "$failures" -eq 0 ]

@@ -23,7 +23,9 @@ fail() {
 tree() { (cd "$dest" && find . | LC_ALL=C sort); }
 before=$(tree)
 
-"$install_tree" install "$build" /usr/local >"$work/install.log" 2>&1 ||
+# An installer who keeps their files to themselves (umask 077) still installs what everybody
+# may use: the folders the install makes and the programs 0755, the rest 0644.
+(umask 077 && "$install_tree" install "$build" /usr/local) >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "the install failed"; }
 for file in bin/moxsetup bin/doorlink share/man/man1/moxsetup.1.gz share/man/man1/doorlink.1.gz \
   share/bash-completion/completions/moxsetup share/bash-completion/completions/doorlink \
@@ -31,11 +33,17 @@ for file in bin/moxsetup bin/doorlink share/man/man1/moxsetup.1.gz share/man/man
   [ -f "$dest/usr/local/$file" ] || fail "not installed: /usr/local/$file"
 done
 [ -x "$dest/usr/local/share/moxel-tools/dosbox-wrapper" ] || fail "the DOSBox wrapper may not be run"
+closed=$(cd "$dest/usr/local" && find bin share/man share/bash-completion share/moxel-tools \
+  \( -type d ! -perm 0755 \) -o \( -type f -perm -u+x ! -perm 0755 \) -o \
+  \( -type f ! -perm -u+x ! -perm 0644 \) | LC_ALL=C sort)
+[ -z "$closed" ] || fail "installed for the installer alone: $closed"
 [ -e "$dest/usr/local/share/doc/moxel-tools" ] && fail "make install put the package's documents in place"
 
 # What must not change what the uninstall takes away.
 "$install_tree" install "$build" /usr/local >"$work/install.log" 2>&1 || fail "a second install failed"
-cpack -G DEB --config "$cpack_config" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+# The package's maintainer is the test's own: whoever runs make test may have none.
+cpack -G DEB --config "$cpack_config" -B "$work/out" \
+  -D CPACK_MOX_MAINTAINER="Install Test <install-test@example.org>" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "the package could not be made"; }
 echo theirs >"$dest/usr/local/share/man/man1/other.1"
 

@@ -11,6 +11,9 @@ set -u
 build=${1:?the build folder}
 work=$(mktemp -d "${TMPDIR:-/tmp}/mox-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# A builder who keeps their files to themselves (umask 077) still makes a package whose
+# folders and files everybody may read.
+umask 077
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -48,6 +51,8 @@ for entry in \
 done
 files=$(grep -c '^-' <<<"$listing")
 [ "$files" -eq 9 ] || fail "the package holds $files files, not 9: $listing"
+closed=$(grep '^d' <<<"$listing" | grep -v '^drwxr-xr-x ')
+[ -z "$closed" ] || fail "folders of the package that not everybody may read: $closed"
 
 # One version: "1.8 beta" in the programs and on the pages, "1.8~beta" for Debian.
 version=$(dpkg-deb -f "$deb" Version)

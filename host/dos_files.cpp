@@ -501,15 +501,25 @@ std::uint64_t FileSize(const DosFile& file) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-int CreateForWriting(DosFile& file, std::string_view dosPath) {
-  AbandonFile(file);
-  file.Failure = 0;
+namespace {
+
+// What a save and its check both do first: the target resolved, its folder opened and what
+// stands there under its name checked.
+int PrepareTarget(DosFile& file, std::string_view dosPath, struct stat& st) {
   HostPath path;
   if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
   file.Path = path;
   if (int code = OpenTargetFolder(file); code != kDosOk) return code;
+  return CheckExistingTarget(file, st);
+}
+
+}  // namespace
+
+int CreateForWriting(DosFile& file, std::string_view dosPath) {
+  AbandonFile(file);
+  file.Failure = 0;
   struct stat st {};
-  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  if (int code = PrepareTarget(file, dosPath, st); code != kDosOk) return code;
   if (int code = OpenReplacement(file, st); code != kDosOk) return code;
   file.Writing = true;
   return kDosOk;
@@ -517,12 +527,8 @@ int CreateForWriting(DosFile& file, std::string_view dosPath) {
 
 int CheckCreateForWriting(std::string_view dosPath) {
   DosFile file;
-  HostPath path;
-  if (int code = ResolveTarget(dosPath, path); code != kDosOk) return code;
-  file.Path = path;
-  if (int code = OpenTargetFolder(file); code != kDosOk) return code;
   struct stat st {};
-  if (int code = CheckExistingTarget(file, st); code != kDosOk) return code;
+  if (int code = PrepareTarget(file, dosPath, st); code != kDosOk) return code;
   // A new file needs a folder that takes one; an existing file that may be written is saved
   // whatever its folder allows.
   if (!file.KeepMode && faccessat(file.Folder, ".", W_OK | X_OK, 0) != 0) {

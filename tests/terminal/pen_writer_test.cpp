@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,15 +15,15 @@ namespace {
 // vt220's rmacs as the NUL bytes it becomes), with setaf and setab for the 8 colours.
 struct PenStrings final : ControlStrings {
   PenStrings(std::string reset, std::string bold, std::string enter, std::string exit) {
-    strings[static_cast<int>(Control::kResetAttributes)] = std::move(reset);
-    strings[static_cast<int>(Control::kBold)] = std::move(bold);
-    strings[static_cast<int>(Control::kBlink)] = "\033[5m";
-    strings[static_cast<int>(Control::kReverse)] = "\033[7m";
-    strings[static_cast<int>(Control::kEnterLineDrawing)] = std::move(enter);
-    strings[static_cast<int>(Control::kExitLineDrawing)] = std::move(exit);
+    strings[static_cast<std::size_t>(Control::kResetAttributes)] = std::move(reset);
+    strings[static_cast<std::size_t>(Control::kBold)] = std::move(bold);
+    strings[static_cast<std::size_t>(Control::kBlink)] = "\033[5m";
+    strings[static_cast<std::size_t>(Control::kReverse)] = "\033[7m";
+    strings[static_cast<std::size_t>(Control::kEnterLineDrawing)] = std::move(enter);
+    strings[static_cast<std::size_t>(Control::kExitLineDrawing)] = std::move(exit);
   }
   const std::string& Get(Control control) const override {
-    return strings[static_cast<int>(control)];
+    return strings[static_cast<std::size_t>(control)];
   }
   bool Has(Parameterised control) const override {
     return control == Parameterised::kForeground || control == Parameterised::kBackground;
@@ -31,7 +32,7 @@ struct PenStrings final : ControlStrings {
     return (control == Parameterised::kForeground ? "\033[3" : "\033[4") + std::to_string(first) +
            "m";
   }
-  std::array<std::string, static_cast<int>(Control::kCount)> strings;
+  std::array<std::string, static_cast<std::size_t>(Control::kCount)> strings;
 };
 
 const PenStrings kXterm{"\033[m", "\033[1m", "\033(0", "\033(B"};

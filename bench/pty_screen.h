@@ -17,6 +17,14 @@
 
 namespace bench {
 
+// The DEC special graphics set for 0x5F-0x7E, as terminals draw it.
+inline constexpr char32_t kLineDrawing[32] = {
+    U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+    U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+    U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+    U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
+};
+
 // A cell's rendition: the colours (0-255, or kDefaultColour for the terminal's own) and the
 // flags of SGR.
 struct Rendition {

@@ -316,6 +316,15 @@ class XtermTest(TestCase):
     def folders(self):
         return work_and_drive_c(self)
 
+    def quit_without_saving(self, x):
+        """Esc, the save question, N: the program ends with status 0."""
+        x.keys("Escape")
+        question = "Would you like to save config?"
+        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
+        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
+        x.keys("n")
+        self.assertEqual(x.wait_for_exit(), 0)
+
     def test_keys_clicks_and_a_paste_through_xterm(self):
         work, drive_c = self.folders()
         x = Xterm(self, work, {"MOXSETUP_DRIVE_C": drive_c, "ESCDELAY": "25"})
@@ -466,12 +475,7 @@ class XtermTest(TestCase):
                     column, row, ["#%02x%02x%02x" % c for c in got],
                     ["#%02x%02x%02x" % c for c in want]))
         self.assertEqual(wrong, [])
-        x.keys("Escape")
-        question = "Would you like to save config?"
-        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
-        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
-        x.keys("n")
-        self.assertEqual(x.wait_for_exit(), 0)
+        self.quit_without_saving(x)
 
     def test_bright_colours_as_colours_in_the_terminals_own_colours(self):
         # With the terminal's own colours asked for, TERM=xterm's 8-colour entry still gets
@@ -487,12 +491,7 @@ class XtermTest(TestCase):
         # The title: light green on blue (SGR 92 and 44).
         title = {attributes for _, attributes in rows[8][29:50]}
         self.assertEqual(title, {(0, 92, 44)}, rows[8][29:50])
-        x.keys("Escape")
-        question = "Would you like to save config?"
-        lines = poll(x.lines, lambda ls: any(question in line for line in ls), 15)
-        self.assertTrue(any(question in line for line in lines), "\n".join(lines))
-        x.keys("n")
-        self.assertEqual(x.wait_for_exit(), 0)
+        self.quit_without_saving(x)
 
     def test_no_padding_text_under_vt100(self):
         # vt100's strings carry delays ($<5> and the like) that tputs turns into waits:

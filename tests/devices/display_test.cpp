@@ -119,15 +119,15 @@ constexpr DisplayCase kDisplayCases[] = {
 };
 
 void Answer(pc::SimulatedMachine& sim, const DisplayCase& c) {
-  pc::BiosAnswers& bios = sim.Bios();
-  bios.combinationSupported = c.combinationCode != kNone;
-  bios.activeDisplay =
+  pc::BiosAnswers& bios = sim.Answers();
+  bios.CombinationSupported = c.combinationCode != kNone;
+  bios.ActiveDisplay =
       static_cast<std::uint8_t>(c.combinationCode == kNone ? 0 : c.combinationCode);
-  bios.egaPresent = c.egaDisplay != kNone;
-  bios.egaDisplay = static_cast<std::uint8_t>(c.egaDisplay == kNone ? 0 : c.egaDisplay);
-  bios.equipment = c.equipment;
-  bios.fontHeight = c.fontHeight;
-  bios.columns = c.columns;
+  bios.EgaPresent = c.egaDisplay != kNone;
+  bios.EgaDisplay = static_cast<std::uint8_t>(c.egaDisplay == kNone ? 0 : c.egaDisplay);
+  bios.Equipment = c.equipment;
+  bios.FontHeight = c.fontHeight;
+  bios.Columns = c.columns;
 }
 
 TEST(Display, ClassFontAndSizeFromTheBiosAnswers) {
@@ -149,7 +149,7 @@ TEST(Display, NoTableEntryEverBecomesARowCount) {
     for (int height = 0; height < 256; ++height) {
       pc::SimulatedMachine sim;
       Answer(sim, c);
-      sim.Bios().fontHeight = static_cast<std::uint8_t>(height);
+      sim.Answers().FontHeight = static_cast<std::uint8_t>(height);
       const std::uint8_t rows = devices::GetScreenSize().Rows;
       ASSERT_TRUE(rows == 25 || rows == 28 || rows == 43 || rows == 50)
           << c.name << ", font height " << height << ": " << int{rows} << " rows";
@@ -159,15 +159,15 @@ TEST(Display, NoTableEntryEverBecomesARowCount) {
 
 TEST(Display, StartDisplayStoresTheSizeOnce) {
   pc::SimulatedMachine sim;
-  sim.Bios().fontHeight = 8;
-  sim.Bios().columns = 40;
+  sim.Answers().FontHeight = 8;
+  sim.Answers().Columns = 40;
   devices::StartDisplay();
   EXPECT_EQ(devices::ScreenColumns(), 40);
   EXPECT_EQ(devices::ScreenRows(), 50);
 
   // Later BIOS answers do not reach the stored size.
-  sim.Bios().fontHeight = 16;
-  sim.Bios().columns = 80;
+  sim.Answers().FontHeight = 16;
+  sim.Answers().Columns = 80;
   EXPECT_EQ(devices::ScreenColumns(), 40);
   EXPECT_EQ(devices::ScreenRows(), 50);
 

@@ -15,8 +15,8 @@ namespace {
 class MouseTest : public ::testing::Test {
  protected:
   void Start(std::uint8_t fontHeight = 16, std::uint8_t columns = 80) {
-    sim.Bios().fontHeight = fontHeight;
-    sim.Bios().columns = columns;
+    sim.Answers().FontHeight = fontHeight;
+    sim.Answers().Columns = columns;
     devices::StartDisplay();
     devices::StartMouse();
   }
@@ -27,11 +27,11 @@ class MouseTest : public ::testing::Test {
 TEST_F(MouseTest, StartOnAnEightyByTwentyFiveScreen) {
   Start();
   EXPECT_TRUE(devices::MousePresent());
-  EXPECT_EQ(sim.mouse.calls, 4u);  // reset, horizontal range, vertical range, position
-  EXPECT_EQ(sim.mouse.minX, 0);
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.minY, 0);
-  EXPECT_EQ(sim.mouse.maxY, 199);
+  EXPECT_EQ(sim.Mouse.Calls, 4u);  // reset, horizontal range, vertical range, position
+  EXPECT_EQ(sim.Mouse.MinX, 0);
+  EXPECT_EQ(sim.Mouse.MaxX, 639);
+  EXPECT_EQ(sim.Mouse.MinY, 0);
+  EXPECT_EQ(sim.Mouse.MaxY, 199);
   EXPECT_EQ(devices::MouseX(), 320);
   EXPECT_EQ(devices::MouseY(), 100);
   EXPECT_EQ(devices::MouseColumn(), 41);
@@ -42,8 +42,8 @@ TEST_F(MouseTest, StartOnAnEightyByTwentyFiveScreen) {
 
 TEST_F(MouseTest, RangeAndCentreFollowTheDetectedScreen) {
   Start(/*fontHeight=*/8);  // a VGA with the 8-line font counts as 50 rows
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.maxY, 399);
+  EXPECT_EQ(sim.Mouse.MaxX, 639);
+  EXPECT_EQ(sim.Mouse.MaxY, 399);
   EXPECT_EQ(devices::MouseY(), 200);
   EXPECT_EQ(devices::MouseRow(), 26);
   pc::MoveMousePointer(0, 1000);
@@ -52,7 +52,7 @@ TEST_F(MouseTest, RangeAndCentreFollowTheDetectedScreen) {
 
 TEST_F(MouseTest, RangeAndCentreOnAFortyColumnScreen) {
   Start(16, /*columns=*/40);
-  EXPECT_EQ(sim.mouse.maxX, 319);
+  EXPECT_EQ(sim.Mouse.MaxX, 319);
   EXPECT_EQ(devices::MouseX(), 160);
   EXPECT_EQ(devices::MouseColumn(), 21);
   pc::MoveMousePointer(1000, 0);
@@ -130,15 +130,15 @@ TEST_F(MouseTest, SetPositionAndRange) {
 
   // Corners in either order; mixing the x and y pairs would give another box.
   devices::SetMouseRange(600, 40, 200, 150);
-  EXPECT_EQ(sim.mouse.minX, 200);
-  EXPECT_EQ(sim.mouse.maxX, 600);
-  EXPECT_EQ(sim.mouse.minY, 40);
-  EXPECT_EQ(sim.mouse.maxY, 150);
+  EXPECT_EQ(sim.Mouse.MinX, 200);
+  EXPECT_EQ(sim.Mouse.MaxX, 600);
+  EXPECT_EQ(sim.Mouse.MinY, 40);
+  EXPECT_EQ(sim.Mouse.MaxY, 150);
   devices::SetMouseRange(8, 180, 16, 20);
-  EXPECT_EQ(sim.mouse.minX, 8);
-  EXPECT_EQ(sim.mouse.maxX, 16);
-  EXPECT_EQ(sim.mouse.minY, 20);
-  EXPECT_EQ(sim.mouse.maxY, 180);
+  EXPECT_EQ(sim.Mouse.MinX, 8);
+  EXPECT_EQ(sim.Mouse.MaxX, 16);
+  EXPECT_EQ(sim.Mouse.MinY, 20);
+  EXPECT_EQ(sim.Mouse.MaxY, 180);
   // The pointer is kept inside the new range.
   devices::SetMousePosition(0, 639);
   EXPECT_EQ(devices::MouseColumn(), 2);
@@ -152,7 +152,7 @@ struct Witness {
   static inline bool pointerVisible = true;
   static void Hook() {
     ++runs;
-    callsSeen = pc::Machine::Current().mouse.calls;
+    callsSeen = pc::Machine::Current().Mouse.Calls;
     pointerVisible = pc::MousePointerVisible();
   }
   static void Clear() {
@@ -171,17 +171,17 @@ TEST_F(MouseTest, ExitHandlerResetsTheDriverThenHandsOnToThePreviousHook) {
     devices::ShowMousePointer();
     devices::SetMouseRange(0, 0, 100, 100);
     devices::SetMousePosition(8, 8);
-    callsAtEnd = sim.mouse.calls;
+    callsAtEnd = sim.Mouse.Calls;
     pc::Halt(0);
   });
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(sim.mouse.calls, callsAtEnd + 4);  // one more reset with its range and centre
-  EXPECT_EQ(sim.mouse.showCounter, -1);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_EQ(sim.Mouse.Calls, callsAtEnd + 4);  // one more reset with its range and centre
+  EXPECT_EQ(sim.Mouse.ShowCounter, -1);
   EXPECT_FALSE(pc::MousePointerVisible());
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.maxY, 399);
-  EXPECT_EQ(sim.mouse.x, 320);
-  EXPECT_EQ(sim.mouse.y, 200);
+  EXPECT_EQ(sim.Mouse.MaxX, 639);
+  EXPECT_EQ(sim.Mouse.MaxY, 399);
+  EXPECT_EQ(sim.Mouse.X, 320);
+  EXPECT_EQ(sim.Mouse.Y, 200);
   // The hook the mouse replaced ran once, after the reset.
   EXPECT_EQ(Witness::runs, 1);
   EXPECT_EQ(Witness::callsSeen, callsAtEnd + 4);
@@ -197,9 +197,9 @@ TEST_F(MouseTest, ExitHandlerAlsoRunsAfterARunTimeError) {
     devices::ShowMousePointer();
     pc::RunTimeError(101);
   });
-  EXPECT_TRUE(outcome.runTimeError);
+  EXPECT_TRUE(outcome.RunTimeError);
   EXPECT_FALSE(pc::MousePointerVisible());
-  EXPECT_EQ(sim.mouse.calls, 4u + 1u + 4u);
+  EXPECT_EQ(sim.Mouse.Calls, 4u + 1u + 4u);
   EXPECT_EQ(Witness::runs, 1);
 }
 
@@ -238,7 +238,7 @@ TEST_F(MouseTest, NoDriverIsNeverCalled) {
     devices::ResetMouse();
     EXPECT_FALSE(devices::MousePresent());
   });
-  EXPECT_EQ(sim.mouse.calls, 0u);
+  EXPECT_EQ(sim.Mouse.Calls, 0u);
   EXPECT_EQ(Witness::runs, 1);  // the chain goes on past the mouse
   EXPECT_EQ(pc::CurrentExitHook(), nullptr);
 }
@@ -250,21 +250,21 @@ TEST_F(MouseTest, DriverWithoutAMouseIsOnlyAskedByTheReset) {
   pc::RunProgram([&] {
     Start();
     EXPECT_FALSE(devices::MousePresent());
-    EXPECT_EQ(sim.mouse.calls, 1u);
+    EXPECT_EQ(sim.Mouse.Calls, 1u);
     UseEverything();
   });
-  EXPECT_EQ(sim.mouse.calls, 1u);
+  EXPECT_EQ(sim.Mouse.Calls, 1u);
   EXPECT_EQ(Witness::runs, 1);
 }
 
 TEST_F(MouseTest, DriverGoneAfterStartIsNotCalled) {
   Start();
   ASSERT_TRUE(devices::MousePresent());
-  const unsigned calls = sim.mouse.calls;
+  const unsigned calls = sim.Mouse.Calls;
   sim.SetMouseDriverInstalled(false);
   UseEverything();
   devices::MouseExitHandler();
-  EXPECT_EQ(sim.mouse.calls, calls);
+  EXPECT_EQ(sim.Mouse.Calls, calls);
 }
 
 }  // namespace

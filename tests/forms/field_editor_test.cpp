@@ -122,7 +122,7 @@ void RunOnOneField(FormBench& b, const TextField& field, bool insert, const Scri
   b.Add(field);
   b.form.InsertMode = insert;
   Play(b.sim, keys);
-  b.sim.Key(kEsc.character);
+  b.sim.Key(kEsc.Character);
   forms::RunForm(b.values, b.form);
 }
 
@@ -205,16 +205,16 @@ TEST(EditField, AScrolledFieldLeftAndEnteredAgainShowsTheCursorsPart) {
     bool inSecond = false;
     for (const Piece& p : c.keys) {
       (inSecond ? back : toSecond).push_back(p);
-      if (!p.isText && p.key.character == kTab.character) inSecond = true;
+      if (!p.isText && p.key.Character == kTab.Character) inSecond = true;
     }
     Play(b.sim, toSecond);
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     EXPECT_EQ(pc::WhereRow(), 6) << c.name;
     EXPECT_EQ(Cells(b.sim, 5, 14, 18), c.leftCells) << c.name << "\n" << Dump(b.sim, 5, 6);
 
     Play(b.sim, back);
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::EditFields(b.values, b.form);
     const std::string context =
         std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 6);
@@ -236,12 +236,12 @@ TEST(EditField, AFormRunAgainAfterEndingInAScrolledFieldShowsTheValueFromItsStar
   // The cursor is remembered after B (Insert twice leaves the mode as it was), then the view
   // scrolls on to CDE.
   Play(b.sim, {kHome, kRight, kRight, kInsert, kInsert, kRight, kRight});
-  b.sim.Key(kEsc.character);
+  b.sim.Key(kEsc.Character);
   forms::RunForm(b.values, b.form);
   ASSERT_EQ(Cells(b.sim, 5, 14, 18), "[CDE]") << Dump(b.sim, 5, 5);
 
   Play(b.sim, {"x"});
-  b.sim.Key(kEsc.character);
+  b.sim.Key(kEsc.Character);
   forms::RunForm(b.values, b.form);
   // The cursor goes on to D, which the view scrolls in to show under it.
   EXPECT_EQ(b.values[1], "ABxDEF");
@@ -349,7 +349,7 @@ TEST(EditField, ReturnsAfterFieldChangesAndStaysForEditing) {
     b.AddPageHotKeys();
     b.Add(Digits("12"));
     b.Add(Digits("34"));
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     b.form.Done = false;
 
@@ -371,21 +371,21 @@ TEST(EditField, TheCursorShapeFollowsInsertMode) {
   FormBench b;
   b.AddPageHotKeys();
   b.Add(Any(8, "ab"));
-  b.sim.Key(kEsc.character);
+  b.sim.Key(kEsc.Character);
   forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(b.sim.Bios.CursorType, 0x0A0B);
 
-  b.sim.Extended(kInsert.scan);
+  b.sim.Extended(kInsert.Scan);
   forms::EditField(b.values, b.form);
   EXPECT_TRUE(b.form.InsertMode);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x000B);
-  b.sim.Extended(kHome.scan);
+  EXPECT_EQ(b.sim.Bios.CursorType, 0x000B);
+  b.sim.Extended(kHome.Scan);
   forms::EditField(b.values, b.form);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x000B) << "entry sets the shape of the mode";
-  b.sim.Extended(kInsert.scan);
+  EXPECT_EQ(b.sim.Bios.CursorType, 0x000B) << "entry sets the shape of the mode";
+  b.sim.Extended(kInsert.Scan);
   forms::EditField(b.values, b.form);
   EXPECT_FALSE(b.form.InsertMode);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(b.sim.Bios.CursorType, 0x0A0B);
 }
 
 // --- Moving between fields ---
@@ -429,7 +429,7 @@ TEST(EditField, NavigationKeysChangeTheCurrentField) {
   for (const MoveCase& c : cases) {
     ThreeFields b;
     Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
     EXPECT_EQ(pc::WhereColumn(), c.cursor) << c.name;
@@ -532,7 +532,7 @@ TEST(EditField, AClickKeepsTheRememberedColumnOfTheFieldLeft) {
   Play(b.sim, {kHome, kRight});  // field 1 remembers column 14; the cursor is on 15
   b.sim.ClickCell(16, 6);
   b.sim.ClickCell(16, 5);
-  b.sim.Key(kEsc.character);
+  b.sim.Key(kEsc.Character);
   forms::RunForm(b.values, b.form);
   EXPECT_EQ(b.form.CurrentField, 1);
   EXPECT_EQ(pc::WhereColumn(), 14);
@@ -572,7 +572,7 @@ TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
     b.AddPageHotKeys();
     b.AddYesNo(10, 5, "Ok?", c.value);
     Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 5);
     EXPECT_EQ(b.values[1], c.result) << context;
@@ -616,7 +616,7 @@ TEST(EditField, EveryKeyOnAYesNoFieldMovesOrEntersItAfresh) {
     b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("one"));
     b.AddYesNo(10, 6, "Ok?", "Y");
     b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("three"));
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     b.form.Done = false;
     b.form.CurrentField = 2;
@@ -733,7 +733,7 @@ TEST(EditField, TheIdleLoopDrivesTheTickerWhenTickerOn) {
     b.form.TickerOn = on;
     screen::SetTicker(1, "1F", "AB");
     b.sim.Idle(6);
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
     std::string row = b.sim.RowText(1);
     if (on) {

@@ -57,7 +57,7 @@ TEST_F(FormDriverTest, DrawsEveryFieldCellForCell) {
   AddYesNo(7, 14, "Other?", "x");
   Add(TextField().At(7, 15).Wide(4).Labelled("Min X").Holding("").Filled("_"));
   Add(TextField().At(40, 16).Wide(3).Labelled("").Holding("7").Filled("_\\\\"));
-  sim.Key(kEsc.character);
+  sim.Key(kEsc.Character);
   forms::RunForm(values, form);
 
   EXPECT_TRUE(form.Done);
@@ -95,7 +95,7 @@ TEST_F(FormDriverTest, DrawsEveryFieldCellForCell) {
   EXPECT_EQ(Attrs(sim, 16, 40, 44), "17 0F 0E 0E 17") << dump;
 
   // The end of every run: cursor lines 10-11, pointer hidden, cursor where the field left it.
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
   EXPECT_FALSE(pc::MousePointerVisible());
   EXPECT_EQ(pc::WhereColumn(), 50);
   EXPECT_EQ(pc::WhereRow(), 12);
@@ -104,7 +104,7 @@ TEST_F(FormDriverTest, DrawsEveryFieldCellForCell) {
 TEST_F(FormDriverTest, AnEmptyValueIsEnteredInItsFirstCell) {
   AddPageHotKeys();
   Add(TextField().At(10, 5).Wide(8).Labelled("Name:").Holding(""));
-  sim.Key(kEsc.character);
+  sim.Key(kEsc.Character);
   forms::RunForm(values, form);
   EXPECT_EQ(Cells(sim, 5, 15, 24), "[________]");
   EXPECT_EQ(pc::WhereColumn(), 16);
@@ -116,7 +116,7 @@ TEST_F(FormDriverTest, AValueLongerThanItsFieldStaysInTheFieldsCells) {
   AddPageHotKeys();
   Add(TextField().At(10, 5).Wide(5).Labelled("Name:").Holding("ABCDEFGHIJ"));
   Add(TextField().At(10, 6).Wide(5).Labelled("Next:").Holding("KLMNOPQRSTUVWXYZ").Masked("*"));
-  sim.Key(kEsc.character);
+  sim.Key(kEsc.Character);
   forms::RunForm(values, form);
   const std::string dump = Dump(sim, 4, 7);
   // The current field shows the part of its value around the cursor, after the text.
@@ -134,15 +134,15 @@ TEST_F(FormDriverTest, AFormWithoutFieldsEndsAtOnce) {
   AddPageHotKeys();
   form.MouseActive = true;
   form.Result = "NEXT";
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::RunForm(values, form);
   EXPECT_TRUE(form.Done);
   EXPECT_EQ(form.Result, "");
   EXPECT_EQ(sim.InputAsks(), 0u);
-  EXPECT_TRUE(sim.video == before);
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_TRUE(sim.Video == before);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
   EXPECT_FALSE(pc::MousePointerVisible());
-  EXPECT_EQ(sim.mouse.showCounter, -1);
+  EXPECT_EQ(sim.Mouse.ShowCounter, -1);
 }
 
 TEST_F(FormDriverTest, KindOneHasTenDigitCellsAndKindTwoIsNotDrawn) {

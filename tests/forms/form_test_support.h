@@ -56,17 +56,17 @@ inline void Play(pc::SimulatedMachine& sim, const Script& script) {
     if (p.isText) {
       sim.Type(p.text);
     } else {
-      sim.Key(p.key.character, p.key.scan);
+      sim.Key(p.key.Character, p.key.Scan);
     }
   }
 }
 
 inline std::string KeyName(pc::KeyStroke k) {
-  switch (k.character) {
+  switch (k.Character) {
     case 0: {
-      std::string_view name = screen::SpecialKeyName(k.scan);
-      if (k.scan != 0 && !name.empty()) return std::string(name);
-      return "<0," + std::to_string(k.scan) + ">";
+      std::string_view name = screen::SpecialKeyName(k.Scan);
+      if (k.Scan != 0 && !name.empty()) return std::string(name);
+      return "<0," + std::to_string(k.Scan) + ">";
     }
     case screen::kCharBackspace:
       return "BACKSPACE";
@@ -79,7 +79,7 @@ inline std::string KeyName(pc::KeyStroke k) {
     case screen::kCharEsc:
       return "ESC";
     default:
-      return std::string(1, static_cast<char>(k.character));
+      return std::string(1, static_cast<char>(k.Character));
   }
 }
 
@@ -117,10 +117,10 @@ inline int TonesOf(const pc::SimulatedMachine& sim, unsigned frequency) {
 }
 
 // The hot-key codes of the setup program's hot keys.
-inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.character, kEsc.scan);
-inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.character, kPgDn.scan);
-inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.character, kPgUp.scan);
-inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.character, kAltS.scan);
+inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.Character, kEsc.Scan);
+inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.Character, kPgDn.Scan);
+inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.Character, kPgUp.Scan);
+inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.Character, kAltS.Scan);
 
 // A started machine (display, mouse, fresh ticker) and a cleared form, with the setup
 // program's four hot keys on request. Text fields take the pages' colours: fill "E", value

@@ -22,7 +22,7 @@ void TypeThroughDecoder(pc::SimulatedMachine& sim, const std::string& bytes) {
   decoder.Feed(bytes, pc::terminal::Duration(0));
   while (decoder.HasEvent()) {
     const pc::terminal::InputEvent e = decoder.TakeEvent();
-    if (e.kind == pc::terminal::InputEvent::Kind::kKey) sim.Key(e.key.character, e.key.scan);
+    if (e.Kind == pc::terminal::InputEvent::Kind::kKey) sim.Key(e.Key.Character, e.Key.Scan);
   }
 }
 
@@ -63,7 +63,7 @@ TEST(Paste, IsTextInTheCurrentFieldByItsRules) {
     b.Add(TextField().At(10, 7).Wide(8).Labelled("Next:").Holding("kept"));
     TypeThroughDecoder(b.sim, Pasted(c.paste));
     // What ends the form is the Esc typed after the paste, with the first field current.
-    b.sim.Key(kEsc.character);
+    b.sim.Key(kEsc.Character);
     forms::RunForm(b.values, b.form);
 
     const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 7);

@@ -114,14 +114,14 @@ TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
     pc::SimulatedMachine sim;
     Pattern();
     pc::MoveCursor(33, 3);
-    auto before = sim.video;
+    auto before = sim.Video;
     forms::BoxRecord box;
     forms::DefineBox(c.x1, c.y1, c.x2, c.y2, 15, 3, 15, c.style, c.shadow, 0, "Checking Paths...",
                      c.title, box);
     forms::OpenBox(box);
-    EXPECT_TRUE(sim.video != before) << c.name << ": the box was not drawn";
+    EXPECT_TRUE(sim.Video != before) << c.name << ": the box was not drawn";
     forms::CloseBox(box);
-    EXPECT_TRUE(sim.video == before) << c.name << ":" << Differences(before, sim.video);
+    EXPECT_TRUE(sim.Video == before) << c.name << ":" << Differences(before, sim.Video);
     for (std::size_t row = 1; row <= 25; ++row) {
       EXPECT_TRUE(box.SavedRows[row].Empty()) << c.name << ", row " << row;
     }
@@ -315,7 +315,7 @@ TEST(WindowBox, ShadowCellsShowControlCharactersAsTheyAre) {
   pc::StoreCell(13, 13, '\n', 0x4E);
   pc::StoreCell(31, 6, '\b', 0x4E);
   pc::StoreCell(32, 6, '\a', 0x4E);
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
@@ -326,13 +326,13 @@ TEST(WindowBox, ShadowCellsShowControlCharactersAsTheyAre) {
   EXPECT_EQ(sim.AttrAt(12, 13), 0x07);
   EXPECT_TRUE(sim.Tones().empty());
   forms::CloseBox(box);
-  EXPECT_TRUE(sim.video == before) << Differences(before, sim.video);
+  EXPECT_TRUE(sim.Video == before) << Differences(before, sim.Video);
 }
 
 TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
   pc::SimulatedMachine sim;
   Pattern();
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(2, 1, 30, 12, 15, 1, 15, 1, 4, 0, "", 0, box);  // left and top
   forms::OpenBox(box);
@@ -403,7 +403,7 @@ TEST(WindowBox, SetBoxWindowModes) {
 TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   pc::SimulatedMachine sim;
   Pattern();
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
@@ -414,10 +414,10 @@ TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xDA);
   EXPECT_EQ(box.BorderChars[forms::kTitleLeft], 0xB4);
   // Closing the new, unopened box puts nothing back.
-  auto drawn = sim.video;
+  auto drawn = sim.Video;
   forms::CloseBox(box);
-  EXPECT_TRUE(sim.video == drawn) << Differences(drawn, sim.video);
-  EXPECT_TRUE(sim.video != before);
+  EXPECT_TRUE(sim.Video == drawn) << Differences(drawn, sim.Video);
+  EXPECT_TRUE(sim.Video != before);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class Console : public ::testing::Test {
   }
   // Where the cursor is on the whole screen, 1-based.
   std::pair<int, int> ScreenCursor() const {
-    return {sim.bios.cursorColumn + 1, sim.bios.cursorRow + 1};
+    return {sim.Bios.CursorColumn + 1, sim.Bios.CursorRow + 1};
   }
 };
 
@@ -178,8 +178,8 @@ TEST_F(Console, BreakCheckEndsTheProgramOnCtrlC) {
   EXPECT_EQ(pc::ReadKey(), 3);
   pc::SetBreakCheck(true);
   auto outcome = pc::RunProgram([] { pc::ReadKey(); });
-  EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_FALSE(outcome.runTimeError);
+  EXPECT_EQ(outcome.ExitCode, 255);
+  EXPECT_FALSE(outcome.RunTimeError);
 }
 
 TEST_F(Console, AStalledProgramIsStoppedInsteadOfHanging) {

@@ -29,11 +29,11 @@ pc::Registers Call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
 
 TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
   pc::SimulatedMachine sim;
-  sim.Bios().columns = 40;
-  sim.Bios().fontHeight = 14;
-  sim.Bios().activeDisplay = 0x04;
-  sim.Bios().egaDisplay = 1;
-  sim.Bios().equipment = 0x0030;
+  sim.Answers().Columns = 40;
+  sim.Answers().FontHeight = 14;
+  sim.Answers().ActiveDisplay = 0x04;
+  sim.Answers().EgaDisplay = 1;
+  sim.Answers().Equipment = 0x0030;
 
   EXPECT_EQ(Call(0x0F00).ah(), 40);
   EXPECT_EQ(Call(0x1130).cl(), 14);
@@ -43,8 +43,8 @@ TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
   EXPECT_EQ(Call(0x1200, 0x0010).bh(), 1);
   EXPECT_EQ(pc::EquipmentInterrupt(), 0x0030);
 
-  sim.Bios().combinationSupported = false;
-  sim.Bios().egaPresent = false;
+  sim.Answers().CombinationSupported = false;
+  sim.Answers().EgaPresent = false;
   EXPECT_EQ(Call(0x1A00).al(), 0x00);
   EXPECT_EQ(Call(0x1200, 0x0010).bx, 0x0010);  // no EGA: BX comes back unchanged
 }
@@ -52,19 +52,19 @@ TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
 TEST(BiosVideo, CursorTypeAndBlinkSwitch) {
   pc::SimulatedMachine sim;
   Call(0x0100, 0, 0x2000);
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
+  EXPECT_EQ(sim.Bios.CursorType, 0x2000);
   Call(0x0100, 0, 0x0A0B);
   EXPECT_EQ(Call(0x0300).cx, 0x0A0B);
   Call(0x1003, 0x0000);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   Call(0x1003, 0x0001);
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
 }
 
 TEST(VideoMemory, CellsOffTheScreenAreNeitherReadNorWritten) {
   pc::SimulatedMachine sim;
   pc::StoreCell(80, 25, 'Z', 0x1F);
-  EXPECT_EQ(sim.video[pc::kVideoMemorySize - 2], 'Z');
+  EXPECT_EQ(sim.Video[pc::kVideoMemorySize - 2], 'Z');
   EXPECT_EQ(pc::CellOffset(80, 25), pc::kVideoMemorySize - 2);
   pc::StoreCell(81, 25, 'Q', 0x1F);
   pc::StoreCell(1, 26, 'Q', 0x1F);
@@ -128,12 +128,12 @@ TEST(MouseDriver, NoDriverMeansNoCallAndNoMouseMeansResetAnswersZero) {
   sim.SetMouseDriverInstalled(false);
   EXPECT_FALSE(pc::MouseDriverInstalled());
   Mouse(0);
-  EXPECT_EQ(sim.mouse.calls, 0u);
+  EXPECT_EQ(sim.Mouse.Calls, 0u);
 
   pc::SimulatedMachine other;
   other.SetMousePresent(false);
   EXPECT_EQ(Mouse(0).ax, 0);
-  EXPECT_EQ(other.mouse.calls, 1u);
+  EXPECT_EQ(other.Mouse.Calls, 1u);
 }
 
 TEST(MouseDriver, ScriptedClickPressesOverTheCell) {
@@ -210,8 +210,8 @@ TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
     });
     if (c.code == 0) order.erase(order.begin());  // the body ran to its end
     EXPECT_EQ(order, (std::vector<std::string>{"second", c.first}));
-    EXPECT_EQ(outcome.exitCode, c.code);
-    EXPECT_EQ(outcome.runTimeError, c.error);
+    EXPECT_EQ(outcome.ExitCode, c.code);
+    EXPECT_EQ(outcome.RunTimeError, c.error);
     EXPECT_EQ(pc::CurrentExitHook(), nullptr);
   }
 }

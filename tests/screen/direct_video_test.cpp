@@ -72,10 +72,10 @@ TEST(WriteAt, WritesEachCharacterWithTheAttributeAndLeavesTheCursor) {
 TEST(WriteAt, EmptyTextChangesNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::WriteAt(1, 1, "1F", "");
   screen::WriteAttrAt(40, 12, 0x4E, "");
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
 }
 
 TEST(WriteAt, TextPastColumn80GoesOnAtColumn1OfTheNextRow) {
@@ -100,16 +100,16 @@ TEST(WriteAttrAt, StoresTheAttributeAsGiven) {
 // the last cell would change it.
 TEST(WriteAt, StopsAtTheLastCellOfRow25) {
   pc::SimulatedMachine sim;
-  const pc::BiosVideoState biosBefore = sim.bios;
+  const pc::BiosVideoState biosBefore = sim.Bios;
   screen::WriteAt(80, 25, "1F", "XYZ");
   screen::WriteAt(1, 25, "4E", Repeat('Z', 255));
   screen::WriteAttrAt(1, 30, 0x4E, "far below");
   EXPECT_EQ(sim.RowText(25), Repeat('Z', 80));
   EXPECT_EQ(sim.RowText(24), Repeat(' ', 80));
-  EXPECT_EQ(sim.bios.cursorType, biosBefore.cursorType);
-  EXPECT_EQ(sim.bios.cursorColumn, biosBefore.cursorColumn);
-  EXPECT_EQ(sim.bios.cursorRow, biosBefore.cursorRow);
-  EXPECT_EQ(sim.bios.blink, biosBefore.blink);
+  EXPECT_EQ(sim.Bios.CursorType, biosBefore.CursorType);
+  EXPECT_EQ(sim.Bios.CursorColumn, biosBefore.CursorColumn);
+  EXPECT_EQ(sim.Bios.CursorRow, biosBefore.CursorRow);
+  EXPECT_EQ(sim.Bios.Blink, biosBefore.Blink);
 }
 
 TEST(WriteAt, CellsBeforeTheFirstCellAreSkipped) {
@@ -151,7 +151,7 @@ TEST(SetAttrRun, EveryCallResetsTheConsoleWindowEvenWhenNothingIsRecoloured) {
     pc::SimulatedMachine sim;
     pc::SetWindow(10, 5, 60, 20);
     pc::MoveCursor(4, 4);
-    auto before = sim.video;
+    auto before = sim.Video;
     screen::SetAttrRun(c.column, c.row, 0x4F, c.count);
     SCOPED_TRACE(testing::Message()
                  << "SetAttrRun(" << c.column << ", " << c.row << ", 4Fh, " << c.count << ")");
@@ -165,7 +165,7 @@ TEST(SetAttrRun, EveryCallResetsTheConsoleWindowEvenWhenNothingIsRecoloured) {
       EXPECT_EQ(sim.RowAttributes(5).substr(3 * 3, 3 * 4 - 1), "07 4F 4F 4F");
       EXPECT_EQ(sim.AttrAt(8, 5), 0x07);
     } else {
-      EXPECT_EQ(sim.video, before);
+      EXPECT_EQ(sim.Video, before);
     }
   }
 }
@@ -188,9 +188,9 @@ TEST(FillAttrRect, TopBelowBottomChangesNothingNotEvenTheWindow) {
   Dots();
   pc::SetWindow(10, 5, 60, 20);
   pc::MoveCursor(4, 4);
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::FillAttrRect(1, 6, 80, 5, 0x4F);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WindowLeft(), 10);
   EXPECT_EQ(pc::WhereColumn(), 4);
   EXPECT_EQ(pc::WhereRow(), 4);
@@ -199,9 +199,9 @@ TEST(FillAttrRect, TopBelowBottomChangesNothingNotEvenTheWindow) {
 TEST(FillAttrRect, RightOfLeftRecoloursNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::FillAttrRect(10, 2, 5, 4, 0x4F);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WindowLeft(), 1);  // each row's run still resets the window
 }
 
@@ -308,7 +308,7 @@ TEST(FillScreen, FillsEveryCellAndSwitchesToBrightBackgrounds) {
     EXPECT_EQ(sim.RowText(row), Repeat('\xB0', 80)) << "row " << row;
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(sim.AttrAt(column, row), 0x1F);
   }
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   EXPECT_EQ(pc::WhereColumn(), 1);
   EXPECT_EQ(pc::WhereRow(), 1);
   EXPECT_EQ(pc::WindowLeft(), 10);  // the window stays
@@ -357,7 +357,7 @@ TEST(WipeScreen, Takes650MsAndLeavesABlankScreenAndAVisibleCursor) {
   EXPECT_EQ(pc::WhereColumn(), 1);
   EXPECT_EQ(pc::WhereRow(), 1);
   EXPECT_EQ(pc::TextAttribute(), 0x0F);
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
 }
 
 // --- Cursor and blink ---
@@ -371,21 +371,21 @@ TEST(SetCursorShape, PassesTheScanLinesAndSwitchesTheCursorOffFor00) {
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
     screen::SetCursorShape(c.start, c.end);
-    EXPECT_EQ(sim.bios.cursorType, c.type) << int{c.start} << "," << int{c.end};
+    EXPECT_EQ(sim.Bios.CursorType, c.type) << int{c.start} << "," << int{c.end};
   }
   pc::SimulatedMachine sim;
   screen::HideCursor();
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
+  EXPECT_EQ(sim.Bios.CursorType, 0x2000);
   screen::ShowCursor();
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
 }
 
 TEST(SetBlink, SelectsBlinkOrBrightBackgrounds) {
   pc::SimulatedMachine sim;
   screen::SetBlink(0);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   screen::SetBlink(1);
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
 }
 
 // --- Start-up ---
@@ -398,7 +398,7 @@ void EarlierHook() {
 TEST(InitScreenServices, MakesTheStartUpSettings) {
   pc::SimulatedMachine sim;
   pc::SetTextAttribute(0x12);
-  sim.bios.blink = false;
+  sim.Bios.Blink = false;
   pc::SetExitHook(&EarlierHook);
   screen::TickerInterval = 500;
   screen::SetTicker(5, "4E", "old");
@@ -407,7 +407,7 @@ TEST(InitScreenServices, MakesTheStartUpSettings) {
 
   EXPECT_FALSE(pc::BreakCheck());
   EXPECT_EQ(pc::TextAttribute(), 0x1F) << "foreground white, background kept";
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
   EXPECT_EQ(screen::TickerInterval, 1);
   EXPECT_EQ(pc::CurrentExitHook(), &screen::ReportRunTimeError);
 
@@ -434,7 +434,7 @@ TEST(InitScreenServices, CtrlCThenReadsAsAKeyInsteadOfEndingTheProgram) {
     if (pc::ReadKey() == 3) ++keys;
   });
   EXPECT_EQ(keys, 1);
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
 }
 
 // Each test builds its own machine; a direct write after the machine that the services were

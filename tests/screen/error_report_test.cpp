@@ -119,7 +119,7 @@ TEST(TypeText, HeadRunsAlongWithAFadingTwoCharacterTail) {
   EXPECT_EQ(last.AttrAt(7, 3), 0x14);
   EXPECT_EQ(last.AttrAt(8, 3), 0x1C);
 
-  EXPECT_EQ(machine.video[pc::CellOffset(8, 3) + 1], 0x14) << "all ends in the trail colour";
+  EXPECT_EQ(machine.Video[pc::CellOffset(8, 3) + 1], 0x14) << "all ends in the trail colour";
   EXPECT_EQ(pc::WhereColumn(), 9);
   EXPECT_EQ(pc::WhereRow(), 3);
 }
@@ -179,9 +179,9 @@ TEST(TypeText, WithoutClickStillWaitsOneMillisecondPlusTheDelay) {
 TEST(TypeText, EmptyTextWritesNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   TypeText("", 1, 10, 1);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WhereColumn(), 1);
 }
 
@@ -207,7 +207,7 @@ class ReportTest : public testing::Test {
     Dots();
     pc::SetWindow(20, 10, 60, 20);
     pc::SetTextAttribute(0x9E);
-    sim.bios.blink = false;
+    sim.Bios.Blink = false;
     pc::SetExitHook(nullptr);
     screen::InitScreenServices();
     screen::SetBlink(0);
@@ -219,8 +219,8 @@ class ReportTest : public testing::Test {
 
 TEST_F(ReportTest, ErrorWithAMessageLandsOnRows2456And8) {
   pc::ProgramOutcome outcome = pc::RunProgram([] { pc::RunTimeError(2); });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 2);
   EXPECT_EQ(sim.RowText(1), Repeat('.', 80));
   EXPECT_EQ(sim.RowText(2), Over("Runtime Error 2: File not found."));
   EXPECT_EQ(sim.RowText(3), Repeat('.', 80));
@@ -268,8 +268,8 @@ TEST_F(ReportTest, ColoursOnBlackOverWhatTheScreenShowed) {
   expectRow(3, 0, 0);
   expectRow(7, 0, 0);
   // The cursor shape and the blink switch stay as the program had them.
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_EQ(sim.Bios.CursorType, 0x2000);
+  EXPECT_FALSE(sim.Bios.Blink);
 }
 
 TEST_F(ReportTest, EveryNoticeCharacterClicksAndWaits) {
@@ -289,15 +289,15 @@ TEST_F(ReportTest, EveryNoticeCharacterClicksAndWaits) {
 }
 
 TEST_F(ReportTest, OrdinaryEndWritesNothing) {
-  auto before = sim.video;
+  auto before = sim.Video;
   pc::ProgramOutcome first = pc::RunProgram([] {});
-  EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(first.ExitCode, 0);
+  EXPECT_EQ(sim.Video, before);
   screen::InitScreenServices();
   pc::ProgramOutcome second = pc::RunProgram([] { pc::Halt(3); });
-  EXPECT_EQ(second.exitCode, 3);
-  EXPECT_FALSE(second.runTimeError);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(second.ExitCode, 3);
+  EXPECT_FALSE(second.RunTimeError);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_TRUE(sim.Tones().empty());
   EXPECT_EQ(sim.Now(), pc::Milliseconds(0));
   EXPECT_EQ(pc::WindowLeft(), 20);
@@ -328,7 +328,7 @@ TEST(ReportChain, RunsAfterLaterHooksAndHandsOnToTheSavedHook) {
   EXPECT_EQ(seenByLater, "no report");
   EXPECT_EQ(seenByEarlier, "report");
   EXPECT_EQ(earlierRuns, 1);
-  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.ExitCode, 2);
 }
 
 // On an ordinary end the report writes nothing but the chain still goes on.

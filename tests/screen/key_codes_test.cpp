@@ -58,8 +58,8 @@ TEST(ReadKeyCode, NamesTheLastWaitingKey) {
     EXPECT_EQ(Shown(name), Shown(c.name));
     EXPECT_EQ(characterCode, c.characterCode);
     EXPECT_EQ(scanCode, c.scanCode);
-    EXPECT_TRUE(sim.keyboard.buffer.empty()) << "every waiting key is read";
-    EXPECT_FALSE(sim.keyboard.secondCodePending);
+    EXPECT_TRUE(sim.Keyboard.Buffer.empty()) << "every waiting key is read";
+    EXPECT_FALSE(sim.Keyboard.SecondCodePending);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(ReadKeyCode, KeysStuffedIntoTheBufferAreAllReadInOneCall) {
   sim.StuffKeys({{'1', 2}, {0, kScanEnd}, {'2', 3}, {0, kScanHome}});
   std::uint16_t characterCode = 0, scanCode = 0;
   EXPECT_EQ(ReadKeyCode(characterCode, scanCode), "HOME");
-  EXPECT_TRUE(sim.keyboard.buffer.empty());
+  EXPECT_TRUE(sim.Keyboard.Buffer.empty());
 }
 
 TEST(ReadKeyCode, EveryNameOfTheKeyNameTable) {

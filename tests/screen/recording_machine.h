@@ -29,7 +29,7 @@ class RecordingMachine final : public pc::Machine {
   void PumpInput() override {}
   void Refresh() override {}
   void Sleep(pc::Milliseconds duration) override {
-    frames.push_back(Frame{now_, duration, video, bios.cursorType, tone_});
+    frames.push_back(Frame{now_, duration, Video, Bios.CursorType, tone_});
     now_ += duration;
   }
   pc::Milliseconds Now() const override { return now_; }

@@ -39,9 +39,9 @@ class TickerTest : public testing::Test {
 
 TEST_F(TickerTest, FreshTickerFirstTickCountsSecondSteps) {
   screen::SetTicker(1, "1F", "AB");
-  auto before = sim.video;
+  auto before = sim.Video;
   TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   TickTicker(kTickWord);
   EXPECT_EQ(sim.RowText(1), Repeat('.', 79) + "A");
   EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
@@ -51,9 +51,9 @@ TEST_F(TickerTest, FreshTickerFirstTickCountsSecondSteps) {
 TEST_F(TickerTest, Interval500StepsOnTick501) {
   screen::TickerInterval = 500;
   screen::SetTicker(1, "1F", "AB");
-  auto before = sim.video;
+  auto before = sim.Video;
   for (int tick = 1; tick <= 500; ++tick) TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   TickTicker(kTickWord);
   EXPECT_EQ(sim.RowText(1), Repeat('.', 79) + "A");
   // The count starts again from 0.
@@ -66,13 +66,13 @@ TEST_F(TickerTest, Interval500StepsOnTick501) {
 TEST_F(TickerTest, OnlyTheExactTickWordSteps) {
   screen::SetTicker(1, "1F", "AB");
   TickTicker(kTickWord);  // the count reaches the interval
-  auto before = sim.video;
+  auto before = sim.Video;
   std::string lower(kTickWord);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   for (std::string word :
        {lower, std::string(kTickWord.substr(0, 5)), std::string(kTickWord) + " ", std::string()}) {
     TickTicker(word);
-    EXPECT_EQ(sim.video, before) << "word \"" << word << "\"";
+    EXPECT_EQ(sim.Video, before) << "word \"" << word << "\"";
   }
   EXPECT_EQ(kTickWord.size(), 6u);
 }
@@ -116,9 +116,9 @@ TEST_F(TickerTest, TheStepThatEndsACycleWritesNothing) {
   screen::SetTicker(1, "1F", "AB");
   Step(82);
   pc::StoreCell(1, 1, 'X', 0x4E);
-  auto before = sim.video;
+  auto before = sim.Video;
   Step();  // step 83
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   Step();  // step 84: the next cycle begins at column 80
   EXPECT_EQ(sim.RowText(1), "X" + Repeat(' ', 78) + "A");
 }
@@ -182,9 +182,9 @@ TEST_F(TickerTest, SetTickerKeepsTheCountAndTheInterval) {
   for (int tick = 0; tick < 3; ++tick) TickTicker(kTickWord);
   screen::SetTicker(2, "4E", "AB");
   EXPECT_EQ(screen::TickerInterval, 5);
-  auto before = sim.video;
+  auto before = sim.Video;
   for (int tick = 0; tick < 2; ++tick) TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   TickTicker(kTickWord);  // tick 6
   EXPECT_EQ(sim.RowText(2), Repeat('.', 79) + "A");
   EXPECT_EQ(sim.AttrAt(80, 2), 0x4E);

@@ -484,8 +484,8 @@ TEST_F(ConfigFileTest, AFileThatReadsOnWithoutEndIsARunTimeError) {
     screen::InitScreenServices();
     setup::LoadConfig(state.ConfigPages);
   });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 100);
   EXPECT_EQ(host::DescribeFileFailure(host::LastFileFailure()),
             "could not read " + folder_ / "MOXEL.CFG" + ": larger than 1 MiB");
 }
@@ -497,8 +497,8 @@ TEST_F(ConfigFileTest, ReadErrorIsFatal) {
     screen::InitScreenServices();
     setup::LoadConfig(state.ConfigPages);
   });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 100);
   EXPECT_TRUE(setup_test::RowStartsWith(sim.RowText(2), "Runtime Error 100: Disk read error."))
       << sim.RowText(2);
 }
@@ -567,8 +567,8 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
 TEST_F(ConfigFileTest, SaveOverAFolderIsRefusedWithAccessDenied) {
   folder_.MakeFolder("MOXEL.CFG");
   SaveFailure failure = SaveInsideProgram(sim);
-  EXPECT_TRUE(failure.outcome.runTimeError);
-  EXPECT_EQ(failure.outcome.exitCode, 5);
+  EXPECT_TRUE(failure.outcome.RunTimeError);
+  EXPECT_EQ(failure.outcome.ExitCode, 5);
   EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied."))
       << failure.errorRow;
   EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
@@ -585,8 +585,8 @@ TEST_F(ConfigFileTest, SaveBeyondTheFileSizeLimitIsAWriteErrorAndKeepsTheOldFile
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   SaveFailure failure = SaveInsideProgram(sim);
   setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_TRUE(failure.outcome.runTimeError);
-  EXPECT_EQ(failure.outcome.exitCode, 101);
+  EXPECT_TRUE(failure.outcome.RunTimeError);
+  EXPECT_EQ(failure.outcome.ExitCode, 101);
   EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 101: Disk write error."))
       << failure.errorRow;
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), old);
@@ -605,7 +605,7 @@ TEST_F(ConfigFileTest, SaveOverAReadOnlyFileIsRefusedWithAccessDenied) {
     SaveFailure failure = SaveInsideProgram(sim);
     const bool reported =
         setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied.");
-    return failure.outcome.runTimeError && failure.outcome.exitCode == 5 && reported;
+    return failure.outcome.RunTimeError && failure.outcome.ExitCode == 5 && reported;
   };
   fflush(nullptr);
   EXPECT_EQ(mox_test::RunAsOrdinaryUser([&] { return save() ? 0 : 1; }), 0)

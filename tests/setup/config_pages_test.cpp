@@ -282,7 +282,7 @@ TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
   sim.Type("/p");  // page 5 field 2, a scanner's parameters
   QuitWithoutSaving(sim);
   pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
   EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScannerParameters),
             "/A /NOMEM /NOEXPIRE /SUB/Q");

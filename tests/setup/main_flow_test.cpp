@@ -113,7 +113,7 @@ TEST_F(MainFlowTest, MainScreenIsLaidOutAsPlaced) {
   for (const Colour& c : colours) {
     EXPECT_EQ(sim.AttrAt(c.column, c.row), c.attr) << c.what << " at " << c.column << ", " << c.row;
   }
-  EXPECT_FALSE(sim.bios.blink) << "bright backgrounds from the main screen on";
+  EXPECT_FALSE(sim.Bios.Blink) << "bright backgrounds from the main screen on";
 }
 
 TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
@@ -129,8 +129,8 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
   EXPECT_EQ(sim.AttrAt(20, 10), 0x3F);
   EXPECT_EQ(sim.AttrAt(25, 12), 0x3F);
   EXPECT_EQ(sim.AttrAt(61, 12), 0x07);
-  EXPECT_EQ(sim.bios.cursorColumn + 1, 56) << "the cursor waits behind the question";
-  EXPECT_EQ(sim.bios.cursorRow + 1, 12);
+  EXPECT_EQ(sim.Bios.CursorColumn + 1, 56) << "the cursor waits behind the question";
+  EXPECT_EQ(sim.Bios.CursorRow + 1, 12);
 
   struct Case {
     std::vector<pc::KeyStroke> keys;
@@ -152,7 +152,7 @@ TEST_F(MainFlowTest, SaveQuestionIsAskedInABoxThatCloses) {
   };
   for (const Case& c : cases) {
     setup::DrawMainScreen(SharedBox());
-    for (const pc::KeyStroke& k : c.keys) sim.Key(k.character, k.scan);
+    for (const pc::KeyStroke& k : c.keys) sim.Key(k.Character, k.Scan);
     EXPECT_EQ(setup::AskSaveConfig(SharedBox()), c.answer);
     EXPECT_TRUE(sim.ScriptDone()) << "every key up to the answer was read";
     EXPECT_EQ(sim.ScreenText(), before) << "the screen under the box is back";
@@ -163,14 +163,14 @@ TEST_F(MainFlowTest, EscThenNoEndsWithoutWritingEvenAfterChanges) {
   sim.Extended(kScanDown).Type("x");
   sim.Key(kCharEsc).Type("n");
   const pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_FALSE(outcome.runTimeError);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_FALSE(outcome.RunTimeError);
   EXPECT_TRUE(folder_.List().empty()) << "no file written";
   EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
   ExpectWipedScreen();
   EXPECT_EQ(state.SharedBox, nullptr);
-  EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse driver was reset at the end";
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B) << "cursor shown after the wipe";
+  EXPECT_EQ(sim.Mouse.ShowCounter, -1) << "the mouse driver was reset at the end";
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B) << "cursor shown after the wipe";
 }
 
 TEST_F(MainFlowTest, EscThenYesChecksAndCorrectingGoesBackToPageOne) {
@@ -191,7 +191,7 @@ TEST_F(MainFlowTest, EscThenYesWithNoProblemsSaves) {
   PrepareDriveC();
   sim.Key(kCharEsc).Type("Y");
   const pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
   ExpectWipedScreen();
 }
@@ -201,7 +201,7 @@ TEST_F(MainFlowTest, AltSChecksAtOnceAndNoSavesInSpiteOfProblems) {
   // have answered it and nothing would be written.
   sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanAltS).Type("n");
   const pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
   EXPECT_TRUE(sim.ScriptDone());
 }
@@ -215,7 +215,7 @@ TEST_F(MainFlowTest, TheCheckRunsAgainOnEverySave) {
   sim.Extended(kScanAltS);  // no problems now: saved
   const pc::Milliseconds start = sim.Now();
   const pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   std::string expected = DefaultFileBytes();
   expected.replace(expected.find("C:\\BBS\\ARJ.EXE"), 14, "C:\\BBS\\LHA.EXE");
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), expected);
@@ -278,7 +278,7 @@ class UnsavableFileTest : public MainFlowTest {
     }
     EXPECT_FALSE(stalled);
     EXPECT_TRUE(state.LeftAtNotice);
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.ExitCode, 0);
     EXPECT_TRUE(sim.ScriptDone());
     // The notice is what the screen last showed: no page was drawn.
     std::vector<std::string> notice = {
@@ -320,8 +320,8 @@ TEST_F(MainFlowTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   sim.Key(setup_test::kCharEnter);
   sim.Extended(kScanAltS).Type("n");
   const pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 5);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 5);
   EXPECT_TRUE(setup_test::RowStartsWith(sim.RowText(2), "Runtime Error 5: File access denied."))
       << sim.RowText(2);
   EXPECT_TRUE(setup_test::RowStartsWith(
@@ -329,7 +329,7 @@ TEST_F(MainFlowTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
   EXPECT_EQ(state.SharedBox, nullptr);
-  EXPECT_EQ(sim.mouse.showCounter, -1) << "the mouse's exit hook ran too";
+  EXPECT_EQ(sim.Mouse.ShowCounter, -1) << "the mouse's exit hook ran too";
 }
 
 TEST_F(MainFlowTest, StartsWithTheFileOfTheCurrentFolder) {

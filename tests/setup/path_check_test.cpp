@@ -167,7 +167,7 @@ TEST_F(PathCheckTest, AnswerDecidesAndOtherKeysChangeNothing) {
        false},
   };
   for (const Case& c : cases) {
-    for (const pc::KeyStroke& k : c.keys) sim.Key(k.character, k.scan);
+    for (const pc::KeyStroke& k : c.keys) sim.Key(k.Character, k.Scan);
     const std::string before = sim.ScreenText();
     EXPECT_EQ(setup::CheckPaths(state.ConfigPages, SharedBox()), c.result);
     EXPECT_TRUE(sim.ScriptDone());

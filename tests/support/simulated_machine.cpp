@@ -9,7 +9,7 @@
 namespace pc {
 
 SimulatedMachine::SimulatedMachine() {
-  mouse.installed = true;
+  Mouse.Installed = true;
 }
 
 SimulatedMachine::~SimulatedMachine() = default;
@@ -70,7 +70,7 @@ SimulatedMachine& SimulatedMachine::Observe(std::function<void(const SimulatedMa
 }
 
 void SimulatedMachine::StuffKeys(const std::vector<KeyStroke>& keys) {
-  for (const KeyStroke& k : keys) keyboard.buffer.push_back(k);
+  for (const KeyStroke& k : keys) Keyboard.Buffer.push_back(k);
 }
 
 void SimulatedMachine::PumpInput() {
@@ -96,11 +96,11 @@ void SimulatedMachine::PumpInput() {
         ++next_;
         continue;
       case Step::kMove:
-        if (mouse.installed) MoveMousePointer(step.x, step.y);
+        if (Mouse.Installed) MoveMousePointer(step.x, step.y);
         ++next_;
         return;
       case Step::kButtons:
-        if (mouse.installed) SetMouseButtons(step.buttons);
+        if (Mouse.Installed) SetMouseButtons(step.buttons);
         ++next_;
         return;
       case Step::kObserve:
@@ -154,11 +154,11 @@ std::string SimulatedMachine::RowAttributes(int row) const {
 }
 
 std::uint8_t SimulatedMachine::CharAt(int column, int row) const {
-  return OnScreen(column, row) ? video[CellOffset(column, row)] : 0;
+  return OnScreen(column, row) ? Video[CellOffset(column, row)] : 0;
 }
 
 std::uint8_t SimulatedMachine::AttrAt(int column, int row) const {
-  return OnScreen(column, row) ? video[CellOffset(column, row) + 1] : 0;
+  return OnScreen(column, row) ? Video[CellOffset(column, row) + 1] : 0;
 }
 
 }  // namespace pc

@@ -35,7 +35,7 @@ class SimulatedMachine final : public Machine {
   ~SimulatedMachine() override;
 
   // --- BIOS answers (set before the code under test asks) ---
-  BiosAnswers& Bios() { return bios.answers; }
+  BiosAnswers& Answers() { return Bios.Answers; }
 
   // --- Script: each call appends steps ---
   SimulatedMachine& Key(std::uint8_t character, std::uint8_t scan = 0);  // one keystroke
@@ -60,7 +60,7 @@ class SimulatedMachine final : public Machine {
   unsigned stallLimit = 2'000'000;
 
   // --- Direct settings ---
-  void SetMouseDriverInstalled(bool installed) { mouse.installed = installed; }
+  void SetMouseDriverInstalled(bool installed) { Mouse.Installed = installed; }
   // Whether a driver reset finds a mouse (only asked when a driver is installed).
   void SetMousePresent(bool present) { mousePresent_ = present; }
   void StuffKeys(const std::vector<KeyStroke>& keys);  // into the BIOS buffer now
@@ -89,7 +89,7 @@ class SimulatedMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override { return mousePresent_; }
-  void ExitChainStarts() override { videoAtExitChainStart_ = video; }
+  void ExitChainStarts() override { videoAtExitChainStart_ = Video; }
 
  private:
   struct Step {

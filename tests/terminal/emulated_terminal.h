@@ -152,7 +152,7 @@ class EmulatedTerminal {
       for (std::size_t at = 0; at < fed.size();) {
         const std::size_t length = TokenLength(fed, at);
         const bool glyph = static_cast<unsigned char>(fed[at]) >= 0x20 && fed[at] != 0x7F;
-        const bool lastColumn = Cursor().column == columns_ - 1;
+        const bool lastColumn = Cursor().Column == columns_ - 1;
         if (quirks_.formFeedClears && fed[at] == '\f') {
           Write("\033[H\033[2J");
         } else {
@@ -356,7 +356,7 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
                                                       bool ownColours = false,
                                                       bool showsPalette = false) {
   const TerminalType type = LookUpTerminalType(term.c_str(), TerminalDeviceAtSpeed());
-  if (!type.known) return std::nullopt;
+  if (!type.Known) return std::nullopt;
   TerminalUnderTest t;
   t.term = term;
   t.utf8 = utf8;
@@ -386,12 +386,12 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
 // What a cell asked of the writer should look like on the terminal.
 inline Look LookOf(const Cell& cell, const TerminalUnderTest& t) {
   Look look;
-  look.glyph = cell.pen.lineDrawing ? LineDrawingGlyph(cell.glyph) : cell.glyph;
-  look.foreground = cell.pen.foreground;
-  look.background = cell.pen.background;
-  look.bold = cell.pen.bold && t.bold;
-  look.blink = cell.pen.blink && t.blink;
-  look.reverse = cell.pen.reverse && t.reverse;
+  look.glyph = cell.Pen.LineDrawing ? LineDrawingGlyph(cell.Glyph) : cell.Glyph;
+  look.foreground = cell.Pen.Foreground;
+  look.background = cell.Pen.Background;
+  look.bold = cell.Pen.Bold && t.bold;
+  look.blink = cell.Pen.Blink && t.blink;
+  look.reverse = cell.Pen.Reverse && t.reverse;
   return look;
 }
 
@@ -417,16 +417,16 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
     }
   }
   if (wrong > 6) out += "  ... " + std::to_string(wrong) + " cells wrong in all\n";
-  const bool shown = cursor.at && cursor.shape != CursorShape::kHidden;
+  const bool shown = cursor.At && cursor.Shape != CursorShape::kHidden;
   if (shown) {
-    if (!(vt.Cursor() == *cursor.at)) {
-      out += "  cursor at row " + std::to_string(vt.Cursor().row) + " column " +
-             std::to_string(vt.Cursor().column) + ", wanted row " + std::to_string(cursor.at->row) +
-             " column " + std::to_string(cursor.at->column) + "\n";
+    if (!(vt.Cursor() == *cursor.At)) {
+      out += "  cursor at row " + std::to_string(vt.Cursor().Row) + " column " +
+             std::to_string(vt.Cursor().Column) + ", wanted row " + std::to_string(cursor.At->Row) +
+             " column " + std::to_string(cursor.At->Column) + "\n";
     }
     if (!vt.CursorVisible()) out += "  cursor hidden, wanted shown\n";
     if (t.styles) {
-      const int shape = cursor.shape == CursorShape::kBlock ? VTERM_PROP_CURSORSHAPE_BLOCK
+      const int shape = cursor.Shape == CursorShape::kBlock ? VTERM_PROP_CURSORSHAPE_BLOCK
                                                             : VTERM_PROP_CURSORSHAPE_UNDERLINE;
       if (vt.CursorShapeProp() != shape || !vt.CursorBlinks()) {
         out += "  cursor shape " + std::to_string(vt.CursorShapeProp()) +

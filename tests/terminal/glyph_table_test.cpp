@@ -65,11 +65,11 @@ TEST(CodePage, StandInsForOtherLocales) {
   // clang-format on
   for (const Case& c : cases) {
     GlyphStandIn s = StandInOfCp437(c.c);
-    EXPECT_EQ(s.lineDrawing, c.lineDrawing) << int{c.c};
-    EXPECT_EQ(s.ascii, c.ascii) << int{c.c};
+    EXPECT_EQ(s.LineDrawing, c.lineDrawing) << int{c.c};
+    EXPECT_EQ(s.Ascii, c.ascii) << int{c.c};
   }
   for (int c = 0; c < 256; ++c) {
-    char a = StandInOfCp437(static_cast<std::uint8_t>(c)).ascii;
+    char a = StandInOfCp437(static_cast<std::uint8_t>(c)).Ascii;
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << c;
   }
 }

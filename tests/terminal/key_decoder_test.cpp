@@ -338,8 +338,8 @@ TEST(KeyDecoder, APasteOfAnyLengthIsTextUntilItsEnd) {
     EXPECT_LE(decoder.Events().size(), 4096u);
     while (decoder.HasEvent()) {
       const InputEvent e = decoder.TakeEvent();
-      if (e.key.character >= 0x20 && e.key.character < 0x7F && e.key.scan != 0) {
-        got += static_cast<char>(e.key.character);
+      if (e.Key.Character >= 0x20 && e.Key.Character < 0x7F && e.Key.Scan != 0) {
+        got += static_cast<char>(e.Key.Character);
       } else {
         keys.push_back(EventName(e));
       }
@@ -355,20 +355,20 @@ TEST(KeyDecoder, APasteOfAnyLengthIsTextUntilItsEnd) {
 TEST(KeyDecoder, AnswersAreNotedNotTyped) {
   KeyDecoder decoder(25ms);
   EXPECT_EQ(Feed(decoder, {{"\x1b[?1036;2$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22cq"}}), "'q' (113,16)");
-  EXPECT_TRUE(decoder.Answers().deviceAttributes);
-  EXPECT_TRUE(decoder.Answers().keyboardProtocol);
+  EXPECT_TRUE(decoder.Answers().DeviceAttributes);
+  EXPECT_TRUE(decoder.Answers().KeyboardProtocol);
   EXPECT_EQ(decoder.Answers().ModeState(1036), 2);
   EXPECT_EQ(decoder.Answers().ModeState(1039), 0);
   EXPECT_EQ(decoder.Answers().ModeState(2004), -1);
 
   KeyDecoder plain(25ms);
   EXPECT_EQ(Feed(plain, {{"\x1b[?64;1;2;6c"}}), "");
-  EXPECT_TRUE(plain.Answers().deviceAttributes);
-  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  EXPECT_TRUE(plain.Answers().DeviceAttributes);
+  EXPECT_FALSE(plain.Answers().KeyboardProtocol);
   // The device attributes' answer comes last: what comes after it (a second copy, a late
   // answer, junk of that form) is no answer to these questions, and no key either.
   EXPECT_EQ(Feed(plain, {{"\x1b[?1u\x1b[?1036;2$yq"}}), "'q' (113,16)");
-  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  EXPECT_FALSE(plain.Answers().KeyboardProtocol);
   EXPECT_EQ(plain.Answers().ModeState(1036), -1);
 
   // The device attributes as real terminals give them: xterm 379 lists every feature it
@@ -377,7 +377,7 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[?65;1;9c", "\x1b[?1;2c", "\x1b[?62;c"}) {
     KeyDecoder one(25ms);
     EXPECT_EQ(Feed(one, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
-    EXPECT_TRUE(one.Answers().deviceAttributes) << answer + 1;
+    EXPECT_TRUE(one.Answers().DeviceAttributes) << answer + 1;
   }
 }
 
@@ -425,7 +425,7 @@ TEST(KeyDecoder, AwaitedAnswersAreNeverTypedHoweverSplitOrLate) {
   for (const Case& c : cases) {
     TerminalAnswers answers;
     EXPECT_EQ(DecodeAwaiting(c.reads, &answers), c.expected) << Shown(c.reads);
-    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.reads);
   }
   TerminalAnswers answers;
   DecodeAwaiting({{xterm.substr(0, 8), 190ms}, Quiet(30ms), {xterm.substr(8), 40ms}}, &answers);
@@ -501,8 +501,8 @@ TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
     reads.push_back({"q", 1ms});
     TerminalAnswers answers;
     EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.reads);
-    EXPECT_EQ(answers.palette, c.palette) << Shown(c.reads);
-    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+    EXPECT_EQ(answers.Palette, c.palette) << Shown(c.reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.reads);
   }
 }
 

@@ -66,26 +66,26 @@ inline std::string SpecialKeyName(std::uint8_t scan) {
 
 inline std::string KeyName(KeyStroke k) {
   std::string name;
-  if (k.character == 0) {
-    name = SpecialKeyName(k.scan);
-  } else if (k.character == 8) {
+  if (k.Character == 0) {
+    name = SpecialKeyName(k.Scan);
+  } else if (k.Character == 8) {
     name = "Backspace";
-  } else if (k.character == 9) {
+  } else if (k.Character == 9) {
     name = "Tab";
-  } else if (k.character == 13) {
+  } else if (k.Character == 13) {
     name = "Enter";
-  } else if (k.character == 27) {
+  } else if (k.Character == 27) {
     name = "Esc";
-  } else if (k.character < 27) {
-    name = std::string("Ctrl+") + static_cast<char>('A' + k.character - 1);
-  } else if (k.character < 0x20) {
-    name = std::string("Ctrl+") + "\\]^_"[k.character - 28];
-  } else if (k.character < 0x7F) {
-    name = std::string("'") + static_cast<char>(k.character) + "'";
+  } else if (k.Character < 27) {
+    name = std::string("Ctrl+") + static_cast<char>('A' + k.Character - 1);
+  } else if (k.Character < 0x20) {
+    name = std::string("Ctrl+") + "\\]^_"[k.Character - 28];
+  } else if (k.Character < 0x7F) {
+    name = std::string("'") + static_cast<char>(k.Character) + "'";
   } else {
-    name = "character " + std::to_string(k.character);
+    name = "character " + std::to_string(k.Character);
   }
-  return name + " (" + std::to_string(k.character) + "," + std::to_string(k.scan) + ")";
+  return name + " (" + std::to_string(k.Character) + "," + std::to_string(k.Scan) + ")";
 }
 
 inline std::string ButtonNames(std::uint16_t buttons) {
@@ -98,10 +98,10 @@ inline std::string ButtonNames(std::uint16_t buttons) {
 }
 
 inline std::string EventName(const InputEvent& e) {
-  if (e.kind == InputEvent::Kind::kKey) return KeyName(e.key);
-  std::string at = " at " + std::to_string(e.column) + "," + std::to_string(e.row);
-  if (e.pressed != 0) return "press " + ButtonNames(e.pressed) + at;
-  if (e.released != 0) return "release " + ButtonNames(e.released) + at;
+  if (e.Kind == InputEvent::Kind::kKey) return KeyName(e.Key);
+  std::string at = " at " + std::to_string(e.Column) + "," + std::to_string(e.Row);
+  if (e.Pressed != 0) return "press " + ButtonNames(e.Pressed) + at;
+  if (e.Released != 0) return "release " + ButtonNames(e.Released) + at;
   return "move" + at;
 }
 

@@ -42,15 +42,15 @@ const PenStrings kNoBold{"\033[m", "", "", ""};
 
 Pen Colours(std::int16_t foreground, std::int16_t background, bool bold = false) {
   Pen pen;
-  pen.foreground = foreground;
-  pen.background = background;
-  pen.bold = bold;
+  pen.Foreground = foreground;
+  pen.Background = background;
+  pen.Bold = bold;
   return pen;
 }
 
 Pen LineDrawing() {
   Pen pen;
-  pen.lineDrawing = true;
+  pen.LineDrawing = true;
   return pen;
 }
 
@@ -88,8 +88,8 @@ TEST(PenWriter, SendsOnlyTheChangeInOneSgr) {
     std::string out;
     writer.Set(out, state, c.to);
     EXPECT_EQ(out, c.bytes) << c.what;
-    EXPECT_TRUE(state.known && state.lineDrawingKnown) << c.what;
-    EXPECT_EQ(state.pen, c.to) << c.what;
+    EXPECT_TRUE(state.Known && state.LineDrawingKnown) << c.what;
+    EXPECT_EQ(state.Pen, c.to) << c.what;
   }
 }
 

@@ -62,7 +62,7 @@ TEST(ReportRows, TheRowsTheChainWroteAsTheyStand) {
       if (c.reportHook) SetExitHook(TwoLineReport);
       RunTimeError(2);
     });
-    EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.video), c.expected);
+    EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.Video), c.expected);
   }
 }
 
@@ -72,7 +72,7 @@ TEST(ReportRows, NothingWrittenIsNothingRepeated) {
     FillScreen();
     Halt(0);
   });
-  EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.video), Rows{});
+  EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.Video), Rows{});
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ std::vector<Frame> RunTheProgram(bool mouse) {
   sim.SetMouseDriverInstalled(mouse);
   auto look = [&frames](std::string scenario) {
     return [&frames, scenario](const SimulatedMachine& m) {
-      frames.push_back(Frame{scenario, m.video, m.bios, m.mouse});
+      frames.push_back(Frame{scenario, m.Video, m.Bios, m.Mouse});
     };
   };
   auto key = [&](std::uint8_t character, std::uint8_t scan, const char* scenario) {
@@ -135,7 +135,7 @@ std::vector<Frame> RunTheProgram(bool mouse) {
   sim.Key(kEsc, 1).Key('n', 49);
   setup::SetupState state;
   const ProgramOutcome outcome = RunProgram([&] { setup::RunSetupProgram(state); });
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(sim.ScriptDone());
   return frames;
 }
@@ -208,9 +208,9 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
     return static_cast<int>(sent.size());
   };
   auto show = [&](const Frame& frame) {
-    shown.video = frame.video;
-    shown.bios = frame.bios;
-    shown.mouse = frame.mouse;
+    shown.Video = frame.video;
+    shown.Bios = frame.bios;
+    shown.Mouse = frame.mouse;
   };
 
   // The frames in turn, each scenario's bytes summed. Of the marquee's steps, the one onto

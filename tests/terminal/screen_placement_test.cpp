@@ -36,10 +36,10 @@ TEST(ScreenPlacement, CentresLargerTerminalsAndLeavesOutTheMarqueeRowAt24Rows) {
   for (const SizeCase& c : kSizes) {
     ScreenPlacement p = PlaceScreen(c.columns, c.rows);
     std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
-    EXPECT_EQ(p.fits, c.fits) << size;
+    EXPECT_EQ(p.Fits, c.fits) << size;
     if (!c.fits) continue;
-    EXPECT_EQ(p.columnOffset, c.columnOffset) << size;
-    EXPECT_EQ(p.rowOffset, c.rowOffset) << size;
+    EXPECT_EQ(p.ColumnOffset, c.columnOffset) << size;
+    EXPECT_EQ(p.RowOffset, c.rowOffset) << size;
   }
 }
 
@@ -60,11 +60,11 @@ TEST(ScreenPlacement, TerminalCellsAndPcCellsMapBothWays) {
           continue;
         }
         ++shown;
-        EXPECT_GE(t->column, 0) << size;
-        EXPECT_LT(t->column, c.columns) << size;
-        EXPECT_GE(t->row, 0) << size;
-        EXPECT_LT(t->row, c.rows) << size;
-        EXPECT_EQ(PcCellAt(p, t->column, t->row), (CellPosition{column, row})) << size;
+        EXPECT_GE(t->Column, 0) << size;
+        EXPECT_LT(t->Column, c.columns) << size;
+        EXPECT_GE(t->Row, 0) << size;
+        EXPECT_LT(t->Row, c.rows) << size;
+        EXPECT_EQ(PcCellAt(p, t->Column, t->Row), (CellPosition{column, row})) << size;
       }
     }
     EXPECT_EQ(shown, c.rows == 24 ? 80 * 24 : 80 * 25) << size;
@@ -138,8 +138,8 @@ TEST(ScreenPlacement, APressOffTheScreenIsNotTakenAReleaseAlwaysIs) {
   for (const Case& c : cases) {
     PointerReport report =
         PointerAfterReport(c.placement, c.held, c.column, c.row, c.pressed, c.released);
-    EXPECT_EQ(report.cell, c.cell) << c.what;
-    EXPECT_EQ(report.buttons, c.buttons) << c.what;
+    EXPECT_EQ(report.Cell, c.cell) << c.what;
+    EXPECT_EQ(report.Buttons, c.buttons) << c.what;
   }
 }
 

@@ -89,20 +89,20 @@ class RandomCells {
 
   Cell RandomCell() {
     Cell cell;
-    cell.pen = RandomPen();
+    cell.Pen = RandomPen();
     const int kind = Below(6);
     if (kind == 0) {
-      cell.glyph = U' ';
+      cell.Glyph = U' ';
     } else if (kind <= 3) {
-      cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));
+      cell.Glyph = static_cast<char32_t>(0x21 + Below(0x5E));
     } else if (t_.utf8) {
-      cell.glyph = UnicodeOfCp437(static_cast<std::uint8_t>(Below(256)));
+      cell.Glyph = UnicodeOfCp437(static_cast<std::uint8_t>(Below(256)));
     } else if (!t_.lineDrawingSet) {
-      cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));  // a terminal without the set
+      cell.Glyph = static_cast<char32_t>(0x21 + Below(0x5E));  // a terminal without the set
     } else {
       static constexpr char kLetters[] = "`afgjklmnqtuvwx~{}yz0+,-.";
-      cell.glyph = static_cast<unsigned char>(kLetters[Below(sizeof kLetters - 1)]);
-      cell.pen.lineDrawing = true;
+      cell.Glyph = static_cast<unsigned char>(kLetters[Below(sizeof kLetters - 1)]);
+      cell.Pen.LineDrawing = true;
     }
     return cell;
   }
@@ -111,8 +111,8 @@ class RandomCells {
     CursorState cursor;
     const int shape = Below(5);
     if (shape == 0) return cursor;  // hidden
-    cursor.shape = shape <= 2 ? CursorShape::kNormal : CursorShape::kBlock;
-    cursor.at = CellPosition{Below(columns), Below(rows)};
+    cursor.Shape = shape <= 2 ? CursorShape::kNormal : CursorShape::kBlock;
+    cursor.At = CellPosition{Below(columns), Below(rows)};
     return cursor;
   }
 

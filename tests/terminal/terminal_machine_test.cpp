@@ -80,7 +80,7 @@ class TerminalMachineTest : public ::testing::Test {
     setenv("TERM", term, 1);
     const int device = open("/dev/null", O_RDWR);
     ASSERT_GE(device, 0);
-    ASSERT_TRUE(LookUpTerminalType(term, device).known) << term;
+    ASSERT_TRUE(LookUpTerminalType(term, device).Known) << term;
     close(device);
   }
 
@@ -290,7 +290,7 @@ TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
     terminal_->TakeSent();
 
     ProgramOutcome outcome;
-    outcome.exitCode = 3;
+    outcome.ExitCode = 3;
     EXPECT_EQ(machine_->Finish(outcome), 3);
     EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.sent));
     EXPECT_FALSE(terminal_->Raw());
@@ -308,8 +308,8 @@ TEST_F(TerminalMachineTest, AFatalErrorsReportIsWrittenAgainBelowTheShellsPrompt
     WriteLine("Saving");
     RunTimeError(204);
   });
-  ASSERT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 204);
+  ASSERT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 204);
   terminal_->TakeSent();  // the report on the PC screen
   ::testing::internal::CaptureStderr();
   machine_->HandBack(outcome);
@@ -345,7 +345,7 @@ TEST_F(TerminalMachineTest, AnEndSignalOrAGoneTerminalEndsTheProgramThroughItsCh
       if (c.signal != 0) std::raise(c.signal);
       for (;;) KeyWaiting();
     });
-    EXPECT_EQ(outcome.signal, c.seen);
+    EXPECT_EQ(outcome.Signal, c.seen);
     EXPECT_TRUE(exitHookRan);
     terminal_->TakeSent();
     machine_->HandBack(outcome);
@@ -437,9 +437,9 @@ TEST_F(TerminalMachineTest, AMouseReportPointsAtTheCellWhereTheScreenStands) {
   // Read while the program waits for the terminal.
   terminal_->TerminalSends("\033[<0;31;8M");
   AskUntilTheMachineWaits();
-  EXPECT_EQ(Machine::Current().mouse.x, 160);
-  EXPECT_EQ(Machine::Current().mouse.y, 40);
-  EXPECT_EQ(Machine::Current().mouse.buttons, 1);
+  EXPECT_EQ(Machine::Current().Mouse.X, 160);
+  EXPECT_EQ(Machine::Current().Mouse.Y, 40);
+  EXPECT_EQ(Machine::Current().Mouse.Buttons, 1);
 }
 
 }  // namespace

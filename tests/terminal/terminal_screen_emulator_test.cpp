@@ -55,8 +55,8 @@ std::vector<Kind> AllKinds() {
 // --- Drawing on the PC screen, 1-based as the programs do ---
 
 void Put(Machine& m, int column, int row, std::uint8_t character, std::uint8_t attribute) {
-  m.video[CellOffset(column, row)] = character;
-  m.video[CellOffset(column, row) + 1] = attribute;
+  m.Video[CellOffset(column, row)] = character;
+  m.Video[CellOffset(column, row) + 1] = attribute;
 }
 
 void Text(Machine& m, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -121,9 +121,9 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     vt_->Feed(terminal_->opening);
     screen_.Resize(80, 25);
     screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);
-    machine_.bios.cursorType = 0x0A0B;
-    machine_.bios.cursorColumn = 29;
-    machine_.bios.cursorRow = 10;
+    machine_.Bios.CursorType = 0x0A0B;
+    machine_.Bios.CursorColumn = 29;
+    machine_.Bios.CursorRow = 10;
     Marquee(machine_, 79);
     Page(machine_, 1);
   }
@@ -158,7 +158,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
 
 TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
   Check("the first frame");
-  machine_.bios.blink = false;  // the programs switch bit 7 to bright backgrounds at once
+  machine_.Bios.Blink = false;  // the programs switch bit 7 to bright backgrounds at once
   Check("the blink switch off");
 
   for (int step = 1; step <= 100; ++step) {  // round the row and past the wrap
@@ -168,68 +168,68 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
   // Typing over a field, the cursor the PC's underline, then inserting with a block.
   for (const char c : std::string("D:\\BBS")) {
-    Put(machine_, machine_.bios.cursorColumn + 1, 11, static_cast<std::uint8_t>(c), 0x3F);
-    ++machine_.bios.cursorColumn;
+    Put(machine_, machine_.Bios.CursorColumn + 1, 11, static_cast<std::uint8_t>(c), 0x3F);
+    ++machine_.Bios.CursorColumn;
     Check(std::string("overwriting '") + c + "'");
   }
-  machine_.bios.cursorType = 0x000B;
+  machine_.Bios.CursorType = 0x000B;
   Check("Insert");
   for (const char c : std::string("\\IN")) {
-    const int at = machine_.bios.cursorColumn + 1;
+    const int at = machine_.Bios.CursorColumn + 1;
     for (int column = 49; column > at; --column) {
-      machine_.video[CellOffset(column, 11)] = machine_.video[CellOffset(column - 1, 11)];
+      machine_.Video[CellOffset(column, 11)] = machine_.Video[CellOffset(column - 1, 11)];
     }
     Put(machine_, at, 11, static_cast<std::uint8_t>(c), 0x3F);
-    ++machine_.bios.cursorColumn;
+    ++machine_.Bios.CursorColumn;
     Check(std::string("inserting '") + c + "'");
   }
-  machine_.bios.cursorType = 0x0A0B;
+  machine_.Bios.CursorType = 0x0A0B;
   Check("Insert again: overwriting");
 
   // The next field: the labels' colours change, the cursor moves down.
   Text(machine_, 8, 11, "Work folder", 0x1B);
   Text(machine_, 8, 12, "Work folder", 0x1D);
-  machine_.bios.cursorColumn = 29;
-  machine_.bios.cursorRow = 11;
+  machine_.Bios.CursorColumn = 29;
+  machine_.Bios.CursorRow = 11;
   Check("the next field");
 
   Page(machine_, 2);
   Check("a page change");
 
   // The mouse pointer shown, moved along a row and to another, and hidden.
-  machine_.mouse.installed = machine_.mouse.active = true;
-  machine_.mouse.showCounter = 0;
-  machine_.mouse.x = 8 * 40;
-  machine_.mouse.y = 8 * 12;
+  machine_.Mouse.Installed = machine_.Mouse.Active = true;
+  machine_.Mouse.ShowCounter = 0;
+  machine_.Mouse.X = 8 * 40;
+  machine_.Mouse.Y = 8 * 12;
   Check("the pointer shown");
-  machine_.mouse.x += 8;
+  machine_.Mouse.X += 8;
   Check("the pointer a cell to the right");
-  machine_.mouse.y += 8 * 3;
+  machine_.Mouse.Y += 8 * 3;
   Check("the pointer on another row");
-  machine_.mouse.showCounter = -1;
+  machine_.Mouse.ShowCounter = -1;
   Check("the pointer hidden");
 
   // A box with a shadow over the page, and the page back when it closes.
-  const VideoMemory under = machine_.video;
-  machine_.bios.cursorType = 0x2000;
+  const VideoMemory under = machine_.Video;
+  machine_.Bios.CursorType = 0x2000;
   Box(machine_, 20, 9, 60, 14, 0x4F);
   Text(machine_, 24, 11, "Would you like to save config?", 0x4E);
   for (int row = 10; row <= 15; ++row) {
     for (int column = 61; column <= 62; ++column) {
-      machine_.video[CellOffset(column, row) + 1] = 0x08;
+      machine_.Video[CellOffset(column, row) + 1] = 0x08;
     }
   }
-  for (int column = 22; column <= 62; ++column) machine_.video[CellOffset(column, 15) + 1] = 0x08;
+  for (int column = 22; column <= 62; ++column) machine_.Video[CellOffset(column, 15) + 1] = 0x08;
   Check("a box opened");
-  machine_.video = under;
-  machine_.bios.cursorType = 0x0A0B;
+  machine_.Video = under;
+  machine_.Bios.CursorType = 0x0A0B;
   Check("the box closed");
 
   // After a stop the terminal may show anything (the shell's text, another program), with
   // the cursor shown; the screen comes back as it stands, only the cursor's place changed.
   vt_->Feed("\033[m\033[2J\033[5;5Hshell text\033[?25h");
   screen_.Invalidate();
-  machine_.bios.cursorColumn = 35;
+  machine_.Bios.CursorColumn = 35;
   Check("after a stop");
 
   Resize(60, 20);
@@ -257,7 +257,7 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
   Resize(80, 25);
   Check("back to 80 x 25");
 
-  machine_.bios.blink = true;
+  machine_.Bios.Blink = true;
   Check("the blink switch on again");
   digest_.PrintIfAsked("screen " + std::string(GetParam().term) +
                        (GetParam().utf8 ? " UTF-8" : " C"));
@@ -293,9 +293,9 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
     ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.term;
     EXPECT_EQ(answered->mode == ColourMode::kPalette, !c.ownColours);
     SimulatedMachine machine;
-    machine.bios.cursorType = 0x0A0B;
-    machine.bios.cursorColumn = 29;
-    machine.bios.cursorRow = 10;
+    machine.Bios.CursorType = 0x0A0B;
+    machine.Bios.CursorColumn = 29;
+    machine.Bios.CursorRow = 10;
     Marquee(machine, 79);
     Page(machine, 1);
 
@@ -317,8 +317,8 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
     EmulatedTerminal vt(80, 25, true);
     vt.Feed(entry->opening + firstFrame + redraw);
     CursorState cursor;
-    cursor.at = TerminalCellOf(screen.Placement(), 29, 10);
-    cursor.shape = CursorShapeOf(machine.bios.cursorType);
+    cursor.At = TerminalCellOf(screen.Placement(), 29, 10);
+    cursor.Shape = CursorShapeOf(machine.Bios.CursorType);
     EXPECT_EQ(
         Differences(
             vt, *answered,
@@ -356,25 +356,25 @@ TEST(ScreenCursorColour, TheCursorTakesItsCellsForeground) {
     ASSERT_TRUE(t) << "no terminfo entry " << term;
     SimulatedMachine machine;
     Page(machine, 1);
-    machine.bios.cursorType = 0x0A0B;
-    machine.bios.cursorColumn = 29;  // on a value: bright white on cyan (3F)
-    machine.bios.cursorRow = 10;
+    machine.Bios.CursorType = 0x0A0B;
+    machine.Bios.CursorColumn = 29;  // on a value: bright white on cyan (3F)
+    machine.Bios.CursorRow = 10;
     TerminalScreen screen;
     screen.Resize(80, 25);
     screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
-    machine.bios.cursorColumn = 30;  // the same colours: nothing new
+    machine.Bios.CursorColumn = 30;  // the same colours: nothing new
     EXPECT_EQ(colours(screen.Update(machine)), "");
-    machine.bios.cursorColumn = 7;  // the current label: light magenta on blue (1D)
+    machine.Bios.CursorColumn = 7;  // the current label: light magenta on blue (1D)
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
-    machine.bios.cursorType = 0x000B;  // the block: the same colour
+    machine.Bios.CursorType = 0x000B;  // the block: the same colour
     EXPECT_EQ(colours(screen.Update(machine)), "");
     screen.Invalidate();
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
-    machine.bios.cursorType = 0x2000;  // hidden: no colour, and none to send when it moves
-    machine.bios.cursorColumn = 51;
+    machine.Bios.CursorType = 0x2000;  // hidden: no colour, and none to send when it moves
+    machine.Bios.CursorColumn = 51;
     EXPECT_EQ(colours(screen.Update(machine)), "");
-    machine.bios.cursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
+    machine.Bios.CursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
   }
 }

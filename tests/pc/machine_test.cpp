@@ -159,9 +159,9 @@ TEST(SpeakerAndClock, TonesAreRecordedOnTheVirtualClock) {
   pc::StopTone();
   pc::StopTone();  // stopping twice records nothing more
   ASSERT_EQ(sim.Tones().size(), 1u);
-  EXPECT_EQ(sim.Tones()[0].frequency, 1000u);
-  EXPECT_EQ(sim.Tones()[0].start.count(), 30);
-  EXPECT_EQ(sim.Tones()[0].duration.count(), 100);
+  EXPECT_EQ(sim.Tones()[0].Frequency, 1000u);
+  EXPECT_EQ(sim.Tones()[0].Start.count(), 30);
+  EXPECT_EQ(sim.Tones()[0].Duration.count(), 100);
   EXPECT_EQ(pc::Now().count(), 130);
   EXPECT_GE(sim.Refreshes(), 2u);  // every pause brings the screen up to date first
 }
@@ -188,11 +188,11 @@ void InstallBoth() {
 
 TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
   struct Case {
-    const char* name;
-    void (*body)();
-    int code;
-    bool error;
-    const char* first;
+    const char* Name;
+    void (*Body)();
+    int Code;
+    bool Error;
+    const char* First;
   };
   const Case cases[] = {
       {"falls off the end", [] {}, 0, false, "first code=0 normal"},
@@ -200,18 +200,18 @@ TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
       {"run-time error", [] { pc::RunTimeError(101); }, 101, true, "first code=101 error"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     pc::SimulatedMachine sim;
     order.clear();
     pc::ProgramOutcome outcome = pc::RunProgram([&] {
       InstallBoth();
-      c.body();
+      c.Body();
       order.push_back("not reached after an end");
     });
-    if (c.code == 0) order.erase(order.begin());  // the body ran to its end
-    EXPECT_EQ(order, (std::vector<std::string>{"second", c.first}));
-    EXPECT_EQ(outcome.ExitCode, c.code);
-    EXPECT_EQ(outcome.RunTimeError, c.error);
+    if (c.Code == 0) order.erase(order.begin());  // the body ran to its end
+    EXPECT_EQ(order, (std::vector<std::string>{"second", c.First}));
+    EXPECT_EQ(outcome.ExitCode, c.Code);
+    EXPECT_EQ(outcome.RunTimeError, c.Error);
     EXPECT_EQ(pc::CurrentExitHook(), nullptr);
   }
 }

@@ -33,8 +33,8 @@ std::string Repeat(char c, int n) {
 // --- Colour codes ---
 
 struct ColourCase {
-  const char* code;
-  std::uint8_t attribute;
+  const char* Code;
+  std::uint8_t Attribute;
 };
 
 TEST(ColourToAttr, ReadsHexDigitsAndGivesZeroForAnythingElse) {
@@ -45,10 +45,10 @@ TEST(ColourToAttr, ReadsHexDigitsAndGivesZeroForAnythingElse) {
   };
   for (const ColourCase& c : cases) {
     pc::SimulatedMachine sim;
-    screen::WriteAt(1, 1, c.code, "A");
-    EXPECT_EQ(sim.CharAt(1, 1), 'A') << "code \"" << c.code << "\"";
-    EXPECT_EQ(sim.AttrAt(1, 1), c.attribute) << "code \"" << c.code << "\"";
-    EXPECT_EQ(screen::ColourToAttr(c.code), c.attribute) << "code \"" << c.code << "\"";
+    screen::WriteAt(1, 1, c.Code, "A");
+    EXPECT_EQ(sim.CharAt(1, 1), 'A') << "code \"" << c.Code << "\"";
+    EXPECT_EQ(sim.AttrAt(1, 1), c.Attribute) << "code \"" << c.Code << "\"";
+    EXPECT_EQ(screen::ColourToAttr(c.Code), c.Attribute) << "code \"" << c.Code << "\"";
   }
 }
 
@@ -144,7 +144,7 @@ TEST(SetAttrRun, RecoloursTheRunAndClipsItAtColumn80) {
 
 TEST(SetAttrRun, EveryCallResetsTheConsoleWindowEvenWhenNothingIsRecoloured) {
   struct Case {
-    int column, row, count;
+    int Column, Row, Count;
   };
   const Case cases[] = {{81, 3, 5}, {1, 26, 5}, {10, 10, 0}, {5, 5, 3}};
   for (const Case& c : cases) {
@@ -152,16 +152,16 @@ TEST(SetAttrRun, EveryCallResetsTheConsoleWindowEvenWhenNothingIsRecoloured) {
     pc::SetWindow(10, 5, 60, 20);
     pc::MoveCursor(4, 4);
     auto before = sim.Video;
-    screen::SetAttrRun(c.column, c.row, 0x4F, c.count);
+    screen::SetAttrRun(c.Column, c.Row, 0x4F, c.Count);
     SCOPED_TRACE(testing::Message()
-                 << "SetAttrRun(" << c.column << ", " << c.row << ", 4Fh, " << c.count << ")");
+                 << "SetAttrRun(" << c.Column << ", " << c.Row << ", 4Fh, " << c.Count << ")");
     EXPECT_EQ(pc::WindowLeft(), 1);
     EXPECT_EQ(pc::WindowTop(), 1);
     EXPECT_EQ(pc::WindowRight(), 80);
     EXPECT_EQ(pc::WindowBottom(), 25);
     EXPECT_EQ(pc::WhereColumn(), 1);
     EXPECT_EQ(pc::WhereRow(), 1);
-    if (c.count == 3) {
+    if (c.Count == 3) {
       EXPECT_EQ(sim.RowAttributes(5).substr(3 * 3, 3 * 4 - 1), "07 4F 4F 4F");
       EXPECT_EQ(sim.AttrAt(8, 5), 0x07);
     } else {
@@ -244,7 +244,7 @@ TEST(VideoRead, CopiesWholeCellsAndNothingFromOutsideTheScreen) {
 
 TEST(WriteCentred, CentresOnTheCursorRowInTheConsoleColour) {
   struct Case {
-    int width, length, startColumn;  // 0: the text goes where the cursor stood (column 5)
+    int Width, Length, StartColumn;  // 0: the text goes where the cursor stood (column 5)
   };
   const Case cases[] = {{70, 30, 21}, {70, 31, 20}, {40, 10, 16}, {70, 70, 1},
                         {70, 71, 1},  {70, 72, 0},  {0, 1, 1},    {0, 2, 0}};
@@ -254,17 +254,17 @@ TEST(WriteCentred, CentresOnTheCursorRowInTheConsoleColour) {
     pc::SetTextAttribute(0x1E);
     pc::MoveCursor(5, 3);
     std::string text;
-    for (int i = 0; i < c.length; ++i) text += static_cast<char>('A' + i % 26);
-    screen::WriteCentred(static_cast<std::uint16_t>(c.width), text);
-    int start = c.startColumn == 0 ? 5 : c.startColumn;
-    SCOPED_TRACE(testing::Message() << "width " << c.width << ", length " << c.length);
+    for (int i = 0; i < c.Length; ++i) text += static_cast<char>('A' + i % 26);
+    screen::WriteCentred(static_cast<std::uint16_t>(c.Width), text);
+    int start = c.StartColumn == 0 ? 5 : c.StartColumn;
+    SCOPED_TRACE(testing::Message() << "width " << c.Width << ", length " << c.Length);
     std::string expected = Repeat('.', 80);
     expected.replace(static_cast<std::size_t>(start - 1),
                      std::min(text.size(), static_cast<std::size_t>(81 - start)), text);
     EXPECT_EQ(sim.RowText(3), expected);
     EXPECT_EQ(sim.AttrAt(start, 3), 0x1E);
-    if (start + c.length <= 80) {
-      EXPECT_EQ(pc::WhereColumn(), start + c.length);
+    if (start + c.Length <= 80) {
+      EXPECT_EQ(pc::WhereColumn(), start + c.Length);
       EXPECT_EQ(pc::WhereRow(), 3);
     }
   }
@@ -318,12 +318,12 @@ TEST(WipeScreen, BlanksRowPairsFromTheEdgesInward50MsApart) {
   screen_test::RecordingMachine machine;
   Dots();
   screen::WipeScreen();
-  ASSERT_EQ(machine.frames.size(), 13u);
+  ASSERT_EQ(machine.Frames.size(), 13u);
   for (int step = 1; step <= 13; ++step) {
-    const auto& frame = machine.frames[static_cast<std::size_t>(step - 1)];
-    EXPECT_EQ(frame.at, pc::Milliseconds(50 * (step - 1)));
-    EXPECT_EQ(frame.wait, pc::Milliseconds(50));
-    EXPECT_EQ(frame.cursorType, 0x2000) << "the cursor is hidden during the wipe";
+    const auto& frame = machine.Frames[static_cast<std::size_t>(step - 1)];
+    EXPECT_EQ(frame.At, pc::Milliseconds(50 * (step - 1)));
+    EXPECT_EQ(frame.Wait, pc::Milliseconds(50));
+    EXPECT_EQ(frame.CursorType, 0x2000) << "the cursor is hidden during the wipe";
     for (int row = 1; row <= 25; ++row) {
       bool blank = row <= step || row >= 26 - step;
       for (int column = 1; column <= 80; ++column) {
@@ -364,14 +364,14 @@ TEST(WipeScreen, Takes650MsAndLeavesABlankScreenAndAVisibleCursor) {
 
 TEST(SetCursorShape, PassesTheScanLinesAndSwitchesTheCursorOffFor00) {
   struct Case {
-    std::uint8_t start, end;
-    std::uint16_t type;
+    std::uint8_t Start, End;
+    std::uint16_t Type;
   };
   const Case cases[] = {{0, 11, 0x000B}, {10, 11, 0x0A0B}, {0, 0, 0x2000}, {6, 7, 0x0607}};
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
-    screen::SetCursorShape(c.start, c.end);
-    EXPECT_EQ(sim.Bios.CursorType, c.type) << int{c.start} << "," << int{c.end};
+    screen::SetCursorShape(c.Start, c.End);
+    EXPECT_EQ(sim.Bios.CursorType, c.Type) << int{c.Start} << "," << int{c.End};
   }
   pc::SimulatedMachine sim;
   screen::HideCursor();

@@ -27,27 +27,27 @@ inline Look ExpectedPcCell(const Machine& m, int column, int row, const Terminal
       mouse.Y / 8 == row) {
     attribute ^= 0x77;
   }
-  const Pen pen = PenOfAttribute(attribute, m.Bios.Blink, t.mode);
+  const Pen pen = PenOfAttribute(attribute, m.Bios.Blink, t.Mode);
   Look look;
   const char32_t u = UnicodeOfCp437(character);
-  if (t.utf8 || (u >= 0x20 && u < 0x7F)) {
-    look.glyph = u;
+  if (t.Utf8 || (u >= 0x20 && u < 0x7F)) {
+    look.Glyph = u;
   } else {
     const GlyphStandIn standIn = StandInOfCp437(character);
-    look.glyph = static_cast<unsigned char>(standIn.Ascii);
+    look.Glyph = static_cast<unsigned char>(standIn.Ascii);
     for (std::size_t i = 0;
-         t.lineDrawingSet && standIn.LineDrawing != 0 && i + 1 < t.lineDrawing.size(); i += 2) {
-      if (t.lineDrawing[i] == standIn.LineDrawing) {
-        look.glyph = LineDrawingGlyph(static_cast<unsigned char>(t.lineDrawing[i + 1]));
+         t.LineDrawingSet && standIn.LineDrawing != 0 && i + 1 < t.LineDrawing.size(); i += 2) {
+      if (t.LineDrawing[i] == standIn.LineDrawing) {
+        look.Glyph = LineDrawingGlyph(static_cast<unsigned char>(t.LineDrawing[i + 1]));
         break;
       }
     }
   }
-  look.foreground = pen.Foreground;
-  look.background = pen.Background;
-  look.bold = pen.Bold && t.bold;
-  look.blink = pen.Blink && t.blink;
-  look.reverse = pen.Reverse && t.reverse;
+  look.Foreground = pen.Foreground;
+  look.Background = pen.Background;
+  look.Bold = pen.Bold && t.Bold;
+  look.Blink = pen.Blink && t.Blink;
+  look.Reverse = pen.Reverse && t.Reverse;
   return look;
 }
 
@@ -65,7 +65,7 @@ inline std::string ScreenDifferences(const EmulatedTerminal& vt, const TerminalU
           Look look;
           if (row < static_cast<int>(lines.size()) &&
               column < static_cast<int>(lines[static_cast<std::size_t>(row)].size())) {
-            look.glyph = static_cast<unsigned char>(
+            look.Glyph = static_cast<unsigned char>(
                 lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
           }
           return look;

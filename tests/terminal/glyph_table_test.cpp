@@ -38,8 +38,8 @@ TEST(CodePage, TypedCharactersMapBackOnlyWhenPrintable) {
 
 TEST(CodePage, StandInsForOtherLocales) {
   struct Case {
-    std::uint8_t c;
-    char lineDrawing, ascii;
+    std::uint8_t C;
+    char LineDrawing, Ascii;
   };
   // clang-format off
   const Case cases[] = {
@@ -64,9 +64,9 @@ TEST(CodePage, StandInsForOtherLocales) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    GlyphStandIn s = StandInOfCp437(c.c);
-    EXPECT_EQ(s.LineDrawing, c.lineDrawing) << int{c.c};
-    EXPECT_EQ(s.Ascii, c.ascii) << int{c.c};
+    GlyphStandIn s = StandInOfCp437(c.C);
+    EXPECT_EQ(s.LineDrawing, c.LineDrawing) << int{c.C};
+    EXPECT_EQ(s.Ascii, c.Ascii) << int{c.C};
   }
   for (int c = 0; c < 256; ++c) {
     char a = StandInOfCp437(static_cast<std::uint8_t>(c)).Ascii;

@@ -267,9 +267,9 @@ TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
 TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
   // clang-format off
   const struct {
-    std::string bytes;
-    unsigned long forms;
-    std::string keys;
+    std::string Bytes;
+    unsigned long Forms;
+    std::string Keys;
   } cases[] = {
       {"\xc3\xb3",                        1, "character 162 (162,0)"},  // Alt+S: "\u00f3"
       {"\xc3\xa1\xc3\xba\xc3\x93",          3, "character 160 (160,0); character 163 (163,0)"},  // Alt+A, Alt+Z, Alt+Shift+S
@@ -279,8 +279,8 @@ TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
   // clang-format on
   for (const auto& c : cases) {
     KeyDecoder decoder(25ms);
-    EXPECT_EQ(Feed(decoder, {{c.bytes}}), c.keys) << Shown({{c.bytes}});
-    EXPECT_EQ(decoder.EightBitAltForms(), c.forms) << Shown({{c.bytes}});
+    EXPECT_EQ(Feed(decoder, {{c.Bytes}}), c.Keys) << Shown({{c.Bytes}});
+    EXPECT_EQ(decoder.EightBitAltForms(), c.Forms) << Shown({{c.Bytes}});
   }
 }
 
@@ -424,8 +424,8 @@ TEST(KeyDecoder, AwaitedAnswersAreNeverTypedHoweverSplitOrLate) {
   // clang-format on
   for (const Case& c : cases) {
     TerminalAnswers answers;
-    EXPECT_EQ(DecodeAwaiting(c.reads, &answers), c.expected) << Shown(c.reads);
-    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.reads);
+    EXPECT_EQ(DecodeAwaiting(c.Reads, &answers), c.Expected) << Shown(c.Reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.Reads);
   }
   TerminalAnswers answers;
   DecodeAwaiting({{xterm.substr(0, 8), 190ms}, Quiet(30ms), {xterm.substr(8), 40ms}}, &answers);
@@ -452,7 +452,7 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
       {{{"ab\r", 100ms}, {"\x1b[6~", 10ms}, {answers}}, "'a' (97,30); 'b' (98,48); Enter (13,28); PgDn (0,81)"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(DecodeAwaiting(c.reads), c.expected) << Shown(c.reads);
+  for (const Case& c : cases) EXPECT_EQ(DecodeAwaiting(c.Reads), c.Expected) << Shown(c.Reads);
   // Without questions asked, the decoder waits for no answer.
   EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}), "Esc (27,1)");
   EXPECT_EQ(Decode({{"\x1b[2$"}}), "Ins (0,82)");
@@ -464,8 +464,8 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
 // is ever a key.
 TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
   struct PaletteCase {
-    std::vector<Read> reads;
-    bool palette;
+    std::vector<Read> Reads;
+    bool Palette;
   };
   const std::string da = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   // clang-format off
@@ -497,12 +497,12 @@ TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
   };
   // clang-format on
   for (const PaletteCase& c : cases) {
-    std::vector<Read> reads = c.reads;
+    std::vector<Read> reads = c.Reads;
     reads.push_back({"q", 1ms});
     TerminalAnswers answers;
-    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.reads);
-    EXPECT_EQ(answers.Palette, c.palette) << Shown(c.reads);
-    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.reads);
+    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.Reads);
+    EXPECT_EQ(answers.Palette, c.Palette) << Shown(c.Reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.Reads);
   }
 }
 

@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 // One read of the terminal: bytes and the time since the read before. A read without bytes
 // is a stretch of quiet that long.
 struct Read {
-  std::string bytes;
-  Duration after{0};
+  std::string Bytes;
+  Duration After{0};
 };
 inline Read Quiet(Duration d) {
   return Read{"", d};
@@ -108,10 +108,10 @@ inline std::string EventName(const InputEvent& e) {
 // The events that the reads give, by name, separated by "; ".
 inline std::string Feed(KeyDecoder& decoder, const std::vector<Read>& reads) {
   for (const Read& r : reads) {
-    if (r.bytes.empty()) {
-      decoder.Quiet(r.after);
+    if (r.Bytes.empty()) {
+      decoder.Quiet(r.After);
     } else {
-      decoder.Feed(r.bytes, r.after);
+      decoder.Feed(r.Bytes, r.After);
     }
   }
   std::string out;
@@ -133,13 +133,13 @@ inline std::string Shown(const std::vector<Read>& reads) {
   std::string out;
   for (const Read& r : reads) {
     if (!out.empty()) out += ", ";
-    if (r.bytes.empty()) {
-      out += "quiet " + std::to_string(r.after.count() / 1000) + " ms";
+    if (r.Bytes.empty()) {
+      out += "quiet " + std::to_string(r.After.count() / 1000) + " ms";
       continue;
     }
-    if (r.after.count() != 0) out += std::to_string(r.after.count() / 1000) + " ms later ";
+    if (r.After.count() != 0) out += std::to_string(r.After.count() / 1000) + " ms later ";
     out += '"';
-    std::string_view b = r.bytes;
+    std::string_view b = r.Bytes;
     if (b.size() > 40) b = b.substr(0, 40);
     for (char c : b) {
       auto u = static_cast<unsigned char>(c);
@@ -153,21 +153,21 @@ inline std::string Shown(const std::vector<Read>& reads) {
         out += c;
       }
     }
-    if (r.bytes.size() > 40) out += "...(" + std::to_string(r.bytes.size()) + " bytes)";
+    if (r.Bytes.size() > 40) out += "...(" + std::to_string(r.Bytes.size()) + " bytes)";
     out += '"';
   }
   return out;
 }
 
 struct Case {
-  std::vector<Read> reads;
-  std::string expected;
+  std::vector<Read> Reads;
+  std::string Expected;
 };
 
 inline void ExpectCases(const std::vector<Case>& cases, EightBitMeta meta = EightBitMeta::kNone) {
   for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.reads, KeyTable(), meta), c.expected)
-        << Shown(c.reads) << " -> " << c.expected << " (Meta " << static_cast<int>(meta) << ")";
+    EXPECT_EQ(Decode(c.Reads, KeyTable(), meta), c.Expected)
+        << Shown(c.Reads) << " -> " << c.Expected << " (Meta " << static_cast<int>(meta) << ")";
   }
 }
 

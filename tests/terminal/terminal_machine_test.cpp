@@ -65,7 +65,7 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
 std::string RowText(const EmulatedTerminal& vt, int row) {
   std::string text;
   for (int column = 0; column < vt.Columns(); ++column) {
-    const char32_t glyph = vt.At(row, column).glyph;
+    const char32_t glyph = vt.At(row, column).Glyph;
     text += glyph < 0x80 ? static_cast<char>(glyph) : '?';
   }
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -240,8 +240,8 @@ TEST_F(TerminalMachineTest, AnIdleProgramAsksAtItsPaceAndWakesFifteenTimesASecon
 
 TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
   struct Case {
-    unsigned milliseconds;
-    const char* sent;
+    unsigned Milliseconds;
+    const char* Sent;
   };
   // clang-format off
   const Case cases[] = {
@@ -254,9 +254,9 @@ TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
   OpenAnswered();
   for (const Case& c : cases) {
     StartTone(440);
-    Pause(c.milliseconds);
+    Pause(c.Milliseconds);
     StopTone();
-    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.sent)) << c.milliseconds << " ms";
+    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.Sent)) << c.Milliseconds << " ms";
   }
 }
 
@@ -264,10 +264,10 @@ TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
 
 TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
   struct Case {
-    const char* what;
-    bool answered;
-    bool mouse;
-    std::string sent;
+    const char* What;
+    bool Answered;
+    bool Mouse;
+    std::string Sent;
   };
   const Case cases[] = {
       {"before the answers", false, false, Cat({kStyleBack, kToBottomRow, kClosing})},
@@ -276,11 +276,11 @@ TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
        Cat({kMouseOff, kXtermModesOff, kStyleBack, kToBottomRow, kClosing})},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     Open();
-    if (c.answered) terminal_->TerminalSends(kXtermAnswers);
+    if (c.Answered) terminal_->TerminalSends(kXtermAnswers);
     Pause(1);
-    if (c.mouse) {
+    if (c.Mouse) {
       Registers reset;
       MouseInterrupt(reset);
       ASSERT_EQ(reset.ax, 0xFFFF) << "the mouse driver's reset finds a mouse";
@@ -292,7 +292,7 @@ TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
     ProgramOutcome outcome;
     outcome.ExitCode = 3;
     EXPECT_EQ(machine_->Finish(outcome), 3);
-    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.sent));
+    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.Sent));
     EXPECT_FALSE(terminal_->Raw());
     // Once is all: the machine's end and the process's exit send nothing more.
     machine_->Restore();
@@ -323,10 +323,10 @@ TEST_F(TerminalMachineTest, AFatalErrorsReportIsWrittenAgainBelowTheShellsPrompt
 
 TEST_F(TerminalMachineTest, AnEndSignalOrAGoneTerminalEndsTheProgramThroughItsChain) {
   struct Case {
-    const char* what;
-    int signal;
-    bool close;  // the terminal's end of the line closes instead
-    int seen;
+    const char* What;
+    int Signal;
+    bool Close;  // the terminal's end of the line closes instead
+    int Seen;
   };
   // clang-format off
   const Case cases[] = {
@@ -336,16 +336,16 @@ TEST_F(TerminalMachineTest, AnEndSignalOrAGoneTerminalEndsTheProgramThroughItsCh
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     OpenAnswered();
-    if (c.close) terminal_->Close();
+    if (c.Close) terminal_->Close();
     exitHookRan = false;
     const ProgramOutcome outcome = RunProgram([&c] {
       SetExitHook([] { exitHookRan = true; });
-      if (c.signal != 0) std::raise(c.signal);
+      if (c.Signal != 0) std::raise(c.Signal);
       for (;;) KeyWaiting();
     });
-    EXPECT_EQ(outcome.Signal, c.seen);
+    EXPECT_EQ(outcome.Signal, c.Seen);
     EXPECT_TRUE(exitHookRan);
     terminal_->TakeSent();
     machine_->HandBack(outcome);

@@ -26,20 +26,20 @@ using testing::TerminalUnderTest;
 using testing::Visible;
 
 struct Kind {
-  const char* term;
-  bool utf8;
+  const char* Term;
+  bool Utf8;
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) {
-  *out << kind.term << (kind.utf8 ? " UTF-8" : " C");
+  *out << kind.Term << (kind.Utf8 ? " UTF-8" : " C");
 }
 
 std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-  std::string name = info.param.term;
+  std::string name = info.param.Term;
   for (char& c : name) {
     if (c == '-') c = '_';
   }
-  return name + (info.param.utf8 ? "_utf8" : "_C");
+  return name + (info.param.Utf8 ? "_utf8" : "_C");
 }
 
 std::vector<Kind> AllKinds() {
@@ -114,13 +114,13 @@ void Page(Machine& m, int page) {
 class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    terminal_ = SetUpTerminal(GetParam().term, GetParam().utf8);
-    ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().term
+    terminal_ = SetUpTerminal(GetParam().Term, GetParam().Utf8);
+    ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().Term
                            << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
-    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8, terminal_->quirks);
-    vt_->Feed(terminal_->opening);
+    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().Utf8, terminal_->Quirks);
+    vt_->Feed(terminal_->Opening);
     screen_.Resize(80, 25);
-    screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);
+    screen_.Start(*terminal_->Strings, terminal_->Traits, terminal_->Mode, terminal_->LineDrawing);
     machine_.Bios.CursorType = 0x0A0B;
     machine_.Bios.CursorColumn = 29;
     machine_.Bios.CursorRow = 10;
@@ -141,7 +141,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     vt_->Feed(bytes);
     const TerminalUnderTest& t = *terminal_;
     const std::string wrong = testing::ScreenDifferences(*vt_, t, screen_, machine_, offerQuit_);
-    ASSERT_EQ(wrong, "") << t.term << (t.utf8 ? " UTF-8" : " C") << ", " << what << ": "
+    ASSERT_EQ(wrong, "") << t.Term << (t.Utf8 ? " UTF-8" : " C") << ", " << what << ": "
                          << Visible(bytes.size() <= 1500
                                         ? bytes
                                         : "..." + bytes.substr(bytes.size() - 1500));
@@ -259,8 +259,8 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
   machine_.Bios.Blink = true;
   Check("the blink switch on again");
-  digest_.PrintIfAsked("screen " + std::string(GetParam().term) +
-                       (GetParam().utf8 ? " UTF-8" : " C"));
+  digest_.PrintIfAsked("screen " + std::string(GetParam().Term) +
+                       (GetParam().Utf8 ? " UTF-8" : " C"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);
@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(All
 // entry, or the terminal's own colours asked for) nothing is drawn again.
 TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
   struct ColourCase {
-    const char* term;
-    bool ownColours;
-    bool redraws;
+    const char* Term;
+    bool OwnColours;
+    bool Redraws;
   };
   // clang-format off
   const ColourCase cases[] = {
@@ -286,12 +286,12 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
   };
   // clang-format on
   for (const ColourCase& c : cases) {
-    SCOPED_TRACE(std::string(c.term) + (c.ownColours ? ", own colours" : ""));
-    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.term, true, c.ownColours);
+    SCOPED_TRACE(std::string(c.Term) + (c.OwnColours ? ", own colours" : ""));
+    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.Term, true, c.OwnColours);
     const std::optional<TerminalUnderTest> answered =
-        SetUpTerminal(c.term, true, c.ownColours, true);
-    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.term;
-    EXPECT_EQ(answered->mode == ColourMode::kPalette, !c.ownColours);
+        SetUpTerminal(c.Term, true, c.OwnColours, true);
+    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.Term;
+    EXPECT_EQ(answered->Mode == ColourMode::kPalette, !c.OwnColours);
     SimulatedMachine machine;
     machine.Bios.CursorType = 0x0A0B;
     machine.Bios.CursorColumn = 29;
@@ -301,21 +301,21 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
 
     TerminalScreen fresh;  // in the palette from the start
     fresh.Resize(80, 25);
-    fresh.Start(*answered->strings, answered->traits, answered->mode, answered->lineDrawing);
+    fresh.Start(*answered->Strings, answered->Traits, answered->Mode, answered->LineDrawing);
     const std::string paletteFrame = fresh.Update(machine);
 
     TerminalScreen screen;
     screen.Resize(80, 25);
-    screen.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    screen.Start(*entry->Strings, entry->Traits, entry->Mode, entry->LineDrawing);
     const std::string firstFrame = screen.Update(machine);
-    screen.ChangeColours(answered->traits, answered->mode);
+    screen.ChangeColours(answered->Traits, answered->Mode);
     const std::string redraw = screen.Update(machine);
-    EXPECT_EQ(redraw, c.redraws ? paletteFrame : "");
+    EXPECT_EQ(redraw, c.Redraws ? paletteFrame : "");
     EXPECT_EQ(screen.Update(machine), "");
 
     // What libvterm shows after both: the PC screen in the colours the answer chose.
     EmulatedTerminal vt(80, 25, true);
-    vt.Feed(entry->opening + firstFrame + redraw);
+    vt.Feed(entry->Opening + firstFrame + redraw);
     CursorState cursor;
     cursor.At = TerminalCellOf(screen.Placement(), 29, 10);
     cursor.Shape = CursorShapeOf(machine.Bios.CursorType);
@@ -329,9 +329,9 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
     // Answered before the first frame: that frame is the only one.
     TerminalScreen early;
     early.Resize(80, 25);
-    early.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
-    early.ChangeColours(answered->traits, answered->mode);
-    EXPECT_EQ(early.Update(machine), c.redraws ? paletteFrame : firstFrame);
+    early.Start(*entry->Strings, entry->Traits, entry->Mode, entry->LineDrawing);
+    early.ChangeColours(answered->Traits, answered->Mode);
+    EXPECT_EQ(early.Update(machine), c.Redraws ? paletteFrame : firstFrame);
   }
 }
 
@@ -361,7 +361,7 @@ TEST(ScreenCursorColour, TheCursorTakesItsCellsForeground) {
     machine.Bios.CursorRow = 10;
     TerminalScreen screen;
     screen.Resize(80, 25);
-    screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
+    screen.Start(*t->Strings, t->Traits, t->Mode, t->LineDrawing);
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
     machine.Bios.CursorColumn = 30;  // the same colours: nothing new
     EXPECT_EQ(colours(screen.Update(machine)), "");

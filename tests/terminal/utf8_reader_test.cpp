@@ -37,8 +37,8 @@ std::string Read(const std::string& bytes, bool afterEsc = false, bool cut = fal
 }
 
 struct Case {
-  std::string bytes;
-  std::string expected;
+  std::string Bytes;
+  std::string Expected;
 };
 
 TEST(Utf8Reader, TheShortestFormOfEachCodePointAndNothingElse) {
@@ -71,7 +71,7 @@ TEST(Utf8Reader, TheShortestFormOfEachCodePointAndNothingElse) {
       {"\xe2\x95" "a",              "U+0061"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.expected;
+  for (const Case& c : cases) EXPECT_EQ(Read(c.Bytes), c.Expected) << c.Expected;
 }
 
 TEST(Utf8Reader, QuietAndAnEscBeforeCutOrSilenceACharacter) {

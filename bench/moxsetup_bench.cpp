@@ -688,7 +688,8 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
   a.Whole = static_cast<double>(s.BytesRead() - bytesBefore);
   if (const std::string answer = s.TakeRecorded(); !answer.empty()) {
     std::string shown;
-    for (unsigned char c : answer) {
+    for (const char byte : answer) {
+      const auto c = static_cast<unsigned char>(byte);
       if (c == 0x1B) {
         shown += "\\e";
       } else if (c < 0x20 || c >= 0x7F) {

@@ -292,7 +292,8 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
     for (int k = 0; k < kKept; ++k) current = current || (n.Label[k] == label && n.Cost[k] == cost);
     if (!current) continue;
     const int r = static_cast<int>(at) / width, c = static_cast<int>(at) % width;
-    auto edge = [&](int tr, int tc, std::size_t bytes) {
+    // A lambda may not capture structured bindings under clang 14: copies of them.
+    auto edge = [&, cost = cost, label = label](int tr, int tc, std::size_t bytes) {
       if (bytes == 0 || tr < 0 || tr >= height || tc < 0 || tc >= width) return;
       reach(index(tr, tc), cost + bytes, label);
     };

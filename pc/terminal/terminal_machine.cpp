@@ -28,13 +28,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The key-waiting test's pace as the program sees it: 7,500 answers a second on any CPU
-// (the field editor's marquee steps once every 501, 15 columns a second). The machine
-// answers kPassesPerWait asks at once and then waits for the terminal until their share of
-// time has passed, so that an idle program wakes 15 times a second; input ends a wait at
-// once.
+// The key-waiting test's pace as a program sees it: the machine answers 7,500 asks a second
+// on any CPU, as the PC the programs were made on did, so that whatever a program counts in
+// asks (a marquee's steps) goes at the old speed. It answers each wake's share of asks
+// (kPassesPerWait) at once and then waits for the terminal until their time has passed, so
+// that an idle program wakes kWakesPerSecond times a second; input ends a wait at once.
 constexpr long long kAsksPerSecond = 7'500;
-constexpr unsigned kPassesPerWait = 500;
+constexpr long long kWakesPerSecond = 15;
+constexpr unsigned kPassesPerWait = static_cast<unsigned>(kAsksPerSecond / kWakesPerSecond);
+static_assert(kAsksPerSecond % kWakesPerSecond == 0, "every wake answers the same share");
 constexpr std::chrono::microseconds kWaitPeriod{1'000'000LL * kPassesPerWait / kAsksPerSecond};
 // Bytes taken in one read. Input is read only while the decoder has handed out what it
 // made of the last read, so the terminal's own buffer is the type-ahead and a paste of any

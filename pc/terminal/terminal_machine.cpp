@@ -53,6 +53,8 @@ constexpr auto kShortestBell = 50ms;
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1003h\033[?1006h";
 constexpr std::string_view kMouseOff = "\033[?1006l\033[?1003l\033[?1000l";
 
+// The machine that has the terminal: exit() hands the terminal back through it, however the
+// program ends.
 TerminalMachine* active = nullptr;
 
 void RestoreAtExit() {

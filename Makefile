@@ -27,7 +27,7 @@ export MOX_COMMAND ?= $(strip make $(MAKECMDGOALS))
 STAMP := mox-configured.stamp
 
 .PHONY: all configure programs configure-programs test stress sanitize install uninstall \
-        package run fuzz bench matrix format format-check clean
+        package run fuzz bench matrix format format-check names-check clean
 
 # Everything, the tests and benchmarks included.
 all: configure
@@ -146,6 +146,12 @@ format:
 format-check:
 	@scripts/bootstrap format
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+
+# The members' naming (.clang-tidy) over every source of the tree, each file parsed as the
+# build compiles it.
+names-check: all
+	@scripts/bootstrap names
+	scripts/names-check $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-clang build-clang19 build-arm64 build-armhf build-s390x

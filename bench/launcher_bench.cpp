@@ -16,9 +16,9 @@
 namespace {
 
 struct RunResult {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  bool ok = false;
+  double Seconds = 0;
+  long PeakKilobytes = 0;
+  bool Ok = false;
 };
 
 RunResult RunDoorlink(const std::string& folder) {
@@ -39,10 +39,10 @@ RunResult RunDoorlink(const std::string& folder) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   RunResult result;
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The kernel counts the largest of the process and the children it waited for.
-  result.peakKilobytes = usage.ru_maxrss;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.PeakKilobytes = usage.ru_maxrss;
+  result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
 }
 
@@ -56,9 +56,9 @@ void Measure(benchmark::State& state, bool withMoxel) {
   long peak = 0;
   for (auto _ : state) {
     RunResult r = RunDoorlink(folder.path());
-    if (!r.ok) state.SkipWithError("doorlink did not end with 0");
-    state.SetIterationTime(std::max(0.0, r.seconds - kPauses));
-    peak = std::max(peak, r.peakKilobytes);
+    if (!r.Ok) state.SkipWithError("doorlink did not end with 0");
+    state.SetIterationTime(std::max(0.0, r.Seconds - kPauses));
+    peak = std::max(peak, r.PeakKilobytes);
   }
   state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }

@@ -90,9 +90,9 @@ double Ms(Clock::duration d) {
 // The terminal a program is told it runs on, and its locale; the benchmark answers its
 // questions as that terminal would (xterm 379 or tmux 3.3a).
 struct TerminalKind {
-  std::string term = "xterm-256color";
-  std::string lang = "C.UTF-8";
-  bool framesOnly = false;  // only the first frames are measured under it
+  std::string Term = "xterm-256color";
+  std::string Lang = "C.UTF-8";
+  bool FramesOnly = false;  // only the first frames are measured under it
 };
 
 // Whether an erase paints the current background on the terminal that TERM names.
@@ -107,16 +107,16 @@ class Session {
           const TerminalKind& kind = {})
       : screen_(kColumns, kRows) {
     // The answers of the terminal that TERM names, as the real one gives them.
-    if (kind.term.rfind("tmux", 0) == 0) {
+    if (kind.Term.rfind("tmux", 0) == 0) {
       screen_.Answer("\033[?1;2c", false);
-    } else if (kind.term == "linux") {
+    } else if (kind.Term == "linux") {
       screen_.Answer("\033[?6c", false);
-    } else if (kind.term == "vt220") {
+    } else if (kind.Term == "vt220") {
       screen_.Answer("\033[?62;1;2;6;7;8;9c", false);
     } else {
       screen_.Answer("\033[?64;1;2;6;9;15;16;17;18;21;22;28c", true);
     }
-    screen_.SetBackgroundErase(ErasesInBackground(kind.term));
+    screen_.SetBackgroundErase(ErasesInBackground(kind.Term));
     winsize size{};
     size.ws_col = kColumns;
     size.ws_row = kRows;
@@ -124,8 +124,8 @@ class Session {
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("TERM", kind.term.c_str(), 1);
-      setenv("LANG", kind.lang.c_str(), 1);
+      setenv("TERM", kind.Term.c_str(), 1);
+      setenv("LANG", kind.Lang.c_str(), 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       unsetenv("MOXSETUP_COLOURS");
@@ -334,9 +334,9 @@ std::u32string FirstRow(const bench::PtyScreen& s) {
 }
 
 struct IdleFigures {
-  double wakeupsPerSecond = 0, cpuPercent = 0, marqueePerSecond = 0, bytesPerStep = 0;
-  int columns = 0;  // that the marquee moved
-  bool ok = false;
+  double WakeupsPerSecond = 0, CpuPercent = 0, MarqueePerSecond = 0, BytesPerStep = 0;
+  int Columns = 0;  // that the marquee moved
+  bool Ok = false;
 };
 
 // Reads until nothing has come for `quiet`, for at most `limit`.
@@ -382,12 +382,12 @@ IdleFigures IdleFor(Session& s, Clock::duration span) {
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   const long long switches1 = StatusField(s.Pid(), "voluntary_ctxt_switches:");
   const long long cpu1 = CpuNanoseconds(s.Pid());
-  f.wakeupsPerSecond = static_cast<double>(switches1 - switches0) / seconds;
-  f.cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
-  f.marqueePerSecond = columns / seconds;
-  f.bytesPerStep = columns > 0 ? static_cast<double>(s.BytesRead() - bytes0) / columns : -1;
-  f.columns = columns;
-  f.ok = switches0 >= 0 && cpu0 >= 0;
+  f.WakeupsPerSecond = static_cast<double>(switches1 - switches0) / seconds;
+  f.CpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / seconds;
+  f.MarqueePerSecond = columns / seconds;
+  f.BytesPerStep = columns > 0 ? static_cast<double>(s.BytesRead() - bytes0) / columns : -1;
+  f.Columns = columns;
+  f.Ok = switches0 >= 0 && cpu0 >= 0;
   return f;
 }
 
@@ -418,8 +418,8 @@ bool EnterWorkField(Session& s) {
 }
 
 struct EchoFigures {
-  double mean = 0, worst = 0;
-  bool ok = false;
+  double Mean = 0, Worst = 0;
+  bool Ok = false;
 };
 
 EchoFigures MeasureEcho(const std::string& program, const std::string& folder) {
@@ -440,17 +440,17 @@ EchoFigures MeasureEcho(const std::string& program, const std::string& folder) {
     s.Write("\x7f");
     if (!s.Until([&] { return s.Screen().Cell(column, row) != U'X'; }, 2s)) return f;
   }
-  for (double d : delays) f.mean += d;
-  f.mean /= static_cast<double>(delays.size());
-  f.worst = *std::max_element(delays.begin(), delays.end());
-  f.ok = true;
+  for (double d : delays) f.Mean += d;
+  f.Mean /= static_cast<double>(delays.size());
+  f.Worst = *std::max_element(delays.begin(), delays.end());
+  f.Ok = true;
   return f;
 }
 
 struct BurstFigures {
-  std::string name;
-  double answerMs = -1;  // negative: not answered within the limit
-  bool fieldWhole = false;
+  std::string Name;
+  double AnswerMs = -1;  // negative: not answered within the limit
+  bool FieldWhole = false;
 };
 
 std::string PasteText(std::size_t size) {
@@ -471,7 +471,7 @@ BurstFigures MeasureBurst(const std::string& name, const std::string& program,
                           const std::string& folder, const std::string& burst,
                           Clock::duration spacing, bool fillFirst, Clock::duration limit) {
   BurstFigures f;
-  f.name = name;
+  f.Name = name;
   Session s({program}, folder);
   if (!EnterWorkField(s)) return f;
   std::string expected = "C:\\WORK";
@@ -495,9 +495,9 @@ BurstFigures MeasureBurst(const std::string& name, const std::string& program,
   }
   Clock::time_point answered;
   if (s.UntilSteady([&] { return s.Screen().CursorRow() == 12; }, limit, &answered)) {
-    f.answerMs = Ms(answered - end);
+    f.AnswerMs = Ms(answered - end);
   }
-  f.fieldWhole = FieldText(s.Screen(), 11) == expected;
+  f.FieldWhole = FieldText(s.Screen(), 11) == expected;
   return f;
 }
 
@@ -562,8 +562,8 @@ enum Figure {
 
 // clang-format off
 constexpr struct {
-  const char* label;
-  int decimals;
+  const char* Label;
+  int Decimals;
 } kFigureNames[kFigureCount] = {
     {"first frame, bytes", 0},          {"  its floor", 0},
     {"first frame, ms", 1},
@@ -625,10 +625,10 @@ Figure FloorOfKey(Key key) {
 }
 
 struct Rival {
-  std::string name;               // the column's heading, and the command looked up
-  std::vector<std::string> argv;  // empty: moxsetup
-  std::vector<Key> keys;          // measured in this order, in one session
-  bool floorProgram = false;      // the idle floor: its idle CPU alone
+  std::string Name;               // the column's heading, and the command looked up
+  std::vector<std::string> Argv;  // empty: moxsetup
+  std::vector<Key> Keys;          // measured in this order, in one session
+  bool FloorProgram = false;      // the idle floor: its idle CPU alone
 };
 
 // The first frame: the bytes and the time up to the read after which rows 2-25 stood as
@@ -636,10 +636,10 @@ struct Rival {
 bool FirstFrame(Session& s, Clock::duration settle, Figures& f,
                 const bench::EntryCosts* costs = nullptr) {
   struct Look {
-    Clock::time_point time;
-    std::size_t bytes;
-    std::string rows;
-    bench::PtyScreen screen;
+    Clock::time_point Time;
+    std::size_t Bytes;
+    std::string Rows;
+    bench::PtyScreen Screen;
   };
   std::vector<Look> looks;
   s.OnRead([&](Clock::time_point t) {
@@ -647,24 +647,24 @@ bool FirstFrame(Session& s, Clock::duration settle, Figures& f,
   });
   s.Pump(settle);
   s.OnRead(nullptr);
-  if (looks.empty() || looks.back().rows.find_first_not_of(" \n") == std::string::npos) {
+  if (looks.empty() || looks.back().Rows.find_first_not_of(" \n") == std::string::npos) {
     return false;
   }
   std::size_t first = looks.size() - 1;
-  while (first > 0 && looks[first - 1].rows == looks.back().rows) --first;
-  f[kFrameBytes] = static_cast<double>(looks[first].bytes);
-  f[kFrameMs] = Ms(looks[first].time - s.Started());
+  while (first > 0 && looks[first - 1].Rows == looks.back().Rows) --first;
+  f[kFrameBytes] = static_cast<double>(looks[first].Bytes);
+  f[kFrameMs] = Ms(looks[first].Time - s.Started());
   if (costs != nullptr && costs->Known()) {
     // From a blank screen, the cursor at the top left, to the frame as it then stood.
     const bench::PtyScreen blank(s.Screen().Columns(), s.Screen().Rows());
-    f[kFrameFloor] = static_cast<double>(costs->Floor(blank, looks[first].screen, 0).bytes);
+    f[kFrameFloor] = static_cast<double>(costs->Floor(blank, looks[first].Screen, 0).Bytes);
   }
   return true;
 }
 
 struct Answer {
-  double bytes = -1, whole = -1;
-  bench::UpdateFloor floor;  // of the whole update
+  double Bytes = -1, Whole = -1;
+  bench::UpdateFloor Floor;  // of the whole update
 };
 
 // The bytes that answer a key, and the floor of the update they made. With the marquee
@@ -685,10 +685,11 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
   } else {
     ReadUntilQuiet(s, 150ms, 2s);
   }
-  a.whole = static_cast<double>(s.BytesRead() - bytesBefore);
+  a.Whole = static_cast<double>(s.BytesRead() - bytesBefore);
   if (const std::string answer = s.TakeRecorded(); !answer.empty()) {
     std::string shown;
-    for (unsigned char c : answer) {
+    for (const char byte : answer) {
+      const auto c = static_cast<unsigned char>(byte);
       if (c == 0x1B) {
         shown += "\\e";
       } else if (c < 0x20 || c >= 0x7F) {
@@ -702,8 +703,8 @@ Answer AnswerBytes(Session& s, Key key, bool marquee, const bench::EntryCosts& c
     std::fprintf(stderr, "%s: %s\n", KeyBytes(s.Screen(), key) == "\t" ? "Tab" : "key",
                  shown.c_str());
   }
-  a.bytes = a.whole - static_cast<double>(s.Screen().BytesOnRow(0) - marqueeBefore);
-  if (costs.Known()) a.floor = costs.Floor(before, s.Screen(), 0);
+  a.Bytes = a.Whole - static_cast<double>(s.Screen().BytesOnRow(0) - marqueeBefore);
+  if (costs.Known()) a.Floor = costs.Floor(before, s.Screen(), 0);
   return a;
 }
 
@@ -725,29 +726,29 @@ Figures MeasureRival(const Rival& rival, const std::string& program, const std::
                      const TerminalKind& kind, Clock::duration idle,
                      const bench::EntryCosts& costs) {
   Figures f = Unmeasured();
-  if (rival.floorProgram) {
-    if (!kind.framesOnly) f[kIdleCpu] = FloorIdleCpu(folder, kind, idle);
+  if (rival.FloorProgram) {
+    if (!kind.FramesOnly) f[kIdleCpu] = FloorIdleCpu(folder, kind, idle);
     return f;
   }
-  const bool ours = rival.argv.empty();
-  Session s(ours ? std::vector<std::string>{program} : rival.argv, folder, kind);
+  const bool ours = rival.Argv.empty();
+  Session s(ours ? std::vector<std::string>{program} : rival.Argv, folder, kind);
   if (!s.Running() || !FirstFrame(s, 600ms, f, &costs)) return f;
-  if (kind.framesOnly) return f;
+  if (kind.FramesOnly) return f;
   if (ours) {
     if (!WaitForPageOne(s)) return f;
     IdleFigures i = IdleFor(s, idle);
-    if (i.ok) {
-      f[kIdleCpu] = i.cpuPercent;
-      f[kIdleWakeups] = i.wakeupsPerSecond;
-      f[kMarqueeColumns] = i.marqueePerSecond;
-      f[kMarqueeBytes] = i.bytesPerStep;
+    if (i.Ok) {
+      f[kIdleCpu] = i.CpuPercent;
+      f[kIdleWakeups] = i.WakeupsPerSecond;
+      f[kMarqueeColumns] = i.MarqueePerSecond;
+      f[kMarqueeBytes] = i.BytesPerStep;
     }
   }
-  for (Key key : rival.keys) {
+  for (Key key : rival.Keys) {
     const Answer a = AnswerBytes(s, key, ours, costs);
-    f[FigureOfKey(key)] = a.bytes;
-    f[WholeOfKey(key)] = a.whole;
-    if (costs.Known()) f[FloorOfKey(key)] = static_cast<double>(a.floor.bytes);
+    f[FigureOfKey(key)] = a.Bytes;
+    f[WholeOfKey(key)] = a.Whole;
+    if (costs.Known()) f[FloorOfKey(key)] = static_cast<double>(a.Floor.Bytes);
   }
   return f;
 }
@@ -795,26 +796,26 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
   };
   constexpr std::size_t kKinds = std::size(kWireKinds);
   std::vector<bench::EntryCosts> costs;
-  for (const TerminalKind& kind : kWireKinds) costs.emplace_back(kind.term, kind.lang == "C.UTF-8");
+  for (const TerminalKind& kind : kWireKinds) costs.emplace_back(kind.Term, kind.Lang == "C.UTF-8");
   // samples[kind][rival][figure]: one value a run
   std::vector<std::vector<std::array<std::vector<double>, kFigureCount>>> samples(
       kKinds, std::vector<std::array<std::vector<double>, kFigureCount>>(rivals.size()));
   std::vector<bool> installed;
   for (const Rival& r : rivals) {
-    installed.push_back(r.argv.empty() || r.floorProgram || Installed(r.name));
+    installed.push_back(r.Argv.empty() || r.FloorProgram || Installed(r.Name));
   }
 
   std::printf("\nbytes on the wire: 80 x 25, medians of %d runs, the programs interleaved\n", runs);
   for (std::size_t r = 1; r < rivals.size(); ++r) {
     if (!installed[r]) {
-      std::printf("  %s is not installed: its column stays empty\n", rivals[r].name.c_str());
+      std::printf("  %s is not installed: its column stays empty\n", rivals[r].Name.c_str());
     }
   }
   for (int run = 0; run < runs; ++run) {
     for (std::size_t k = 0; k < kKinds; ++k) {
       for (std::size_t r = 0; r < rivals.size(); ++r) {
         if (!installed[r]) continue;
-        if (kWireKinds[k].framesOnly && r > 1) continue;
+        if (kWireKinds[k].FramesOnly && r > 1) continue;
         Figures f = MeasureRival(rivals[r], program, folder, kWireKinds[k], idle, costs[k]);
         for (int i = 0; i < kFigureCount; ++i) {
           if (f[static_cast<std::size_t>(i)] >= 0) {
@@ -832,16 +833,16 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
   bool met = true;
   for (std::size_t k = 0; k < kKinds; ++k) {
     const TerminalKind& kind = kWireKinds[k];
-    const bool multiplexer = kind.term.rfind("tmux", 0) == 0;
-    std::printf("\n  TERM=%s LANG=%s%s\n  %-28s", kind.term.c_str(), kind.lang.c_str(),
-                kind.framesOnly ? " (first frames)" : "", "");
-    for (const Rival& r : rivals) std::printf("%10s", r.name.c_str());
+    const bool multiplexer = kind.Term.rfind("tmux", 0) == 0;
+    std::printf("\n  TERM=%s LANG=%s%s\n  %-28s", kind.Term.c_str(), kind.Lang.c_str(),
+                kind.FramesOnly ? " (first frames)" : "", "");
+    for (const Rival& r : rivals) std::printf("%10s", r.Name.c_str());
     std::printf("   target for moxsetup\n");
     for (int i = 0; i < kFigureCount; ++i) {
-      if (kind.framesOnly && i != kFrameBytes && i != kFrameFloor && i != kFrameMs) continue;
-      std::printf("  %-28s", kFigureNames[i].label);
+      if (kind.FramesOnly && i != kFrameBytes && i != kFrameFloor && i != kFrameMs) continue;
+      std::printf("  %-28s", kFigureNames[i].Label);
       for (std::size_t r = 0; r < rivals.size(); ++r) {
-        std::printf("%10s", Shown(median(k, r, i), kFigureNames[i].decimals).c_str());
+        std::printf("%10s", Shown(median(k, r, i), kFigureNames[i].Decimals).c_str());
       }
       const double ours = median(k, kOurs, i), theirs = median(k, kDialog, i);
       std::string target;
@@ -850,7 +851,7 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
       switch (i) {
         case kFrameMs:
           // Where only the first frames are measured, one start each run: the time is shown.
-          if (kind.framesOnly) {
+          if (kind.FramesOnly) {
             ok = true;
             break;
           }
@@ -930,14 +931,14 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
   // Without UTF-8 the screen goes out in the terminal's own line drawing, and costs no more.
   std::printf("\n  moxsetup, LANG=C against LANG=C.UTF-8 (at most 1.10)\n");
   for (std::size_t k = 0; k < kKinds; ++k) {
-    if (kWireKinds[k].lang != "C" || kWireKinds[k].framesOnly) continue;
+    if (kWireKinds[k].Lang != "C" || kWireKinds[k].FramesOnly) continue;
     std::size_t u = 0;
     while (u < kKinds &&
-           !(kWireKinds[u].term == kWireKinds[k].term && kWireKinds[u].lang == "C.UTF-8")) {
+           !(kWireKinds[u].Term == kWireKinds[k].Term && kWireKinds[u].Lang == "C.UTF-8")) {
       ++u;
     }
     if (u == kKinds) continue;
-    std::printf("  TERM=%s\n", kWireKinds[k].term.c_str());
+    std::printf("  TERM=%s\n", kWireKinds[k].Term.c_str());
     for (int i :
          {kFrameBytes, kMarqueeBytes, kTypedBytes, kDownBytes, kTabBytes, kPgDnBytes, kIdleCpu}) {
       const double c = median(k, kOurs, i), utf8 = median(u, kOurs, i);
@@ -949,9 +950,9 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
       // here it is only shown.
       const bool ok = i == kIdleCpu || (measured && (c <= 1.10 * utf8 || c - utf8 <= slack));
       met = met && ok;
-      std::printf("    %-28s%10s%10s%8s   %s\n", kFigureNames[i].label,
-                  Shown(c, kFigureNames[i].decimals).c_str(),
-                  Shown(utf8, kFigureNames[i].decimals).c_str(),
+      std::printf("    %-28s%10s%10s%8s   %s\n", kFigureNames[i].Label,
+                  Shown(c, kFigureNames[i].Decimals).c_str(),
+                  Shown(utf8, kFigureNames[i].Decimals).c_str(),
                   utf8 > 0 && c >= 0 ? Shown(c / utf8, 2).c_str() : "-",
                   i == kIdleCpu ? "(shown)" : Mark(ok));
     }
@@ -970,7 +971,7 @@ bool WireFigures(const std::string& program, const std::string& folder, int runs
 constexpr double kMostStepInstructions = 5000;
 
 struct StepInstructions {
-  double all = -1, update = -1, floor = -1;
+  double All = -1, Update = -1, Floor = -1;
 };
 
 // The instructions the process has run since its counts were zeroed, from a dump of them.
@@ -1028,17 +1029,17 @@ bool StepFigures(const std::string& program, const std::string& folder) {
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     const TerminalKind kind{term, "C.UTF-8"};
     StepInstructions f;
-    f.update =
+    f.Update =
         InstructionsPerStep({program}, folder, kind, "*TerminalMachine::Refresh*", true, 10s);
-    f.all = InstructionsPerStep({program}, folder, kind, "", true, 4s);
-    f.floor = InstructionsPerStep({IDLE_FLOOR_BINARY}, folder, kind, "", false, 4s);
-    const bool ok = f.update >= 0 && f.update <= kMostStepInstructions;
+    f.All = InstructionsPerStep({program}, folder, kind, "", true, 4s);
+    f.Floor = InstructionsPerStep({IDLE_FLOOR_BINARY}, folder, kind, "", false, 4s);
+    const bool ok = f.Update >= 0 && f.Update <= kMostStepInstructions;
     met = met && ok;
     std::printf("  TERM=%s\n", term);
     std::printf("    the update that carries it      %9s   (at most %.0f)  %s\n",
-                Shown(f.update, 0).c_str(), kMostStepInstructions, Mark(ok));
-    std::printf("    all of a step, the asks between %9s\n", Shown(f.all, 0).c_str());
-    std::printf("    the idle floor program's step   %9s\n", Shown(f.floor, 0).c_str());
+                Shown(f.Update, 0).c_str(), kMostStepInstructions, Mark(ok));
+    std::printf("    all of a step, the asks between %9s\n", Shown(f.All, 0).c_str());
+    std::printf("    the idle floor program's step   %9s\n", Shown(f.Floor, 0).c_str());
   }
   return met;
 }
@@ -1127,20 +1128,20 @@ int main(int argc, char** argv) {
 
   IdleFigures idle = MeasureIdle(program, folder.path());
   const double floorCpu = FloorIdleCpu(folder.path(), TerminalKind{}, 10s);
-  met = met && idle.ok && idle.wakeupsPerSecond <= 16 && idle.marqueePerSecond >= 14 &&
-        idle.marqueePerSecond <= 16;
+  met = met && idle.Ok && idle.WakeupsPerSecond <= 16 && idle.MarqueePerSecond >= 14 &&
+        idle.MarqueePerSecond <= 16;
   std::printf("  idle wakeups per second           %7.1f      (at most 16)  %s\n",
-              idle.wakeupsPerSecond, Mark(idle.ok && idle.wakeupsPerSecond <= 16));
+              idle.WakeupsPerSecond, Mark(idle.Ok && idle.WakeupsPerSecond <= 16));
   // One span each: judged below, per terminal, against the floor in interleaved runs.
   std::printf("  idle CPU, share of one core       %7.3f %%    (the idle floor program %.3f %%)\n",
-              idle.cpuPercent, floorCpu);
-  std::printf("  marquee columns per second        %7.2f      (15)  %s\n", idle.marqueePerSecond,
-              Mark(idle.marqueePerSecond >= 14 && idle.marqueePerSecond <= 16));
+              idle.CpuPercent, floorCpu);
+  std::printf("  marquee columns per second        %7.2f      (15)  %s\n", idle.MarqueePerSecond,
+              Mark(idle.MarqueePerSecond >= 14 && idle.MarqueePerSecond <= 16));
 
   EchoFigures echo = MeasureEcho(program, folder.path());
-  met = met && echo.ok && echo.worst <= 10;
+  met = met && echo.Ok && echo.Worst <= 10;
   std::printf("  key echo, mean / worst            %5.2f / %5.2f ms  (at most 10 ms)  %s\n",
-              echo.mean, echo.worst, Mark(echo.ok && echo.worst <= 10));
+              echo.Mean, echo.Worst, Mark(echo.Ok && echo.Worst <= 10));
 
   const auto limit =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(burstLimit));
@@ -1155,16 +1156,16 @@ int main(int argc, char** argv) {
                    std::string(300, 'z'), 30ms, true, limit),
   };
   for (const BurstFigures& b : bursts) {
-    const bool ok = b.answerMs >= 0 && b.answerMs <= 500 && b.fieldWhole;
+    const bool ok = b.AnswerMs >= 0 && b.AnswerMs <= 500 && b.FieldWhole;
     met = met && ok;
     char answer[64];
-    if (b.answerMs >= 0) {
-      std::snprintf(answer, sizeof answer, "%9.1f ms", b.answerMs);
+    if (b.AnswerMs >= 0) {
+      std::snprintf(answer, sizeof answer, "%9.1f ms", b.AnswerMs);
     } else {
       std::snprintf(answer, sizeof answer, "  > %.0f s", burstLimit);
     }
-    std::printf("  %-33s%s to the next key; field %s  (at most 0.5 s)  %s\n", b.name.c_str(),
-                answer, b.fieldWhole ? "whole" : "NOT WHOLE", Mark(ok));
+    std::printf("  %-33s%s to the next key; field %s  (at most 0.5 s)  %s\n", b.Name.c_str(),
+                answer, b.FieldWhole ? "whole" : "NOT WHOLE", Mark(ok));
   }
   met = StepFigures(program, folder.path()) && met;
   met = WireFigures(program, folder.path(), runs, wireIdle) && met;

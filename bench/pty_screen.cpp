@@ -32,7 +32,7 @@ Rendition PtyScreen::CellRendition(int column, int row) const {
 
 Rendition PtyScreen::Erased() const {
   Rendition blank;
-  if (backgroundErase_) blank.background = pen_.background;
+  if (backgroundErase_) blank.Background = pen_.Background;
   return blank;
 }
 
@@ -414,49 +414,49 @@ void PtyScreen::Sgr() {
     if (v == 0) {
       pen_ = Rendition{};
     } else if (v == 1) {
-      pen_.bold = true;
+      pen_.Bold = true;
     } else if (v == 2) {
-      pen_.dim = true;
+      pen_.Dim = true;
     } else if (v == 3) {
-      pen_.italic = true;
+      pen_.Italic = true;
     } else if (v == 4) {
-      pen_.underline = true;
+      pen_.Underline = true;
     } else if (v == 5) {
-      pen_.blink = true;
+      pen_.Blink = true;
     } else if (v == 7) {
-      pen_.reverse = true;
+      pen_.Reverse = true;
     } else if (v == 8) {
-      pen_.invisible = true;
+      pen_.Invisible = true;
     } else if (v == 22) {
-      pen_.bold = pen_.dim = false;
+      pen_.Bold = pen_.Dim = false;
     } else if (v == 23) {
-      pen_.italic = false;
+      pen_.Italic = false;
     } else if (v == 24) {
-      pen_.underline = false;
+      pen_.Underline = false;
     } else if (v == 25) {
-      pen_.blink = false;
+      pen_.Blink = false;
     } else if (v == 27) {
-      pen_.reverse = false;
+      pen_.Reverse = false;
     } else if (v == 28) {
-      pen_.invisible = false;
+      pen_.Invisible = false;
     } else if (v >= 30 && v <= 37) {
-      pen_.foreground = v - 30;
+      pen_.Foreground = v - 30;
     } else if (v == 39) {
-      pen_.foreground = Rendition::kDefaultColour;
+      pen_.Foreground = Rendition::kDefaultColour;
     } else if (v >= 40 && v <= 47) {
-      pen_.background = v - 40;
+      pen_.Background = v - 40;
     } else if (v == 49) {
-      pen_.background = Rendition::kDefaultColour;
+      pen_.Background = Rendition::kDefaultColour;
     } else if (v >= 90 && v <= 97) {
-      pen_.foreground = v - 90 + 8;
+      pen_.Foreground = v - 90 + 8;
     } else if (v >= 100 && v <= 107) {
-      pen_.background = v - 100 + 8;
+      pen_.Background = v - 100 + 8;
     } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-      (v == 38 ? pen_.foreground : pen_.background) = p[i + 2];
+      (v == 38 ? pen_.Foreground : pen_.Background) = p[i + 2];
       i += 2;
     } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
       // Direct colour: kept apart from the palette's numbers.
-      (v == 38 ? pen_.foreground : pen_.background) =
+      (v == 38 ? pen_.Foreground : pen_.Background) =
           1000 + p[i + 2] * 65536 + p[i + 3] * 256 + p[i + 4];
       i += 4;
     }

@@ -29,9 +29,9 @@ inline constexpr char32_t kLineDrawing[32] = {
 // flags of SGR.
 struct Rendition {
   static constexpr int kDefaultColour = -1;
-  int foreground = kDefaultColour, background = kDefaultColour;
-  bool bold = false, dim = false, italic = false, underline = false, blink = false, reverse = false,
-       invisible = false;
+  int Foreground = kDefaultColour, Background = kDefaultColour;
+  bool Bold = false, Dim = false, Italic = false, Underline = false, Blink = false, Reverse = false,
+       Invisible = false;
   friend bool operator==(const Rendition&, const Rendition&) = default;
 };
 

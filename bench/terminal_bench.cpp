@@ -43,12 +43,12 @@ constexpr auto kIdleTime = 3s;
 constexpr int kKeys = 40;
 
 struct IdleReport {
-  double seconds = 0, cpuSeconds = 0;
-  unsigned long long answers = 0, changedCells = 0;
+  double Seconds = 0, CpuSeconds = 0;
+  unsigned long long Answers = 0, ChangedCells = 0;
 };
 
 struct KeySeen {
-  long long nanoseconds;  // monotonic clock when the key-waiting test first said yes
+  long long Nanoseconds;  // monotonic clock when the key-waiting test first said yes
 };
 
 int resultFd = -1;
@@ -98,12 +98,12 @@ void WaitingScreen() {
   Clock::time_point t0 = Clock::now();
   while (Clock::now() - t0 < kIdleTime) {
     pc::KeyWaiting();
-    ++idle.answers;
+    ++idle.Answers;
     tick();
   }
-  idle.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  idle.cpuSeconds = CpuSeconds() - cpu0;
-  idle.changedCells = changed;
+  idle.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  idle.CpuSeconds = CpuSeconds() - cpu0;
+  idle.ChangedCells = changed;
   pc::ShowScreenNow();
   char mark = 'I';
   Send(&mark, 1);
@@ -153,15 +153,15 @@ void Drain(int master, std::size_t& outputBytes, std::chrono::milliseconds for_)
 }
 
 struct Kind {
-  const char* term;
-  const char* lang;
+  const char* Term;
+  const char* Lang;
 };
 
 struct PaceFigures {
-  double answersPerSecond = 0, cpuPercent = 0, mean = 0, worst = 0, bytesPerCell = 0;
-  unsigned long long changedCells = 0;
-  std::size_t bytes = 0;
-  bool ended = false;
+  double AnswersPerSecond = 0, CpuPercent = 0, Mean = 0, Worst = 0, BytesPerCell = 0;
+  unsigned long long ChangedCells = 0;
+  std::size_t Bytes = 0;
+  bool Ended = false;
 };
 
 // One waiting screen under one terminal kind; false when it did not run.
@@ -180,8 +180,8 @@ bool MeasurePace(const Kind& kind, PaceFigures& f) {
   if (child == 0) {
     close(results[0]);
     resultFd = results[1];
-    setenv("TERM", kind.term, 1);
-    setenv("LANG", kind.lang, 1);
+    setenv("TERM", kind.Term, 1);
+    setenv("LANG", kind.Lang, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
     unsetenv("LINES");
@@ -222,7 +222,7 @@ bool MeasurePace(const Kind& kind, PaceFigures& f) {
         !ReadExactly(results[0], &seen, sizeof seen, master, ignored)) {
       return false;
     }
-    delays.push_back(static_cast<double>(seen.nanoseconds - typed) / 1e6);
+    delays.push_back(static_cast<double>(seen.Nanoseconds - typed) / 1e6);
   }
   if (write(master, "q", 1) != 1) return false;
   Drain(master, ignored, 100ms);
@@ -231,16 +231,16 @@ bool MeasurePace(const Kind& kind, PaceFigures& f) {
   close(master);
   close(results[0]);
 
-  f.answersPerSecond = static_cast<double>(idle.answers) / idle.seconds;
-  f.cpuPercent = 100.0 * idle.cpuSeconds / idle.seconds;
-  f.worst = *std::max_element(delays.begin(), delays.end());
-  for (double d : delays) f.mean += d;
-  f.mean /= static_cast<double>(delays.size());
-  f.changedCells = idle.changedCells;
-  f.bytes = bytes;
-  f.bytesPerCell =
-      idle.changedCells ? static_cast<double>(bytes) / static_cast<double>(idle.changedCells) : 0;
-  f.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  f.AnswersPerSecond = static_cast<double>(idle.Answers) / idle.Seconds;
+  f.CpuPercent = 100.0 * idle.CpuSeconds / idle.Seconds;
+  f.Worst = *std::max_element(delays.begin(), delays.end());
+  for (double d : delays) f.Mean += d;
+  f.Mean /= static_cast<double>(delays.size());
+  f.ChangedCells = idle.ChangedCells;
+  f.Bytes = bytes;
+  f.BytesPerCell =
+      idle.ChangedCells ? static_cast<double>(bytes) / static_cast<double>(idle.ChangedCells) : 0;
+  f.Ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return true;
 }
 
@@ -260,16 +260,16 @@ int main() {
     std::printf(
         "terminal machine, waiting screen on a pseudo-terminal, TERM=%s LANG=%s\n"
         "  (%.0f s idle, %d keys)\n",
-        kind.term, kind.lang, std::chrono::duration<double>(kIdleTime).count(), kKeys);
+        kind.Term, kind.Lang, std::chrono::duration<double>(kIdleTime).count(), kKeys);
     std::printf("  key-waiting answers per second   %9.0f   (5,000 - 10,000)\n",
-                f.answersPerSecond);
-    std::printf("  CPU per second of waiting        %8.2f %%  (at most 2 %%)\n", f.cpuPercent);
-    std::printf("  key delay, mean / worst          %5.2f / %5.2f ms  (at most 10 ms)\n", f.mean,
-                f.worst);
+                f.AnswersPerSecond);
+    std::printf("  CPU per second of waiting        %8.2f %%  (at most 2 %%)\n", f.CpuPercent);
+    std::printf("  key delay, mean / worst          %5.2f / %5.2f ms  (at most 10 ms)\n", f.Mean,
+                f.Worst);
     std::printf("  bytes written per changed cell   %9.1f   (%llu cells, %zu bytes)\n",
-                f.bytesPerCell, f.changedCells, f.bytes);
-    met = met && f.answersPerSecond >= 5000 && f.answersPerSecond <= 10000 && f.cpuPercent <= 2.0 &&
-          f.worst <= 10.0 && f.ended;
+                f.BytesPerCell, f.ChangedCells, f.Bytes);
+    met = met && f.AnswersPerSecond >= 5000 && f.AnswersPerSecond <= 10000 && f.CpuPercent <= 2.0 &&
+          f.Worst <= 10.0 && f.Ended;
   }
   std::printf("%s\n", met ? "pace met" : "PACE NOT MET");
   return met ? 0 : 1;

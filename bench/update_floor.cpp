@@ -71,17 +71,17 @@ std::size_t PenBytes(const Rendition& from, const Rendition& to) {
       n += parameter + 1;
     }
   };
-  part(from.foreground != to.foreground, to.foreground == Rendition::kDefaultColour,
-       ColourParameter(to.foreground));
-  part(from.background != to.background, to.background == Rendition::kDefaultColour,
-       ColourParameter(to.background));
-  part(from.bold != to.bold, !to.bold, 1);
-  part(from.dim != to.dim, !to.dim, 1);
-  part(from.italic != to.italic, !to.italic, 1);
-  part(from.underline != to.underline, !to.underline, 1);
-  part(from.blink != to.blink, !to.blink, 1);
-  part(from.reverse != to.reverse, !to.reverse, 1);
-  part(from.invisible != to.invisible, !to.invisible, 1);
+  part(from.Foreground != to.Foreground, to.Foreground == Rendition::kDefaultColour,
+       ColourParameter(to.Foreground));
+  part(from.Background != to.Background, to.Background == Rendition::kDefaultColour,
+       ColourParameter(to.Background));
+  part(from.Bold != to.Bold, !to.Bold, 1);
+  part(from.Dim != to.Dim, !to.Dim, 1);
+  part(from.Italic != to.Italic, !to.Italic, 1);
+  part(from.Underline != to.Underline, !to.Underline, 1);
+  part(from.Blink != to.Blink, !to.Blink, 1);
+  part(from.Reverse != to.Reverse, !to.Reverse, 1);
+  part(from.Invisible != to.Invisible, !to.Invisible, 1);
   return n + (back ? 1 : 0);
 }
 
@@ -174,10 +174,10 @@ std::size_t EntryCosts::RowGlyphBytes(const PtyScreen& after, int row,
     if (n > 1 && rep_[std::min(n, rep_.size() - 1)] > 0) {
       cost = std::min(cost, GlyphBytes(glyph) + rep_[std::min(n, rep_.size() - 1)]);
     }
-    const bool erasable = glyph == U' ' && pen.foreground == Rendition::kDefaultColour &&
-                          !pen.bold && !pen.dim && !pen.italic && !pen.underline && !pen.blink &&
-                          !pen.reverse && !pen.invisible &&
-                          (pen.background == Rendition::kDefaultColour || backgroundErase_);
+    const bool erasable = glyph == U' ' && pen.Foreground == Rendition::kDefaultColour &&
+                          !pen.Bold && !pen.Dim && !pen.Italic && !pen.Underline && !pen.Blink &&
+                          !pen.Reverse && !pen.Invisible &&
+                          (pen.Background == Rendition::kDefaultColour || backgroundErase_);
     bool erased = false;
     if (erasable) {
       std::size_t erase = ech_[std::min(n, ech_.size() - 1)];
@@ -202,7 +202,7 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   auto index = [&](int r, int c) { return static_cast<std::size_t>(r * width + c); };
   // The runs of changed cells: [from, to) in a row; each cell's run, -1 for none.
   struct Run {
-    int row, from, to;
+    int Row, From, To;
   };
   std::vector<Run> runs;
   std::vector<int> runOf(cells, -1);
@@ -221,7 +221,7 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   }
   // A shift is made with the cursor on its cell, which it leaves there.
   for (const auto& [r, c] : landings) {
-    if (runOf[index(r, c)] >= 0 && runs[static_cast<std::size_t>(runOf[index(r, c)])].from == c) {
+    if (runOf[index(r, c)] >= 0 && runs[static_cast<std::size_t>(runOf[index(r, c)])].From == c) {
       continue;
     }
     runs.push_back({r, c, c + 1});
@@ -236,8 +236,8 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   constexpr int kStart = -2, kAnywhere = -3, kNone = -4;
   constexpr int kKept = 3;
   struct Nearest {
-    std::size_t cost[kKept] = {kFar, kFar, kFar};
-    int label[kKept] = {kNone, kNone, kNone};
+    std::size_t Cost[kKept] = {kFar, kFar, kFar};
+    int Label[kKept] = {kNone, kNone, kNone};
   };
   std::vector<Nearest> d(cells);
   using Item = std::tuple<std::size_t, std::size_t, int>;  // cost, cell, label
@@ -245,15 +245,15 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   auto reach = [&](std::size_t at, std::size_t cost, int label) {
     Nearest& n = d[at];
     int k = 0;
-    while (k < kKept && n.label[k] != label) ++k;
+    while (k < kKept && n.Label[k] != label) ++k;
     if (k == kKept) k = kKept - 1;
-    if (cost >= n.cost[k]) return;
+    if (cost >= n.Cost[k]) return;
     // Into place, nearest first.
-    n.cost[k] = cost;
-    n.label[k] = label;
-    for (; k > 0 && n.cost[k] < n.cost[k - 1]; --k) {
-      std::swap(n.cost[k], n.cost[k - 1]);
-      std::swap(n.label[k], n.label[k - 1]);
+    n.Cost[k] = cost;
+    n.Label[k] = label;
+    for (; k > 0 && n.Cost[k] < n.Cost[k - 1]; --k) {
+      std::swap(n.Cost[k], n.Cost[k - 1]);
+      std::swap(n.Label[k], n.Label[k - 1]);
     }
     queue.push({cost, at, label});
   };
@@ -276,8 +276,8 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
     // A shift's landing: the cursor stays where the shift is made.
-    if (runs[i].to == runs[i].from + 1 && runOf[index(runs[i].row, runs[i].from)] < 0) {
-      source(runs[i].row, runs[i].from, static_cast<int>(i));
+    if (runs[i].To == runs[i].From + 1 && runOf[index(runs[i].Row, runs[i].From)] < 0) {
+      source(runs[i].Row, runs[i].From, static_cast<int>(i));
     }
   }
   for (std::size_t i = 0; i < cells; ++i) {
@@ -289,10 +289,11 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
     queue.pop();
     const Nearest& n = d[at];
     bool current = false;
-    for (int k = 0; k < kKept; ++k) current = current || (n.label[k] == label && n.cost[k] == cost);
+    for (int k = 0; k < kKept; ++k) current = current || (n.Label[k] == label && n.Cost[k] == cost);
     if (!current) continue;
     const int r = static_cast<int>(at) / width, c = static_cast<int>(at) % width;
-    auto edge = [&](int tr, int tc, std::size_t bytes) {
+    // A lambda may not capture structured bindings under clang 14: copies of them.
+    auto edge = [&, cost = cost, label = label](int tr, int tc, std::size_t bytes) {
       if (bytes == 0 || tr < 0 || tr >= height || tc < 0 || tc >= width) return;
       reach(index(tr, tc), cost + bytes, label);
     };
@@ -327,7 +328,7 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   auto from = [&](std::size_t at, int run, int other) {
     const Nearest& n = d[at];
     for (int k = 0; k < kKept; ++k) {
-      if (n.label[k] != run && n.label[k] != other) return n.cost[k];
+      if (n.Label[k] != run && n.Label[k] != other) return n.Cost[k];
     }
     return kFar;
   };
@@ -342,11 +343,11 @@ std::size_t EntryCosts::MoveBytes(const PtyScreen& before, const PtyScreen& afte
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const int label = static_cast<int>(i);
-    std::size_t with = from(index(run.row, run.from), label, kNone);
-    std::size_t without = from(index(run.row, run.from), label, kStart);
-    for (int c = run.from + 1; c < run.to; ++c) {
-      with = std::min(with, 1 + from(index(run.row, c), label, kNone));
-      without = std::min(without, 1 + from(index(run.row, c), label, kStart));
+    std::size_t with = from(index(run.Row, run.From), label, kNone);
+    std::size_t without = from(index(run.Row, run.From), label, kStart);
+    for (int c = run.From + 1; c < run.To; ++c) {
+      with = std::min(with, 1 + from(index(run.Row, c), label, kNone));
+      without = std::min(without, 1 + from(index(run.Row, c), label, kStart));
     }
     land(with, without);
   }
@@ -369,7 +370,7 @@ UpdateFloor EntryCosts::Floor(const PtyScreen& before, const PtyScreen& after, i
       if (before.Cell(c, r) != after.Cell(c, r) ||
           !(before.CellRendition(c, r) == after.CellRendition(c, r))) {
         changed[static_cast<std::size_t>(r * width + c)] = true;
-        ++f.changedCells;
+        ++f.ChangedCells;
       }
     }
   }
@@ -401,13 +402,13 @@ UpdateFloor EntryCosts::Floor(const PtyScreen& before, const PtyScreen& after, i
       for (int c = first; c < width; ++c) {
         changed[static_cast<std::size_t>(r * width + c)] = rest[static_cast<std::size_t>(c)];
       }
-      f.bytes += shift;
+      f.Bytes += shift;
       landings.emplace_back(r, first);
       break;
     }
   }
   std::set<std::size_t> penCells;
-  for (int r = firstRow; r < height; ++r) f.bytes += RowGlyphBytes(after, r, changed, penCells);
+  for (int r = firstRow; r < height; ++r) f.Bytes += RowGlyphBytes(after, r, changed, penCells);
   // Each rendition to set, from the cheapest of the others and the one in force.
   std::vector<Rendition> pens;
   for (std::size_t i : penCells) {
@@ -420,9 +421,9 @@ UpdateFloor EntryCosts::Floor(const PtyScreen& before, const PtyScreen& after, i
     for (const Rendition& other : pens) {
       if (!(other == pen)) least = std::min(least, PenBytes(other, pen));
     }
-    f.bytes += least;
+    f.Bytes += least;
   }
-  f.bytes += MoveBytes(before, after, firstRow, changed, landings);
+  f.Bytes += MoveBytes(before, after, firstRow, changed, landings);
   return f;
 }
 

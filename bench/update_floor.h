@@ -40,8 +40,8 @@
 namespace bench {
 
 struct UpdateFloor {
-  std::size_t changedCells = 0;
-  std::size_t bytes = 0;
+  std::size_t ChangedCells = 0;
+  std::size_t Bytes = 0;
 };
 
 class EntryCosts {

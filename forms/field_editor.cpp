@@ -43,7 +43,7 @@ constexpr int kNoChosen = 2;
 enum class Next { kStay, kReturn };
 
 // What a key asks of the field being edited. Which key asks for what is the tables below;
-// what each request does is one case of FieldEdit::Handle.
+// what each request does is one case of FieldEditor::Handle.
 enum class EditRequest {
   kToStart,            // cursor to the first cell
   kToEnd,              // cursor after the text
@@ -117,11 +117,12 @@ EditRequest RequestOf(std::string_view key, std::uint16_t characterCode, bool in
   return characterCode == 0 || key.empty() ? kIgnore : kType;
 }
 
-class FieldEdit {
+// One call of EditField: the field being edited, its view and the keys that come meanwhile.
+class FieldEditor {
  public:
   // A field entered afresh (most returns are followed by one) takes the view up where the
   // screen shows it instead of jumping.
-  FieldEdit(PageValues& values, FormRecord& form)
+  FieldEditor(PageValues& values, FormRecord& form)
       : values_(values), form_(form), field_(form.CurrentField), first_(form.FirstShown[field_]) {}
   // The view, kept in the form for the next entry.
   void KeepView() { form_.FirstShown[field_] = static_cast<std::uint16_t>(first_); }
@@ -208,7 +209,7 @@ class FieldEdit {
   int first_ = 0;
 };
 
-void FieldEdit::WriteExplanation(bool blank) const {
+void FieldEditor::WriteExplanation(bool blank) const {
   const FieldExplanation& explanation = form_.Explanations[field_];
   if (!explanation.Enabled) return;
   int length = static_cast<int>(explanation.Text.Length());
@@ -219,7 +220,7 @@ void FieldEdit::WriteExplanation(bool blank) const {
   screen::WriteAt(column, explanation.Row, explanation.Colour, text);
 }
 
-void FieldEdit::LeaveField(bool keepCursorColumn) {
+void FieldEditor::LeaveField(bool keepCursorColumn) {
   WriteExplanation(true);
   screen::WriteAt(form_.LabelColumn[field_], form_.LabelRow[field_], form_.LabelColour[field_],
                   form_.Label[field_]);
@@ -231,7 +232,7 @@ void FieldEdit::LeaveField(bool keepCursorColumn) {
   }
 }
 
-void FieldEdit::Enter() {
+void FieldEditor::Enter() {
   WriteExplanation(false);
   SetCursorShapeForMode();
   if (form_.MouseActive) devices::HideMousePointer();
@@ -276,7 +277,7 @@ void FieldEdit::Enter() {
   SetOffset(std::clamp(offset_, 0, ValueLength()));
 }
 
-void FieldEdit::FollowCursor() {
+void FieldEditor::FollowCursor() {
   const int before = first_;
   // No cells left empty while the value has characters past the view's end, and the cursor
   // on a cell that shows the character under it; only after the text may it stand on the
@@ -289,7 +290,7 @@ void FieldEdit::FollowCursor() {
   if (first_ != before) DrawValueFrom(first_);
 }
 
-std::uint16_t FieldEdit::FieldUnderMouse() const {
+std::uint16_t FieldEditor::FieldUnderMouse() const {
   int row = devices::MouseRow();
   int column = devices::MouseColumn();
   for (std::uint16_t i = 1; i <= FieldCount(); ++i) {
@@ -300,7 +301,7 @@ std::uint16_t FieldEdit::FieldUnderMouse() const {
   return 0;
 }
 
-bool FieldEdit::WaitForKey() {
+bool FieldEditor::WaitForKey() {
   if (form_.MouseActive) devices::ShowMousePointer();
   while (!pc::KeyWaiting()) {
     if (form_.TickerOn) screen::TickTicker(screen::kTickWord);
@@ -319,7 +320,7 @@ bool FieldEdit::WaitForKey() {
   return false;
 }
 
-void FieldEdit::DrawValueFrom(int from) {
+void FieldEditor::DrawValueFrom(int from) {
   from = std::max(from, first_);
   const int end = std::min(ValueLength(), first_ + Width());
   if (from < end) {
@@ -331,19 +332,19 @@ void FieldEdit::DrawValueFrom(int from) {
   DrawFill(ValueLength());
 }
 
-void FieldEdit::DrawFill(int offset) const {
+void FieldEditor::DrawFill(int offset) const {
   if (offset < first_ || offset >= first_ + Width()) return;
   char fill = FillCharacter(form_, field_);
   screen::WriteAt(ValueColumn() + offset - first_, ValueRow(), form_.FillColour[field_],
                   std::string_view(&fill, 1));
 }
 
-void FieldEdit::Echo(char ch) const {
+void FieldEditor::Echo(char ch) const {
   screen::WriteAt(cursor_ - 1, ValueRow(), form_.ValueColour[field_],
                   MaskedText(form_, field_, std::string_view(&ch, 1)));
 }
 
-bool FieldEdit::EndsTheForm(std::uint16_t characterCode, std::uint16_t scanCode) {
+bool FieldEditor::EndsTheForm(std::uint16_t characterCode, std::uint16_t scanCode) {
   if (form_.HotKeyCount == 0 && characterCode == screen::kCharEnter) {
     form_.Done = true;
     form_.Result = "ENTER";
@@ -359,7 +360,8 @@ bool FieldEdit::EndsTheForm(std::uint16_t characterCode, std::uint16_t scanCode)
   return false;
 }
 
-Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::uint16_t scanCode) {
+Next FieldEditor::Handle(std::string_view key, std::uint16_t characterCode,
+                         std::uint16_t scanCode) {
   // A hot key leaves the field as it is: its label stays in the active colour.
   if (EndsTheForm(characterCode, scanCode)) return Next::kReturn;
   const EditRequest request = RequestOf(key, characterCode, IsYesNoField());
@@ -398,7 +400,7 @@ Next FieldEdit::Handle(std::string_view key, std::uint16_t characterCode, std::u
   return Next::kStay;
 }
 
-Next FieldEdit::EditAndReenter(EditRequest request) {
+Next FieldEditor::EditAndReenter(EditRequest request) {
   switch (request) {
     case EditRequest::kToStart:
       SetOffset(0);
@@ -426,7 +428,7 @@ Next FieldEdit::EditAndReenter(EditRequest request) {
   return Next::kReturn;
 }
 
-Next FieldEdit::ToOtherField(EditRequest request) {
+Next FieldEditor::ToOtherField(EditRequest request) {
   const int offset = offset_;
   LeaveField(false);
   if (request == EditRequest::kToPreviousField) {
@@ -443,7 +445,7 @@ Next FieldEdit::ToOtherField(EditRequest request) {
   return Next::kReturn;
 }
 
-Next FieldEdit::Choose(bool yes) {
+Next FieldEditor::Choose(bool yes) {
   // A value that is neither yes nor no (from a hand-edited file) is chosen with either
   // arrow; otherwise the field could never be set again.
   const int other = yes ? kNoChosen : kYesChosen;
@@ -454,7 +456,7 @@ Next FieldEdit::Choose(bool yes) {
   return Next::kReturn;
 }
 
-Next FieldEdit::HandleBackspace() {
+Next FieldEditor::HandleBackspace() {
   if (offset_ > 0) {
     form_.Touched[field_] = true;
     if (form_.ClickOnKey[field_]) Click();
@@ -476,11 +478,11 @@ Next FieldEdit::HandleBackspace() {
   return Next::kStay;
 }
 
-bool FieldEdit::IsAllowed(char ch) const {
+bool FieldEditor::IsAllowed(char ch) const {
   return FieldTakes(form_.AllowedChars[field_].View(), ch);
 }
 
-Next FieldEdit::Reject() {
+Next FieldEditor::Reject() {
   if (form_.BeepOnReject[field_]) Beep();
   RememberCursorColumn();
   return Next::kReturn;
@@ -488,7 +490,7 @@ Next FieldEdit::Reject() {
 
 // Marks the field touched, applies the case rules and sounds the click; gives the character
 // to store.
-char FieldEdit::Accept(char ch) {
+char FieldEditor::Accept(char ch) {
   form_.Touched[field_] = true;
   if (form_.UpperCase[field_]) ch = UpperLetter(ch);
   if (form_.CapitaliseWords[field_] && (offset_ == 0 || EditedValue()[CursorIndex() - 1] == ' ')) {
@@ -498,7 +500,7 @@ char FieldEdit::Accept(char ch) {
   return ch;
 }
 
-Next FieldEdit::TypeCharacter(char ch) {
+Next FieldEditor::TypeCharacter(char ch) {
   bool room = offset_ < Room() && ValueLength() < Room();
   if (room) {
     if (!IsAllowed(ch)) return Reject();
@@ -544,7 +546,7 @@ Next FieldEdit::TypeCharacter(char ch) {
   return CarryLastWord(ch);
 }
 
-Next FieldEdit::CarryLastWord(char ch) {
+Next FieldEditor::CarryLastWord(char ch) {
   std::string word;
   std::size_t blank = EditedValue().View().rfind(' ');
   if (blank != std::string_view::npos) {
@@ -587,7 +589,7 @@ void EditField(PageValues& values, FormRecord& form) {
   if (form.CurrentField < 1 || form.CurrentField > std::min(form.FieldCount, kMaxFields)) {
     form.CurrentField = 1;
   }
-  FieldEdit edit(values, form);
+  FieldEditor edit(values, form);
   edit.Enter();
   while (true) {
     if (!edit.WaitForKey()) {

@@ -18,6 +18,8 @@ namespace host {
 
 namespace {
 
+// The drives of the emulator's configuration taken for this run, which the DOS paths fall
+// back on for a drive with no variable of its own.
 EmulatorDrives inUse;
 
 char LowerAscii(char c) {

@@ -9,6 +9,8 @@
 namespace host {
 
 namespace {
+// One for the run, as errno is: the file services note their failure as they return it, and
+// the caller that reports it reads it next.
 FileFailure last;
 }  // namespace
 

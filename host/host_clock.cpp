@@ -21,6 +21,7 @@ void RealWait(std::chrono::milliseconds duration) {
   }
 }
 
+// The wait in use: the host's own, or a test's that counts the time instead of sleeping it.
 WaitCall waitCall = RealWait;
 
 }  // namespace

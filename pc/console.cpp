@@ -12,22 +12,22 @@ constexpr std::uint8_t kCtrlC = 3;
 
 // The console's own state on the current machine; the cursor it writes at is the BIOS's.
 ConsoleState& Console() {
-  return Machine::Current().console;
+  return Machine::Current().Console;
 }
 BiosVideoState& Bios() {
-  return Machine::Current().bios;
+  return Machine::Current().Bios;
 }
 
 // Cursor in 1-based screen coordinates.
 int ScreenX() {
-  return Bios().cursorColumn + 1;
+  return Bios().CursorColumn + 1;
 }
 int ScreenY() {
-  return Bios().cursorRow + 1;
+  return Bios().CursorRow + 1;
 }
 void PlaceCursor(int x, int y) {
-  Bios().cursorColumn = static_cast<std::uint8_t>(x - 1);
-  Bios().cursorRow = static_cast<std::uint8_t>(y - 1);
+  Bios().CursorColumn = static_cast<std::uint8_t>(x - 1);
+  Bios().CursorRow = static_cast<std::uint8_t>(y - 1);
 }
 
 void BlankRow(int row, int left, int right, std::uint8_t attribute) {
@@ -36,19 +36,19 @@ void BlankRow(int row, int left, int right, std::uint8_t attribute) {
 
 void ScrollWindowUp() {
   const ConsoleState& c = Console();
-  for (int y = c.windowTop; y < c.windowBottom; ++y) {
-    for (int x = c.windowLeft; x <= c.windowRight; ++x) {
+  for (int y = c.WindowTop; y < c.WindowBottom; ++y) {
+    for (int x = c.WindowLeft; x <= c.WindowRight; ++x) {
       StoreCell(x, y, CellCharacter(x, y + 1), CellAttribute(x, y + 1));
     }
   }
-  BlankRow(c.windowBottom, c.windowLeft, c.windowRight, c.textAttribute);
+  BlankRow(c.WindowBottom, c.WindowLeft, c.WindowRight, c.TextAttribute);
 }
 
 void LineFeed() {
   int y = ScreenY() + 1;
-  if (y > Console().windowBottom) {
+  if (y > Console().WindowBottom) {
     ScrollWindowUp();
-    y = Console().windowBottom;
+    y = Console().WindowBottom;
   }
   PlaceCursor(ScreenX(), y);
 }
@@ -59,69 +59,69 @@ void SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows) return;
   if (left > right || top > bottom) return;
   ConsoleState& c = Console();
-  c.windowLeft = left;
-  c.windowTop = top;
-  c.windowRight = right;
-  c.windowBottom = bottom;
+  c.WindowLeft = left;
+  c.WindowTop = top;
+  c.WindowRight = right;
+  c.WindowBottom = bottom;
   PlaceCursor(left, top);
 }
 
 int WindowLeft() {
-  return Console().windowLeft;
+  return Console().WindowLeft;
 }
 int WindowTop() {
-  return Console().windowTop;
+  return Console().WindowTop;
 }
 int WindowRight() {
-  return Console().windowRight;
+  return Console().WindowRight;
 }
 int WindowBottom() {
-  return Console().windowBottom;
+  return Console().WindowBottom;
 }
 
 void MoveCursor(int column, int row) {
   const ConsoleState& c = Console();
-  int x = c.windowLeft + column - 1;
-  int y = c.windowTop + row - 1;
-  if (column < 1 || row < 1 || x > c.windowRight || y > c.windowBottom) return;
+  int x = c.WindowLeft + column - 1;
+  int y = c.WindowTop + row - 1;
+  if (column < 1 || row < 1 || x > c.WindowRight || y > c.WindowBottom) return;
   PlaceCursor(x, y);
 }
 
 int WhereColumn() {
-  return ScreenX() - Console().windowLeft + 1;
+  return ScreenX() - Console().WindowLeft + 1;
 }
 int WhereRow() {
-  return ScreenY() - Console().windowTop + 1;
+  return ScreenY() - Console().WindowTop + 1;
 }
 
 void SetTextColour(int colour) {
-  std::uint8_t& a = Console().textAttribute;
+  std::uint8_t& a = Console().TextAttribute;
   a = static_cast<std::uint8_t>((a & 0x70) | (colour & 0x8F));
 }
 
 void SetTextBackground(int colour) {
-  std::uint8_t& a = Console().textAttribute;
+  std::uint8_t& a = Console().TextAttribute;
   a = static_cast<std::uint8_t>((a & 0x8F) | ((colour & 0x07) << 4));
 }
 
 std::uint8_t TextAttribute() {
-  return Console().textAttribute;
+  return Console().TextAttribute;
 }
 void SetTextAttribute(std::uint8_t attribute) {
-  Console().textAttribute = attribute;
+  Console().TextAttribute = attribute;
 }
 
 void WriteChar(std::uint8_t character) {
   const ConsoleState& c = Console();
   switch (character) {
     case '\r':
-      PlaceCursor(c.windowLeft, ScreenY());
+      PlaceCursor(c.WindowLeft, ScreenY());
       return;
     case '\n':
       LineFeed();
       return;
     case '\b':
-      if (ScreenX() > c.windowLeft) PlaceCursor(ScreenX() - 1, ScreenY());
+      if (ScreenX() > c.WindowLeft) PlaceCursor(ScreenX() - 1, ScreenY());
       return;
     case '\a': {
       Machine& machine = Machine::Current();
@@ -135,9 +135,9 @@ void WriteChar(std::uint8_t character) {
   }
   int x = ScreenX();
   int y = ScreenY();
-  StoreCell(x, y, character, c.textAttribute);
-  if (x + 1 > c.windowRight) {
-    PlaceCursor(c.windowLeft, y);
+  StoreCell(x, y, character, c.TextAttribute);
+  if (x + 1 > c.WindowRight) {
+    PlaceCursor(c.WindowLeft, y);
     LineFeed();
   } else {
     PlaceCursor(x + 1, y);
@@ -160,63 +160,63 @@ void WriteLine(std::string_view text) {
 
 void ClearWindow() {
   const ConsoleState& c = Console();
-  for (int y = c.windowTop; y <= c.windowBottom; ++y) {
-    BlankRow(y, c.windowLeft, c.windowRight, c.textAttribute);
+  for (int y = c.WindowTop; y <= c.WindowBottom; ++y) {
+    BlankRow(y, c.WindowLeft, c.WindowRight, c.TextAttribute);
   }
-  PlaceCursor(c.windowLeft, c.windowTop);
+  PlaceCursor(c.WindowLeft, c.WindowTop);
 }
 
 void ClearToEndOfRow() {
   const ConsoleState& c = Console();
-  BlankRow(ScreenY(), ScreenX(), c.windowRight, c.textAttribute);
+  BlankRow(ScreenY(), ScreenX(), c.WindowRight, c.TextAttribute);
 }
 
 bool KeyWaiting() {
   Machine& m = Machine::Current();
-  KeyboardState& k = m.keyboard;
-  if (k.secondCodePending || !k.buffer.empty()) return true;
-  if (k.justRead) {
+  KeyboardState& k = m.Keyboard;
+  if (k.SecondCodePending || !k.Buffer.empty()) return true;
+  if (k.JustRead) {
     // One keystroke per read: the test right after a read does not fetch the next one.
-    k.justRead = false;
+    k.JustRead = false;
     return false;
   }
   // An idle program asks thousands of times a second; the backend answers most asks ahead,
   // when it knows that nothing can come before its next wait.
-  if (k.answeredAhead > 0) {
-    --k.answeredAhead;
+  if (k.AnsweredAhead > 0) {
+    --k.AnsweredAhead;
     return false;
   }
   m.PumpInput();
-  return !k.buffer.empty();
+  return !k.Buffer.empty();
 }
 
 std::uint8_t ReadKey() {
-  KeyboardState& k = Machine::Current().keyboard;
-  if (k.secondCodePending) {
-    k.secondCodePending = false;
-    k.justRead = true;
-    return k.pendingScan;
+  KeyboardState& k = Machine::Current().Keyboard;
+  if (k.SecondCodePending) {
+    k.SecondCodePending = false;
+    k.JustRead = true;
+    return k.PendingScan;
   }
   while (!KeyWaiting()) {
   }
   KeyStroke key = TakeKeyStroke();
-  k.justRead = true;
+  k.JustRead = true;
   // The old run-time's contract, kept on purpose: a special key reads as 0 and then, on the
   // next call, its scan code (screen::ReadKeyCode joins the two again).
-  if (key.character == 0) {
-    k.secondCodePending = true;
-    k.pendingScan = key.scan;
+  if (key.Character == 0) {
+    k.SecondCodePending = true;
+    k.PendingScan = key.Scan;
     return 0;
   }
-  if (key.character == kCtrlC && Console().breakCheck) Halt(255);
-  return key.character;
+  if (key.Character == kCtrlC && Console().BreakCheck) Halt(255);
+  return key.Character;
 }
 
 void SetBreakCheck(bool on) {
-  Console().breakCheck = on;
+  Console().BreakCheck = on;
 }
 bool BreakCheck() {
-  return Console().breakCheck;
+  return Console().BreakCheck;
 }
 
 }  // namespace pc

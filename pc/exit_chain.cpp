@@ -8,22 +8,22 @@ namespace pc {
 
 namespace {
 ExitChainState& ExitChain() {
-  return Machine::Current().exit;
+  return Machine::Current().Exit;
 }
 }  // namespace
 
 ExitHook CurrentExitHook() {
-  return ExitChain().hook;
+  return ExitChain().Hook;
 }
 void SetExitHook(ExitHook hook) {
-  ExitChain().hook = hook;
+  ExitChain().Hook = hook;
 }
 
 int ExitCode() {
-  return ExitChain().exitCode;
+  return ExitChain().ExitCode;
 }
 bool EndedByRunTimeError() {
-  return ExitChain().runTimeError;
+  return ExitChain().RunTimeError;
 }
 
 ProgramOutcome RunProgram(const std::function<void()>& body) {
@@ -34,29 +34,29 @@ ProgramOutcome RunProgram(const std::function<void()>& body) {
     end = e;
   }
   ExitChainState& e = ExitChain();
-  e.exitCode = end.exitCode;
-  e.runTimeError = end.runTimeError;
-  e.signal = end.signal;
-  e.ending = true;
+  e.ExitCode = end.ExitCode;
+  e.RunTimeError = end.RunTimeError;
+  e.Signal = end.Signal;
+  e.Ending = true;
   Machine::Current().ExitChainStarts();
   // Each hook runs once: it is taken off the chain before it runs and puts back the one it
   // replaced. A hook that ends the program again only changes how it ends.
-  while (e.hook != nullptr) {
-    ExitHook hook = e.hook;
-    e.hook = nullptr;
+  while (e.Hook != nullptr) {
+    ExitHook hook = e.Hook;
+    e.Hook = nullptr;
     try {
       hook();
     } catch (const ProgramEnd& again) {
-      e.exitCode = again.exitCode;
-      e.runTimeError = again.runTimeError;
-      if (again.signal != 0) e.signal = again.signal;
+      e.ExitCode = again.ExitCode;
+      e.RunTimeError = again.RunTimeError;
+      if (again.Signal != 0) e.Signal = again.Signal;
     }
   }
-  if (e.runTimeError) {
-    WriteLine("Runtime error " + std::to_string(e.exitCode) + ".");
+  if (e.RunTimeError) {
+    WriteLine("Runtime error " + std::to_string(e.ExitCode) + ".");
   }
   Machine::Current().Refresh();
-  return ProgramOutcome{e.exitCode, e.runTimeError, e.signal};
+  return ProgramOutcome{e.ExitCode, e.RunTimeError, e.Signal};
 }
 
 }  // namespace pc

@@ -25,9 +25,9 @@ int ExitCode();
 bool EndedByRunTimeError();
 
 struct ProgramOutcome {
-  int exitCode = 0;
-  bool runTimeError = false;
-  int signal = 0;  // non-zero when a signal ended the program
+  int ExitCode = 0;
+  bool RunTimeError = false;
+  int Signal = 0;  // non-zero when a signal ended the program
 };
 
 // Runs the program body, then the exit chain, and tells how the program ended.

@@ -3,11 +3,11 @@
 namespace pc {
 
 void PutKeyStroke(KeyStroke key) {
-  Machine::Current().keyboard.buffer.push_back(key);
+  Machine::Current().Keyboard.Buffer.push_back(key);
 }
 
 KeyStroke TakeKeyStroke() {
-  auto& buffer = Machine::Current().keyboard.buffer;
+  auto& buffer = Machine::Current().Keyboard.Buffer;
   KeyStroke key = buffer.front();
   buffer.pop_front();
   return key;

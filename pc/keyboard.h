@@ -14,7 +14,7 @@ namespace pc {
 void PutKeyStroke(KeyStroke key);
 // The buffer holds a keystroke (does not ask the backend).
 inline bool KeyStrokeWaiting() {
-  return !Machine::Current().keyboard.buffer.empty();
+  return !Machine::Current().Keyboard.Buffer.empty();
 }
 KeyStroke TakeKeyStroke();  // the caller has checked that one is waiting
 

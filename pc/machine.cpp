@@ -8,8 +8,8 @@ namespace pc {
 Machine::Machine() : previous_(current_) {
   // A fresh screen is blank light grey on black, as after a mode set.
   for (int cell = 0; cell < kScreenCells; ++cell) {
-    video[CellOffset(cell)] = ' ';
-    video[CellOffset(cell) + 1] = 0x07;
+    Video[CellOffset(cell)] = ' ';
+    Video[CellOffset(cell) + 1] = 0x07;
   }
   current_ = this;
 }

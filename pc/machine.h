@@ -80,67 +80,67 @@ struct Registers {
 // What the video BIOS and the equipment word answer. A VGA colour adapter in an 80-column
 // text mode with a 16-line font unless a backend or a test says otherwise.
 struct BiosAnswers {
-  std::uint8_t columns = 80;          // int 10h AH=0Fh: AH
-  std::uint8_t fontHeight = 16;       // int 10h AX=1130h: CL
-  bool egaPresent = true;             // int 10h AH=12h BL=10h answers at all
-  std::uint8_t egaDisplay = 0;        // ... BH: 0 colour, 1 monochrome
-  bool combinationSupported = true;   // int 10h AX=1A00h: AL = 1Ah
-  std::uint8_t activeDisplay = 0x08;  // ... BL
-  std::uint16_t equipment = 0x0020;   // int 11h: AX (bits 4-5: initial video mode)
+  std::uint8_t Columns = 80;          // int 10h AH=0Fh: AH
+  std::uint8_t FontHeight = 16;       // int 10h AX=1130h: CL
+  bool EgaPresent = true;             // int 10h AH=12h BL=10h answers at all
+  std::uint8_t EgaDisplay = 0;        // ... BH: 0 colour, 1 monochrome
+  bool CombinationSupported = true;   // int 10h AX=1A00h: AL = 1Ah
+  std::uint8_t ActiveDisplay = 0x08;  // ... BL
+  std::uint16_t Equipment = 0x0020;   // int 11h: AX (bits 4-5: initial video mode)
 };
 
 // The BIOS side of the video adapter: cursor and blink switch.
 struct BiosVideoState {
-  std::uint16_t cursorType = 0x0607;  // start line in the high byte, end line in the low byte
-  std::uint8_t cursorColumn = 0;      // 0-based screen column of the hardware cursor
-  std::uint8_t cursorRow = 0;         // 0-based screen row
-  bool blink = true;                  // attribute bit 7 blinks (true) or selects bright backgrounds
-  BiosAnswers answers;
+  std::uint16_t CursorType = 0x0607;  // start line in the high byte, end line in the low byte
+  std::uint8_t CursorColumn = 0;      // 0-based screen column of the hardware cursor
+  std::uint8_t CursorRow = 0;         // 0-based screen row
+  bool Blink = true;                  // attribute bit 7 blinks (true) or selects bright backgrounds
+  BiosAnswers Answers;
 };
 
 // The old run-time's text console. The window is in 1-based screen coordinates; the cursor
 // is the BIOS cursor.
 struct ConsoleState {
-  int windowLeft = 1, windowTop = 1, windowRight = kScreenColumns, windowBottom = kScreenRows;
-  std::uint8_t textAttribute = 0x07;
-  bool breakCheck = true;
+  int WindowLeft = 1, WindowTop = 1, WindowRight = kScreenColumns, WindowBottom = kScreenRows;
+  std::uint8_t TextAttribute = 0x07;
+  bool BreakCheck = true;
 };
 
 struct KeyStroke {
-  std::uint8_t character = 0;  // 0 for a special key
-  std::uint8_t scan = 0;       // BIOS scan code
+  std::uint8_t Character = 0;  // 0 for a special key
+  std::uint8_t Scan = 0;       // BIOS scan code
 };
 
 struct KeyboardState {
-  std::deque<KeyStroke> buffer;    // the BIOS keyboard buffer
-  bool secondCodePending = false;  // the console has handed out the 0 of a special key
-  std::uint8_t pendingScan = 0;
-  bool justRead = false;  // the last console call read a code (see keyboard.cpp)
+  std::deque<KeyStroke> Buffer;    // the BIOS keyboard buffer
+  bool SecondCodePending = false;  // the console has handed out the 0 of a special key
+  std::uint8_t PendingScan = 0;
+  bool JustRead = false;  // the last console call read a code (see keyboard.cpp)
   // Key-waiting tests that the backend has answered ahead: until then nothing can reach the
   // buffer, and each is answered "no key" without asking the backend (see console.cpp).
-  unsigned answeredAhead = 0;
+  unsigned AnsweredAhead = 0;
 };
 
 // The mouse driver's own state, as interrupt 33h keeps it.
 struct MouseDriverState {
-  bool installed = false;  // an interrupt 33h vector leads to a driver
-  bool active = false;     // a reset has answered "present"
-  int showCounter = -1;    // the pointer is visible while this is 0
-  std::uint16_t x = 0, y = 0;
-  std::uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
-  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-  unsigned calls = 0;         // driver calls made; a test checks that none reach a missing driver
+  bool Installed = false;  // an interrupt 33h vector leads to a driver
+  bool Active = false;     // a reset has answered "present"
+  int ShowCounter = -1;    // the pointer is visible while this is 0
+  std::uint16_t X = 0, Y = 0;
+  std::uint16_t MinX = 0, MaxX = 639, MinY = 0, MaxY = 199;
+  std::uint16_t Buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  unsigned Calls = 0;         // driver calls made; a test checks that none reach a missing driver
 };
 
 using ExitHook = void (*)();
 
 // The program's end: the exit chain and what its hooks may read.
 struct ExitChainState {
-  ExitHook hook = nullptr;  // the current exit hook
-  int exitCode = 0;
-  bool runTimeError = false;  // the end is a fatal run-time error (the old "error address")
-  bool ending = false;        // the exit chain is running
-  int signal = 0;             // the end was asked for by this signal (terminal machine)
+  ExitHook Hook = nullptr;  // the current exit hook
+  int ExitCode = 0;
+  bool RunTimeError = false;  // the end is a fatal run-time error (the old "error address")
+  bool Ending = false;        // the exit chain is running
+  int Signal = 0;             // the end was asked for by this signal (terminal machine)
 };
 
 using VideoMemory = std::array<std::uint8_t, kVideoMemorySize>;
@@ -181,12 +181,12 @@ class Machine {
   virtual void ExitChainStarts() {}
 
   // --- The hardware ---
-  VideoMemory video{};
-  BiosVideoState bios;
-  ConsoleState console;
-  KeyboardState keyboard;
-  MouseDriverState mouse;
-  ExitChainState exit;
+  VideoMemory Video{};
+  BiosVideoState Bios;
+  ConsoleState Console;
+  KeyboardState Keyboard;
+  MouseDriverState Mouse;
+  ExitChainState Exit;
 
  private:
   [[noreturn]] static void NoMachine();

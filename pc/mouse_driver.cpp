@@ -7,13 +7,13 @@ namespace pc {
 namespace {
 
 MouseDriverState& Driver() {
-  return Machine::Current().mouse;
+  return Machine::Current().Mouse;
 }
 
 void KeepInRange() {
   MouseDriverState& d = Driver();
-  d.x = std::clamp(d.x, d.minX, d.maxX);
-  d.y = std::clamp(d.y, d.minY, d.maxY);
+  d.X = std::clamp(d.X, d.MinX, d.MaxX);
+  d.Y = std::clamp(d.Y, d.MinY, d.MaxY);
 }
 
 void SetRange(std::uint16_t& low, std::uint16_t& high, std::uint16_t a, std::uint16_t b) {
@@ -27,36 +27,36 @@ void MouseFunction(Registers& regs) {
   MouseDriverState& d = Driver();
   switch (regs.ax) {
     case 0: {
-      d.active = Machine::Current().ResetPointingDevice();
-      d.showCounter = -1;
-      d.minX = 0;
-      d.maxX = 8 * kScreenColumns - 1;
-      d.minY = 0;
-      d.maxY = 8 * kScreenRows - 1;
-      d.x = static_cast<std::uint16_t>(8 * kScreenColumns / 2);
-      d.y = static_cast<std::uint16_t>(8 * kScreenRows / 2);
-      d.buttons = 0;
-      regs.ax = d.active ? 0xFFFF : 0;
-      regs.bx = d.active ? 2 : 0;
+      d.Active = Machine::Current().ResetPointingDevice();
+      d.ShowCounter = -1;
+      d.MinX = 0;
+      d.MaxX = 8 * kScreenColumns - 1;
+      d.MinY = 0;
+      d.MaxY = 8 * kScreenRows - 1;
+      d.X = static_cast<std::uint16_t>(8 * kScreenColumns / 2);
+      d.Y = static_cast<std::uint16_t>(8 * kScreenRows / 2);
+      d.Buttons = 0;
+      regs.ax = d.Active ? 0xFFFF : 0;
+      regs.bx = d.Active ? 2 : 0;
       break;
     }
     case 1:
-      if (d.showCounter < 0) ++d.showCounter;
+      if (d.ShowCounter < 0) ++d.ShowCounter;
       break;
     case 2:
-      --d.showCounter;
+      --d.ShowCounter;
       break;
     case 4:
-      d.x = regs.cx;
-      d.y = regs.dx;
+      d.X = regs.cx;
+      d.Y = regs.dx;
       KeepInRange();
       break;
     case 7:
-      SetRange(d.minX, d.maxX, regs.cx, regs.dx);
+      SetRange(d.MinX, d.MaxX, regs.cx, regs.dx);
       KeepInRange();
       break;
     case 8:
-      SetRange(d.minY, d.maxY, regs.cx, regs.dx);
+      SetRange(d.MinY, d.MaxY, regs.cx, regs.dx);
       KeepInRange();
       break;
     default:
@@ -66,19 +66,19 @@ void MouseFunction(Registers& regs) {
 
 void MoveMousePointer(int x, int y) {
   MouseDriverState& d = Driver();
-  d.x =
-      static_cast<std::uint16_t>(std::clamp(x, static_cast<int>(d.minX), static_cast<int>(d.maxX)));
-  d.y =
-      static_cast<std::uint16_t>(std::clamp(y, static_cast<int>(d.minY), static_cast<int>(d.maxY)));
+  d.X =
+      static_cast<std::uint16_t>(std::clamp(x, static_cast<int>(d.MinX), static_cast<int>(d.MaxX)));
+  d.Y =
+      static_cast<std::uint16_t>(std::clamp(y, static_cast<int>(d.MinY), static_cast<int>(d.MaxY)));
 }
 
 void SetMouseButtons(std::uint16_t buttons) {
-  Driver().buttons = buttons & 7;
+  Driver().Buttons = buttons & 7;
 }
 
 bool MousePointerVisible() {
   const MouseDriverState& d = Driver();
-  return d.installed && d.active && d.showCounter == 0;
+  return d.Installed && d.Active && d.ShowCounter == 0;
 }
 
 }  // namespace pc

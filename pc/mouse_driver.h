@@ -15,7 +15,7 @@ namespace pc {
 // Whether an interrupt 33h vector leads to a driver. Calling a missing driver is a fault of
 // the caller: MouseInterrupt then does nothing and counts nothing.
 inline bool MouseDriverInstalled() {
-  return Machine::Current().mouse.installed;
+  return Machine::Current().Mouse.Installed;
 }
 // Every function but the read (3), for MouseInterrupt; the driver is installed and the
 // call counted.
@@ -24,16 +24,16 @@ void MouseFunction(Registers& regs);
 // each of its thousands of passes a second, and the registers of an inline call never
 // leave the processor's own.
 inline void MouseInterrupt(Registers& regs) {
-  MouseDriverState& d = Machine::Current().mouse;
-  if (!d.installed) return;
-  ++d.calls;
+  MouseDriverState& d = Machine::Current().Mouse;
+  if (!d.Installed) return;
+  ++d.Calls;
   if (regs.ax != 3) {
     MouseFunction(regs);
     return;
   }
-  regs.bx = d.active ? d.buttons : 0;
-  regs.cx = d.x;
-  regs.dx = d.y;
+  regs.bx = d.Active ? d.Buttons : 0;
+  regs.cx = d.X;
+  regs.dx = d.Y;
 }
 
 // For backends: move the pointer (kept inside the range) and set the buttons held.

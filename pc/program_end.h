@@ -8,9 +8,9 @@ namespace pc {
 
 // Thrown by Halt, RunTimeError and EndBySignal; only RunProgram catches it.
 struct ProgramEnd {
-  int exitCode;
-  bool runTimeError;
-  int signal;
+  int ExitCode;
+  bool RunTimeError;
+  int Signal;
 };
 
 // A normal end with the given exit code.

@@ -1,7 +1,9 @@
 // The top-line ticker: a marquee that scrolls a message from right to left across one screen
 // row. It has no timer: the field editor's idle loop hands it one tick per pass, and every
 // TickerInterval + 1 ticks it moves the message one column left with one direct write, so the
-// editing cursor never moves.
+// editing cursor never moves. The interval is the marquee's one setting of pace: a tick comes
+// with each of the idle loop's key-waiting asks, which the machine answers 7,500 times a
+// second, so the setup program's 500 moves it 15 columns a second on any CPU.
 #pragma once
 
 #include <cstdint>

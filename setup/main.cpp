@@ -230,11 +230,11 @@ int RunEditor() {
     const int status = machine->ExitStatus(outcome);
     return status == 0 ? 1 : status;
   }
-  if (outcome.runTimeError) {
+  if (outcome.RunTimeError) {
     // The report can give only the DOS error; which file and the host's reason tell the
     // user what to mend.
     const host::FileFailure& failure = host::LastFileFailure();
-    if (failure.DosCode != 0 && failure.DosCode == outcome.exitCode) {
+    if (failure.DosCode != 0 && failure.DosCode == outcome.ExitCode) {
       Say(host::DescribeFileFailure(failure));
     }
   }
@@ -248,7 +248,7 @@ int RunEditor() {
     }
   }
   // The box that said so went with the alternate screen: the one line that stays.
-  if (state.Saved && !outcome.runTimeError) {
+  if (state.Saved && !outcome.RunTimeError) {
     std::string saved = host::WorkingFolder();
     if (!saved.empty() && saved.back() != '/') saved += '/';
     std::printf("moxsetup: saved %s%s\n", host::VisibleText(saved).c_str(),

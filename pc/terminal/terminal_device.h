@@ -20,8 +20,8 @@
 namespace pc::terminal {
 
 struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
+  int Columns = 0;
+  int Rows = 0;
 };
 
 class TerminalDevice {

@@ -28,13 +28,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The key-waiting test's pace as the program sees it: 7,500 answers a second on any CPU
-// (the field editor's marquee steps once every 501, 15 columns a second). The machine
-// answers kPassesPerWait asks at once and then waits for the terminal until their share of
-// time has passed, so that an idle program wakes 15 times a second; input ends a wait at
-// once.
+// The key-waiting test's pace as a program sees it: the machine answers 7,500 asks a second
+// on any CPU, as the PC the programs were made on did, so that whatever a program counts in
+// asks (a marquee's steps) goes at the old speed. It answers each wake's share of asks
+// (kPassesPerWait) at once and then waits for the terminal until their time has passed, so
+// that an idle program wakes kWakesPerSecond times a second; input ends a wait at once.
 constexpr long long kAsksPerSecond = 7'500;
-constexpr unsigned kPassesPerWait = 500;
+constexpr long long kWakesPerSecond = 15;
+constexpr unsigned kPassesPerWait = static_cast<unsigned>(kAsksPerSecond / kWakesPerSecond);
+static_assert(kAsksPerSecond % kWakesPerSecond == 0, "every wake answers the same share");
 constexpr std::chrono::microseconds kWaitPeriod{1'000'000LL * kPassesPerWait / kAsksPerSecond};
 // Bytes taken in one read. Input is read only while the decoder has handed out what it
 // made of the last read, so the terminal's own buffer is the type-ahead and a paste of any
@@ -51,6 +53,8 @@ constexpr auto kShortestBell = 50ms;
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1003h\033[?1006h";
 constexpr std::string_view kMouseOff = "\033[?1006l\033[?1003l\033[?1000l";
 
+// The machine that has the terminal: exit() hands the terminal back through it, however the
+// program ends.
 TerminalMachine* active = nullptr;
 
 void RestoreAtExit() {
@@ -91,11 +95,11 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
     Refuse(programName, "needs the TERM variable to name the terminal" + tryType);
   }
   TerminalType type = LookUpTerminalType(nullptr, STDOUT_FILENO);
-  if (!type.known) {
+  if (!type.Known) {
     Refuse(programName, std::string("needs a terminal type that terminfo knows; TERM is \"") +
                             visible(term) + "\"" + tryType);
   }
-  if (!type.placesCursor) {
+  if (!type.PlacesCursor) {
     Refuse(programName, std::string("needs a terminal that can place the cursor; TERM is \"") +
                             visible(term) + "\"" + tryType);
   }
@@ -104,7 +108,7 @@ std::unique_ptr<TerminalMachine> StartTerminalMachine(std::string_view programNa
   // The modes that the terminal is handed back in are those it has now.
   auto device = std::make_unique<StandardTerminal>();
   std::unique_ptr<TerminalMachine> machine = OpenTerminalMachine(
-      programName, *device, unicode, {type.columns, type.rows}, EscapeDelayOfEnvironment());
+      programName, *device, unicode, {type.Columns, type.Rows}, EscapeDelayOfEnvironment());
   machine->ownDevice_ = std::move(device);
   machine->WaitForRoom();
   return machine;
@@ -115,7 +119,7 @@ std::unique_ptr<TerminalMachine> OpenTerminalMachine(std::string_view programNam
                                                      TerminalSize size, Duration escapeDelay) {
   std::unique_ptr<TerminalMachine> machine(
       new TerminalMachine(std::string(programName), escapeDelay, device));
-  machine->Open(unicodeLocale, size.columns, size.rows);
+  machine->Open(unicodeLocale, size.Columns, size.Rows);
   return machine;
 }
 
@@ -139,8 +143,8 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
   // The size was read before the resize signal was caught: a resize in between sent a
   // signal that nobody heard, so the size is read again now that every later one is heard.
   if (const std::optional<TerminalSize> now = device_.Size()) {
-    columns_ = now->columns;
-    rows_ = now->rows;
+    columns_ = now->Columns;
+    rows_ = now->Rows;
   }
   open_ = true;
   active = this;
@@ -155,7 +159,7 @@ void TerminalMachine::Open(bool unicodeLocale, int columns, int rows) {
       MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"), term != nullptr ? term : "");
   mouseCapable_ = !StringCapability("kmous").empty() &&
                   MouseWanted(std::getenv(SettingVariable("MOUSE").c_str()), multiplexer_);
-  mouse.installed = mouseCapable_;
+  Mouse.Installed = mouseCapable_;
   // A crash from here on gives the terminal back: the terminal's answers are read before
   // the input modes are known, and what is switched on later joins the restore text then.
   device_.PrepareCrashRestore(CrashRestoreText());
@@ -238,8 +242,8 @@ void TerminalMachine::StartDecoder() {
   // The built-in forms, and the terminal's own key strings where they say more.
   KeyTable keys;
   for (const KeyCapability& capability : KeyCapabilities()) {
-    const std::string s = StringCapability(capability.name.c_str());
-    if (!s.empty()) keys.Add(s, capability.key);
+    const std::string s = StringCapability(capability.Name.c_str());
+    if (!s.empty()) keys.Add(s, capability.Key);
   }
   decoder_ = KeyDecoder(escapeDelay_, std::move(keys), MetaOfTerminal(FlagCapability("km")));
 }
@@ -260,7 +264,7 @@ void TerminalMachine::AskAboutInput() {
 }
 
 void TerminalMachine::TakeAnswers(Clock::time_point now) {
-  if (!decoder_.Answers().deviceAttributes && now < answersDue_ && !inputClosed_) return;
+  if (!decoder_.Answers().DeviceAttributes && now < answersDue_ && !inputClosed_) return;
   modesPending_ = false;
   if (!open_) return;
   inputModes_ = InputModes(decoder_.Answers(), multiplexer_);
@@ -271,7 +275,7 @@ void TerminalMachine::TakeAnswers(Clock::time_point now) {
 void TerminalMachine::TakePalette() {
   // Whenever the answer comes, also after the modes' wait: the screen is drawn again in the
   // palette once, and only where that changes how the PC's colours reach the terminal.
-  if (paletteTaken_ || !open_ || !decoder_.Answers().palette) return;
+  if (paletteTaken_ || !open_ || !decoder_.Answers().Palette) return;
   paletteTaken_ = true;
   const ColourMode mode = ColourModeOfTerminal(ownColours_, term_, true);
   screen_.ChangeColours(TraitsOfTerminal(unicode_, mode), mode);
@@ -286,7 +290,7 @@ void TerminalMachine::WaitForRoom() {
     ActOnSignal();
     while (decoder_.HasEvent()) {
       InputEvent e = decoder_.TakeEvent();
-      if (e.kind != InputEvent::Kind::kKey || (e.key.character != 27 && e.key.character != 3)) {
+      if (e.Kind != InputEvent::Kind::kKey || (e.Key.Character != 27 && e.Key.Character != 3)) {
         continue;
       }
       const std::string size = std::to_string(columns_) + " x " + std::to_string(rows_);
@@ -328,9 +332,9 @@ int TerminalMachine::Finish(const ProgramOutcome& outcome) {
 
 void TerminalMachine::HandBack(const ProgramOutcome& outcome) {
   // Taken while the end signals are still caught.
-  endSignal_ = outcome.signal != 0 ? outcome.signal : TakeEndSignal();
+  endSignal_ = outcome.Signal != 0 ? outcome.Signal : TakeEndSignal();
   Restore();
-  if (outcome.runTimeError) RepeatReport();
+  if (outcome.RunTimeError) RepeatReport();
 }
 
 int TerminalMachine::ExitStatus(const ProgramOutcome& outcome) {
@@ -345,15 +349,15 @@ int TerminalMachine::ExitStatus(const ProgramOutcome& outcome) {
     std::raise(sig);
     return 128 + sig;  // only when the signal's default is to go on
   }
-  return outcome.exitCode & 0xFF;
+  return outcome.ExitCode & 0xFF;
 }
 
 void TerminalMachine::ExitChainStarts() {
-  videoAtChainStart_ = video;
+  videoAtChainStart_ = Video;
 }
 
 void TerminalMachine::RepeatReport() const {
-  std::vector<std::string> rows = ReportRows(videoAtChainStart_, video);
+  std::vector<std::string> rows = ReportRows(videoAtChainStart_, Video);
   if (rows.empty()) return;
   std::string out;
   for (const std::string& text : rows) {
@@ -396,21 +400,21 @@ void TerminalMachine::FollowResize() {
   // The screen redraws in the new place, or shows the notice. That update comes now, even
   // in a burst, so that the keys behind it are dropped or taken by what the terminal shows.
   if (const std::optional<TerminalSize> size = device_.Size()) {
-    columns_ = size->columns;
-    rows_ = size->rows;
+    columns_ = size->Columns;
+    rows_ = size->Rows;
   }
   screen_.Resize(columns_, rows_);
   Refresh();
 }
 
 bool TerminalMachine::PointAt(const InputEvent& report) {
-  const PointerReport pointer = PointerAfterReport(screen_.Placement(), buttons_, report.column,
-                                                   report.row, report.pressed, report.released);
+  const PointerReport pointer = PointerAfterReport(screen_.Placement(), buttons_, report.Column,
+                                                   report.Row, report.Pressed, report.Released);
   // Beside the screen, on the row left out or over the notice there is nothing to point at:
   // a report there that lets go of no button is nothing.
-  if (!pointer.cell && pointer.buttons == buttons_) return false;
-  buttons_ = pointer.buttons;
-  if (pointer.cell) MoveMousePointer(8 * pointer.cell->column, 8 * pointer.cell->row);
+  if (!pointer.Cell && pointer.Buttons == buttons_) return false;
+  buttons_ = pointer.Buttons;
+  if (pointer.Cell) MoveMousePointer(8 * pointer.Cell->Column, 8 * pointer.Cell->Row);
   SetMouseButtons(buttons_);
   return true;
 }
@@ -418,17 +422,17 @@ bool TerminalMachine::PointAt(const InputEvent& report) {
 bool TerminalMachine::DeliverEvent() {
   while (decoder_.HasEvent()) {
     InputEvent e = decoder_.TakeEvent();
-    if (e.kind == InputEvent::Kind::kMouse) {
+    if (e.Kind == InputEvent::Kind::kMouse) {
       // Pointer motion comes by the dozen; of a run of pure moves only the last one counts.
       // A button change is never skipped and is the one event of this ask, so that a
       // program that polls the buttons sees even a quick click held for a moment.
       const auto& rest = decoder_.Events();
-      const bool move = e.pressed == 0 && e.released == 0;
-      if (move && !rest.empty() && rest.front().kind == InputEvent::Kind::kMouse &&
-          rest.front().pressed == 0 && rest.front().released == 0) {
+      const bool move = e.Pressed == 0 && e.Released == 0;
+      if (move && !rest.empty() && rest.front().Kind == InputEvent::Kind::kMouse &&
+          rest.front().Pressed == 0 && rest.front().Released == 0) {
         continue;
       }
-      if (!mouse.active) continue;
+      if (!Mouse.Active) continue;
       if (PointAt(e)) return true;
       continue;
     }
@@ -437,14 +441,14 @@ bool TerminalMachine::DeliverEvent() {
     // The program sees the key on the screen it drew before reading it; keys of a burst
     // that wait behind this one see it once, after the last of them.
     if (!decoder_.HasKeyEvent()) Refresh();
-    PutKeyStroke(e.key);
+    PutKeyStroke(e.Key);
     return true;
   }
   return false;
 }
 
 void TerminalMachine::PumpInput() {
-  ++counters_.pumps;
+  ++counters_.Pumps;
   if (SignalNoted()) ActOnSignal();
   if (decoder_.HasEvent() && DeliverEvent()) return;
   if (++passesSinceWait_ >= kPassesPerWait) {
@@ -462,14 +466,14 @@ void TerminalMachine::AnswerAhead() {
   // next wait would find nothing. They are answered at once, and the wait still comes after
   // as many asks as before, so the program keeps its pace (a signal that comes meanwhile is
   // seen at the last of them, microseconds later).
-  if (decoder_.HasEvent() || !keyboard.buffer.empty() || SignalNoted()) return;
+  if (decoder_.HasEvent() || !Keyboard.Buffer.empty() || SignalNoted()) return;
   const unsigned ahead = kPassesPerWait - 1 - passesSinceWait_;
-  keyboard.answeredAhead = ahead;
+  Keyboard.AnsweredAhead = ahead;
   passesSinceWait_ += ahead;
 }
 
 void TerminalMachine::WaitForInput() {
-  ++counters_.waits;
+  ++counters_.Waits;
   Clock::time_point now = device_.Now();
   deadline_ += kWaitPeriod;
   if (deadline_ <= now && now - deadline_ > 4 * kWaitPeriod) {
@@ -545,7 +549,7 @@ void TerminalMachine::Refresh() {
   const std::string bytes = screen_.Update(*this);
   if (bytes.empty()) return;
   device_.Send(bytes);  // one write for the whole update
-  ++counters_.updates;
+  ++counters_.Updates;
 }
 
 void TerminalMachine::Sleep(Milliseconds duration) {

@@ -89,9 +89,9 @@ class TerminalMachine final : public Machine {
 
   // Figures for the benchmark.
   struct Counters {
-    unsigned long long pumps = 0;    // key-waiting tests that asked the machine
-    unsigned long long waits = 0;    // of those, the ones that waited for the terminal
-    unsigned long long updates = 0;  // screen updates that sent something
+    unsigned long long Pumps = 0;    // key-waiting tests that asked the machine
+    unsigned long long Waits = 0;    // of those, the ones that waited for the terminal
+    unsigned long long Updates = 0;  // screen updates that sent something
   };
   const Counters& Counts() const { return counters_; }
 

@@ -16,10 +16,10 @@ namespace {
 constexpr int kRowBytes = static_cast<int>(kCellBytes) * kScreenColumns;
 
 int CursorColumn(const Machine& m) {
-  return m.bios.cursorColumn < kScreenColumns ? m.bios.cursorColumn : kScreenColumns - 1;
+  return m.Bios.CursorColumn < kScreenColumns ? m.Bios.CursorColumn : kScreenColumns - 1;
 }
 int CursorRow(const Machine& m) {
-  return m.bios.cursorRow < kScreenRows ? m.bios.cursorRow : kScreenRows - 1;
+  return m.Bios.CursorRow < kScreenRows ? m.Bios.CursorRow : kScreenRows - 1;
 }
 
 // The row of a cell index, -1 for none.
@@ -49,7 +49,7 @@ void TerminalScreen::Start(const ControlStrings& strings, const TerminalTraits& 
           PenOfAttribute(static_cast<std::uint8_t>(attribute), blink != 0, mode);
     }
   }
-  MakeGlyphs(traits.utf8, strings.Get(Control::kEnterLineDrawing).empty() ? "" : lineDrawing);
+  MakeGlyphs(traits.Utf8, strings.Get(Control::kEnterLineDrawing).empty() ? "" : lineDrawing);
   writer_->Resize(columns_, rows_);
   composed_ = false;
 }
@@ -68,23 +68,23 @@ void TerminalScreen::MakeGlyphs(bool utf8, std::string_view lineDrawing) {
     const char32_t u = UnicodeOfCp437(static_cast<std::uint8_t>(c));
     g = Cell{};
     if (utf8 || (u >= 0x20 && u < 0x7F)) {
-      g.glyph = u;
+      g.Glyph = u;
       continue;
     }
     // Another locale may still hold the character (Latin-1 has the accented letters).
     if (u >= 0xA0) {
       if (std::optional<char32_t> byte = ByteInLocale(u)) {
-        g.glyph = *byte;
+        g.Glyph = *byte;
         continue;
       }
     }
     // A line-drawing letter that the terminal's set has, else the ASCII stand-in.
     const GlyphStandIn standIn = StandInOfCp437(static_cast<std::uint8_t>(c));
-    g.glyph = static_cast<unsigned char>(standIn.ascii);
-    for (std::size_t i = 0; standIn.lineDrawing != 0 && i + 1 < lineDrawing.size(); i += 2) {
-      if (lineDrawing[i] == standIn.lineDrawing) {
-        g.glyph = static_cast<unsigned char>(lineDrawing[i + 1]);
-        g.pen.lineDrawing = true;
+    g.Glyph = static_cast<unsigned char>(standIn.Ascii);
+    for (std::size_t i = 0; standIn.LineDrawing != 0 && i + 1 < lineDrawing.size(); i += 2) {
+      if (lineDrawing[i] == standIn.LineDrawing) {
+        g.Glyph = static_cast<unsigned char>(lineDrawing[i + 1]);
+        g.Pen.LineDrawing = true;
         break;
       }
     }
@@ -113,7 +113,7 @@ void TerminalScreen::OfferQuit(bool offer) {
 
 std::string TerminalScreen::Update(const Machine& machine) {
   if (!writer_) return std::string();
-  if (!placement_.fits) return ShowNotice();
+  if (!placement_.Fits) return ShowNotice();
   if (noticeShown_) {
     // What the notice left is blanked by the redraw.
     noticeShown_ = false;
@@ -146,19 +146,19 @@ std::string TerminalScreen::ShowNotice() {
 int TerminalScreen::PointerCell(const Machine& machine) const {
   // The driver's text pointer: the cell's attribute XOR 77h, its character kept. It lives
   // only here, never in the video memory.
-  const MouseDriverState& mouse = machine.mouse;
-  if (!mouse.installed || !mouse.active || mouse.showCounter != 0) return -1;
-  const int column = mouse.x / 8 < kScreenColumns ? mouse.x / 8 : kScreenColumns - 1;
-  const int row = mouse.y / 8 < kScreenRows ? mouse.y / 8 : kScreenRows - 1;
+  const MouseDriverState& mouse = machine.Mouse;
+  if (!mouse.Installed || !mouse.Active || mouse.ShowCounter != 0) return -1;
+  const int column = mouse.X / 8 < kScreenColumns ? mouse.X / 8 : kScreenColumns - 1;
+  const int row = mouse.Y / 8 < kScreenRows ? mouse.Y / 8 : kScreenRows - 1;
   return row * kScreenColumns + column;
 }
 
 void TerminalScreen::ComposeRows(const Machine& machine) {
   const int pointer = PointerCell(machine);
-  const bool blink = machine.bios.blink;
+  const bool blink = machine.Bios.Blink;
   const bool all = !composed_ || blink != frontBlink_;
   for (int row = 0; row < kScreenRows; ++row) {
-    const std::uint8_t* video = &machine.video[CellOffset(1, row + 1)];
+    const std::uint8_t* video = &machine.Video[CellOffset(1, row + 1)];
     std::uint8_t* shown = &front_[CellOffset(1, row + 1)];
     const bool pointerHere = RowOfCell(pointer) == row;
     const bool pointerWasHere = RowOfCell(pointerShown_) == row;
@@ -209,22 +209,22 @@ void TerminalScreen::ComposeRow(int row, const std::uint8_t* cells, const std::u
       }
     }
     Cell cell = glyphs_[cells[CellOffset(column)]];
-    const bool lineDrawing = cell.pen.lineDrawing;
-    cell.pen = pens_[static_cast<std::size_t>((blink ? 256 : 0) + cells[CellOffset(column) + 1])];
-    cell.pen.lineDrawing = lineDrawing;
-    writer_->Want(at->row, at->column + column, cell);
+    const bool lineDrawing = cell.Pen.LineDrawing;
+    cell.Pen = pens_[static_cast<std::size_t>((blink ? 256 : 0) + cells[CellOffset(column) + 1])];
+    cell.Pen.LineDrawing = lineDrawing;
+    writer_->Want(at->Row, at->Column + column, cell);
   }
 }
 
 CursorState TerminalScreen::CursorOf(const Machine& machine) const {
   CursorState cursor;
   // On the row that a 24-row terminal leaves out, the cursor has no cell to stand on.
-  cursor.at = TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine));
-  cursor.shape = cursor.at ? CursorShapeOf(machine.bios.cursorType) : CursorShape::kHidden;
+  cursor.At = TerminalCellOf(placement_, CursorColumn(machine), CursorRow(machine));
+  cursor.Shape = cursor.At ? CursorShapeOf(machine.Bios.CursorType) : CursorShape::kHidden;
   // The foreground of the cell as it is shown (the mouse pointer's cell inverted).
   const std::uint8_t attribute =
       front_[CellOffset(CursorColumn(machine) + 1, CursorRow(machine) + 1) + 1];
-  cursor.colour = RgbOfPc(attribute & 0x0F);
+  cursor.Colour = RgbOfPc(attribute & 0x0F);
   return cursor;
 }
 

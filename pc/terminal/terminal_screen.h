@@ -47,7 +47,7 @@ class TerminalScreen {
 
   // What the last update showed: the size notice instead of the screen, and where the
   // screen stands (for mapping mouse reports to the cells the user sees).
-  bool ShowsNotice() const { return !placement_.fits; }
+  bool ShowsNotice() const { return !placement_.Fits; }
   const ScreenPlacement& Placement() const { return placement_; }
   // The notice at start-up, before the program runs, also says how to end it instead.
   void OfferQuit(bool offer);

@@ -82,11 +82,11 @@ TerminalType LookUpTerminalType(const char* term, int fd) {
   }
   int error = 0;
   if (setupterm(term, fd, &error) != OK) return type;
-  type.known = true;
+  type.Known = true;
   // setupterm has put the size it found into the size capabilities.
-  type.columns = NumberCapability("cols");
-  type.rows = NumberCapability("lines");
-  type.placesCursor = !StringCapability("cup").empty();
+  type.Columns = NumberCapability("cols");
+  type.Rows = NumberCapability("lines");
+  type.PlacesCursor = !StringCapability("cup").empty();
   return type;
 }
 
@@ -212,12 +212,12 @@ std::string TerminfoStrings::Format(Parameterised control, int first, int second
 
 TerminalTraits TraitsOfTerminal(bool utf8, ColourMode mode) {
   TerminalTraits traits;
-  traits.utf8 = utf8;
-  traits.backgroundErase = FlagCapability("bce");
-  traits.lastCellScrolls =
+  traits.Utf8 = utf8;
+  traits.BackgroundErase = FlagCapability("bce");
+  traits.LastCellScrolls =
       FlagCapability("am") && !FlagCapability("xenl") && StringCapability("rmam").empty();
-  traits.wrapWaits = FlagCapability("am") && FlagCapability("xenl");
-  traits.boldSmears = mode == ColourMode::kEight || mode == ColourMode::kNone;
+  traits.WrapWaits = FlagCapability("am") && FlagCapability("xenl");
+  traits.BoldSmears = mode == ColourMode::kEight || mode == ColourMode::kNone;
   return traits;
 }
 

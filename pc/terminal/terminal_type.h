@@ -16,11 +16,11 @@
 namespace pc::terminal {
 
 struct TerminalType {
-  bool known = false;
-  int columns = 0;  // the terminal's size as terminfo sees it (LINES and COLUMNS
-  int rows = 0;     // override the device's)
+  bool Known = false;
+  int Columns = 0;  // the terminal's size as terminfo sees it (LINES and COLUMNS
+  int Rows = 0;     // override the device's)
   // It can move the cursor to any cell (cup); "dumb" and the like cannot show a screen.
-  bool placesCursor = false;
+  bool PlacesCursor = false;
 };
 
 // Sets up the terminal type `term` names (TERM's when null) for the device fd; it stays

@@ -9,14 +9,14 @@ PasteEnd::Step PasteEnd::Byte(unsigned char b) {
   if (b == static_cast<unsigned char>(kPasteEnd[matched_])) {
     if (++matched_ == kPasteEnd.size()) {
       matched_ = 0;
-      step.ended = true;
+      step.Ended = true;
     }
     return step;
   }
   // What looked like the end was text; an Esc may begin the end afresh.
-  step.released = matched_;
+  step.Released = matched_;
   matched_ = b == kEsc ? 1 : 0;
-  step.text = b != kEsc;
+  step.Text = b != kEsc;
   return step;
 }
 

@@ -24,9 +24,9 @@ class PasteEnd {
  public:
   struct Step {
     // The first bytes of kPasteEnd held back before this byte, which turned out to be text.
-    std::size_t released = 0;
-    bool text = false;   // the byte itself is text
-    bool ended = false;  // the byte completes the end marker
+    std::size_t Released = 0;
+    bool Text = false;   // the byte itself is text
+    bool Ended = false;  // the byte completes the end marker
   };
 
   Step Byte(unsigned char b);

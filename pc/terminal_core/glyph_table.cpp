@@ -42,7 +42,7 @@ GlyphStandIn StandInOfCp437(std::uint8_t character) {
 
 std::string Cp437ToAscii(std::string_view text) {
   std::string out;
-  for (char c : text) out += StandInOfCp437(static_cast<std::uint8_t>(c)).ascii;
+  for (char c : text) out += StandInOfCp437(static_cast<std::uint8_t>(c)).Ascii;
   return out;
 }
 

@@ -24,8 +24,8 @@ using pc::UnicodeOfCp437;
 // (as in the ACS_ names of curses, 'q' a horizontal line) or 0 when no line-drawing
 // character fits, and a printable ASCII character that always does.
 struct GlyphStandIn {
-  char lineDrawing = 0;
-  char ascii = '?';
+  char LineDrawing = 0;
+  char Ascii = '?';
 };
 GlyphStandIn StandInOfCp437(std::uint8_t character);
 

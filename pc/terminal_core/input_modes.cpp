@@ -87,7 +87,7 @@ InputModes::InputModes(const TerminalAnswers& answers, Multiplexer multiplexer) 
     add(PassedOn(multiplexer, on), PassedOn(multiplexer, off));
   }
   add(Private(kBracketedPaste, 'h'), Private(kBracketedPaste, 'l'));
-  if (answers.keyboardProtocol) {
+  if (answers.KeyboardProtocol) {
     keyboardProtocol_ = true;
     add("\033[>1u", "\033[<u");
   }

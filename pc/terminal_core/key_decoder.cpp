@@ -13,7 +13,7 @@ KeyDecoder::KeyDecoder(Duration escapeDelay, KeyTable table, EightBitMeta meta)
 InputEvent KeyDecoder::TakeEvent() {
   InputEvent e = events_.front();
   events_.pop_front();
-  if (e.kind == InputEvent::Kind::kKey) --keyEvents_;
+  if (e.Kind == InputEvent::Kind::kKey) --keyEvents_;
   return e;
 }
 
@@ -247,9 +247,9 @@ void KeyDecoder::Finish() {
 void KeyDecoder::Answer(AnswerFamily family, std::string_view body) {
   // The device attributes are asked last, so their answer ends the answers: what comes
   // after it answers nothing asked.
-  if (answers_.deviceAttributes) return;
+  if (answers_.DeviceAttributes) return;
   NoteAnswer(family, body, answers_);
-  if (answers_.deviceAttributes) answersAwaited_ = false;
+  if (answers_.DeviceAttributes) answersAwaited_ = false;
 }
 
 void KeyDecoder::StartPaste() {
@@ -266,17 +266,17 @@ void KeyDecoder::EndPaste() {
 
 void KeyDecoder::PasteByte(unsigned char b) {
   const PasteEnd::Step step = pasteEnd_.Byte(b);
-  for (std::size_t i = 0; i < step.released; ++i) {
+  for (std::size_t i = 0; i < step.Released; ++i) {
     CharacterByte(static_cast<unsigned char>(kPasteEnd[i]));
   }
-  if (step.text) CharacterByte(b);
-  if (step.ended) EndPaste();
+  if (step.Text) CharacterByte(b);
+  if (step.Ended) EndPaste();
 }
 
 void KeyDecoder::CharacterByte(unsigned char b) {
   const Utf8Reader::Step step = utf8_.Byte(b);
-  if (step.stray) StrayByte(*step.stray);
-  if (step.character) Character(*step.character);
+  if (step.Stray) StrayByte(*step.Stray);
+  if (step.Character) Character(*step.Character);
 }
 
 void KeyDecoder::Character(char32_t c) {
@@ -299,8 +299,8 @@ void KeyDecoder::StrayByte(unsigned char b) {
 void KeyDecoder::Push(std::optional<KeyStroke> key) {
   if (!key) return;
   InputEvent e;
-  e.kind = InputEvent::Kind::kKey;
-  e.key = *key;
+  e.Kind = InputEvent::Kind::kKey;
+  e.Key = *key;
   events_.push_back(e);
   ++keyEvents_;
 }
@@ -308,11 +308,11 @@ void KeyDecoder::Push(std::optional<KeyStroke> key) {
 void KeyDecoder::Push(std::optional<MouseReport> report) {
   if (!report) return;
   InputEvent e;
-  e.kind = InputEvent::Kind::kMouse;
-  e.column = report->column;
-  e.row = report->row;
-  e.pressed = report->pressed;
-  e.released = report->released;
+  e.Kind = InputEvent::Kind::kMouse;
+  e.Column = report->Column;
+  e.Row = report->Row;
+  e.Pressed = report->Pressed;
+  e.Released = report->Released;
   events_.push_back(e);
 }
 

@@ -90,12 +90,12 @@ enum class EightBitMeta {
 
 struct InputEvent {
   enum class Kind { kKey, kMouse };
-  Kind kind = Kind::kKey;
-  KeyStroke key;
+  Kind Kind = Kind::kKey;
+  KeyStroke Key;
   // A mouse report: the 0-based terminal cell (at most kLargestParameter - 1), and the
   // buttons it pressed and released (bit 0 left, 1 right, 2 middle); neither for motion.
-  int column = 0, row = 0;
-  std::uint16_t pressed = 0, released = 0;
+  int Column = 0, Row = 0;
+  std::uint16_t Pressed = 0, Released = 0;
 };
 
 class KeyDecoder {

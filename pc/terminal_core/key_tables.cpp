@@ -13,7 +13,7 @@ namespace {
 
 // Second codes of the grey keys: plain (Shift gives the same), Ctrl, Alt.
 struct GreyCodes {
-  std::uint8_t plain, shift, ctrl, alt;
+  std::uint8_t Plain, Shift, Ctrl, Alt;
 };
 // clang-format off
 constexpr std::array<GreyCodes, kGreyKeyCount> kGreyCodes = {{
@@ -53,25 +53,25 @@ constexpr std::pair<int, GreyKey> kNumbers[] = {
 
 KeyStroke GreyKeyStroke(GreyKey key, int modifiers) {
   const GreyCodes& codes = kGreyCodes[static_cast<std::size_t>(key)];
-  std::uint8_t scan = codes.plain;
+  std::uint8_t scan = codes.Plain;
   if (modifiers & kCtrl) {
-    scan = codes.ctrl;
+    scan = codes.Ctrl;
   } else if (modifiers & kAlt) {
-    scan = codes.alt;
+    scan = codes.Alt;
   } else if (modifiers & kShift) {
-    scan = codes.shift;
+    scan = codes.Shift;
   }
   return KeyStroke{0, scan};
 }
 
 std::optional<KeyStroke> SequenceKeyStroke(const SequenceKey& key, bool alt) {
-  switch (key.kind) {
+  switch (key.Kind) {
     case SequenceKey::Kind::kGrey:
-      return GreyKeyStroke(key.grey, key.modifiers | (alt ? kAlt : 0));
+      return GreyKeyStroke(key.Grey, key.Modifiers | (alt ? kAlt : 0));
     case SequenceKey::Kind::kShiftTab:
       return kShiftTabKey;
     case SequenceKey::Kind::kCharacter: {
-      const auto c = static_cast<unsigned char>(key.character);
+      const auto c = static_cast<unsigned char>(key.Character);
       return alt ? AltKeyStroke(c) : AsciiKeyStroke(c);
     }
   }
@@ -82,42 +82,42 @@ const std::vector<KeyCapability>& KeyCapabilities() {
   static const std::vector<KeyCapability> capabilities = [] {
     using K = SequenceKey;
     std::vector<KeyCapability> c = {
-        {"kcuu1", K::Grey(GreyKey::kUp)},
-        {"kcud1", K::Grey(GreyKey::kDown)},
-        {"kcub1", K::Grey(GreyKey::kLeft)},
-        {"kcuf1", K::Grey(GreyKey::kRight)},
-        {"khome", K::Grey(GreyKey::kHome)},
-        {"kend", K::Grey(GreyKey::kEnd)},
-        {"kich1", K::Grey(GreyKey::kInsert)},
-        {"kdch1", K::Grey(GreyKey::kDelete)},
-        {"kpp", K::Grey(GreyKey::kPageUp)},
-        {"knp", K::Grey(GreyKey::kPageDown)},
+        {"kcuu1", K::OfGrey(GreyKey::kUp)},
+        {"kcud1", K::OfGrey(GreyKey::kDown)},
+        {"kcub1", K::OfGrey(GreyKey::kLeft)},
+        {"kcuf1", K::OfGrey(GreyKey::kRight)},
+        {"khome", K::OfGrey(GreyKey::kHome)},
+        {"kend", K::OfGrey(GreyKey::kEnd)},
+        {"kich1", K::OfGrey(GreyKey::kInsert)},
+        {"kdch1", K::OfGrey(GreyKey::kDelete)},
+        {"kpp", K::OfGrey(GreyKey::kPageUp)},
+        {"knp", K::OfGrey(GreyKey::kPageDown)},
         {"kcbt", K::ShiftTab()},
-        {"kent", K::Character('\r')},
+        {"kent", K::OfCharacter('\r')},
         // rxvt's Find and Select stand where the PC has Home and End; so do the keypad's
         // corners.
-        {"kfnd", K::Grey(GreyKey::kHome)},
-        {"kslt", K::Grey(GreyKey::kEnd)},
-        {"ka1", K::Grey(GreyKey::kHome)},
-        {"ka3", K::Grey(GreyKey::kPageUp)},
-        {"kc1", K::Grey(GreyKey::kEnd)},
-        {"kc3", K::Grey(GreyKey::kPageDown)},
-        {"kHOM", K::Grey(GreyKey::kHome, kShift)},
-        {"kEND", K::Grey(GreyKey::kEnd, kShift)},
-        {"kLFT", K::Grey(GreyKey::kLeft, kShift)},
-        {"kRIT", K::Grey(GreyKey::kRight, kShift)},
-        {"kri", K::Grey(GreyKey::kUp, kShift)},
-        {"kind", K::Grey(GreyKey::kDown, kShift)},
-        {"kPRV", K::Grey(GreyKey::kPageUp, kShift)},
-        {"kNXT", K::Grey(GreyKey::kPageDown, kShift)},
-        {"kIC", K::Grey(GreyKey::kInsert, kShift)},
-        {"kDC", K::Grey(GreyKey::kDelete, kShift)},
+        {"kfnd", K::OfGrey(GreyKey::kHome)},
+        {"kslt", K::OfGrey(GreyKey::kEnd)},
+        {"ka1", K::OfGrey(GreyKey::kHome)},
+        {"ka3", K::OfGrey(GreyKey::kPageUp)},
+        {"kc1", K::OfGrey(GreyKey::kEnd)},
+        {"kc3", K::OfGrey(GreyKey::kPageDown)},
+        {"kHOM", K::OfGrey(GreyKey::kHome, kShift)},
+        {"kEND", K::OfGrey(GreyKey::kEnd, kShift)},
+        {"kLFT", K::OfGrey(GreyKey::kLeft, kShift)},
+        {"kRIT", K::OfGrey(GreyKey::kRight, kShift)},
+        {"kri", K::OfGrey(GreyKey::kUp, kShift)},
+        {"kind", K::OfGrey(GreyKey::kDown, kShift)},
+        {"kPRV", K::OfGrey(GreyKey::kPageUp, kShift)},
+        {"kNXT", K::OfGrey(GreyKey::kPageDown, kShift)},
+        {"kIC", K::OfGrey(GreyKey::kInsert, kShift)},
+        {"kDC", K::OfGrey(GreyKey::kDelete, kShift)},
     };
     // kf13-kf24 are the function keys with Shift, then Ctrl, Ctrl+Shift, Alt, Alt+Shift.
     constexpr int kBlockModifiers[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
     for (int n = 1; n <= 63; ++n) {
       c.push_back({"kf" + std::to_string(n),
-                   K::Grey(static_cast<GreyKey>((n - 1) % 12), kBlockModifiers[(n - 1) / 12])});
+                   K::OfGrey(static_cast<GreyKey>((n - 1) % 12), kBlockModifiers[(n - 1) / 12])});
     }
     // Extended names: kUP5 is Ctrl+Up, the digit being 1 + the modifier bits.
     constexpr std::pair<const char*, GreyKey> kStems[] = {
@@ -128,7 +128,7 @@ const std::vector<KeyCapability>& KeyCapabilities() {
     };
     for (const auto& [stem, key] : kStems) {
       for (int digit = 2; digit <= 8; ++digit) {
-        c.push_back({stem + std::to_string(digit), K::Grey(key, digit - 1)});
+        c.push_back({stem + std::to_string(digit), K::OfGrey(key, digit - 1)});
       }
     }
     return c;
@@ -150,44 +150,44 @@ std::vector<KeyTable::Entry> BuiltInKeys() {
     keys.try_emplace("\x1b" + bytes, key);
   };
   for (const auto& [final, key] : kFinals) {
-    add(std::string("[") + final, K::Grey(key));
-    add(std::string("O") + final, K::Grey(key));
+    add(std::string("[") + final, K::OfGrey(key));
+    add(std::string("O") + final, K::OfGrey(key));
     for (int m = 1; m < 8; ++m) {
       const std::string parameter = std::to_string(m + 1);
-      add("[1;" + parameter + final, K::Grey(key, m));
-      add("O" + parameter + final, K::Grey(key, m));  // older xterms and their kin
+      add("[1;" + parameter + final, K::OfGrey(key, m));
+      add("O" + parameter + final, K::OfGrey(key, m));  // older xterms and their kin
     }
   }
   for (const auto& [n, key] : kNumbers) {
     const std::string number = std::to_string(n);
-    add("[" + number + "~", K::Grey(key));
+    add("[" + number + "~", K::OfGrey(key));
     for (int m = 1; m < 8; ++m)
-      add("[" + number + ";" + std::to_string(m + 1) + "~", K::Grey(key, m));
+      add("[" + number + ";" + std::to_string(m + 1) + "~", K::OfGrey(key, m));
     // rxvt marks Shift and Ctrl in the final byte.
-    add("[" + number + "^", K::Grey(key, kCtrl));
-    add("[" + number + "@", K::Grey(key, kCtrl | kShift));
-    if (n < 11) add("[" + number + "$", K::Grey(key, kShift));
+    add("[" + number + "^", K::OfGrey(key, kCtrl));
+    add("[" + number + "@", K::OfGrey(key, kCtrl | kShift));
+    if (n < 11) add("[" + number + "$", K::OfGrey(key, kShift));
   }
   // The Linux console's F1-F5.
   for (int i = 0; i < 5; ++i) {
     add(std::string("[[") + static_cast<char>('A' + i),
-        K::Grey(static_cast<GreyKey>(static_cast<int>(GreyKey::kF1) + i)));
+        K::OfGrey(static_cast<GreyKey>(static_cast<int>(GreyKey::kF1) + i)));
   }
   // rxvt's Shift and Ctrl arrows end in the arrow's own final byte in lower case.
   for (const auto& [final, key] : kFinals) {
     if (final < 'A' || final > 'D') continue;
     const char lower = static_cast<char>(final - 'A' + 'a');
-    add(std::string("[") + lower, K::Grey(key, kShift));
-    add(std::string("O") + lower, K::Grey(key, kCtrl));
+    add(std::string("[") + lower, K::OfGrey(key, kShift));
+    add(std::string("O") + lower, K::OfGrey(key, kCtrl));
   }
   add("[Z", K::ShiftTab());
   // The keypad in application mode.
-  add("OM", K::Character('\r'));
+  add("OM", K::OfCharacter('\r'));
   for (int i = 0; i < 10; ++i)
-    add(std::string("O") + static_cast<char>('p' + i), K::Character(static_cast<char>('0' + i)));
+    add(std::string("O") + static_cast<char>('p' + i), K::OfCharacter(static_cast<char>('0' + i)));
   constexpr std::string_view kKeypadFinals = "jklmno", kKeypadCharacters = "*+,-./";
   for (std::size_t i = 0; i < kKeypadFinals.size(); ++i) {
-    add(std::string("O") + kKeypadFinals[i], K::Character(kKeypadCharacters[i]));
+    add(std::string("O") + kKeypadFinals[i], K::OfCharacter(kKeypadCharacters[i]));
   }
   return {keys.begin(), keys.end()};
 }

@@ -54,16 +54,16 @@ KeyStroke GreyKeyStroke(GreyKey key, int modifiers);
 // the keypad (its digits, operators and Enter, sent as sequences in application mode).
 struct SequenceKey {
   enum class Kind { kGrey, kShiftTab, kCharacter };
-  Kind kind = Kind::kGrey;
-  GreyKey grey = GreyKey::kF1;
-  int modifiers = 0;
-  char character = 0;
+  Kind Kind = Kind::kGrey;
+  GreyKey Grey = GreyKey::kF1;
+  int Modifiers = 0;
+  char Character = 0;
 
-  static SequenceKey Grey(GreyKey key, int modifiers = 0) {
+  static SequenceKey OfGrey(GreyKey key, int modifiers = 0) {
     return {Kind::kGrey, key, modifiers, 0};
   }
   static SequenceKey ShiftTab() { return {Kind::kShiftTab, GreyKey::kF1, 0, 0}; }
-  static SequenceKey Character(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
+  static SequenceKey OfCharacter(char c) { return {Kind::kCharacter, GreyKey::kF1, 0, c}; }
 };
 
 // The keystroke of a sequence's key, with Alt where `alt` (an Esc came before the sequence);
@@ -73,8 +73,8 @@ std::optional<KeyStroke> SequenceKeyStroke(const SequenceKey& key, bool alt);
 // The terminfo key capabilities that a PC key answers to (kcuu1, kf13, kUP5, ...), with
 // their keys; the terminal machine looks each one up for its terminal.
 struct KeyCapability {
-  std::string name;
-  SequenceKey key;
+  std::string Name;
+  SequenceKey Key;
 };
 const std::vector<KeyCapability>& KeyCapabilities();
 

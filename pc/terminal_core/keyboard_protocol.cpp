@@ -12,7 +12,7 @@ namespace {
 // What counts of a key in the keyboard protocol: its code (-1 for none), its modifiers and
 // its event (1 for both where absent).
 struct ProtocolNumbers {
-  int code, modifiers, event;
+  int Code, Modifiers, Event;
 };
 
 // code[:alternates][;modifiers[:event]][;text]: the first number of each of the first two
@@ -76,18 +76,18 @@ std::optional<KeyStroke> PrintableKeyStroke(unsigned char c, bool shift, bool ct
 std::optional<KeyStroke> ProtocolKeyStroke(std::string_view parameters, bool alt) {
   // A release (event 3) is no keystroke.
   const std::optional<ProtocolNumbers> numbers = ReadProtocolNumbers(parameters);
-  if (!numbers || numbers->code < 0 || numbers->event == 3) return std::nullopt;
+  if (!numbers || numbers->Code < 0 || numbers->Event == 3) return std::nullopt;
   // Modifiers are 1 + bits: Shift 1, Alt 2, Ctrl 4, Super 8, Hyper 16, Meta 32, and the
   // locks (64, 128), which change no key here. A PC has no Super or Hyper.
-  const int bits = std::max(numbers->modifiers - 1, 0) & ~(64 | 128);
+  const int bits = std::max(numbers->Modifiers - 1, 0) & ~(64 | 128);
   if (bits & (8 | 16)) return std::nullopt;
   const bool shift = (bits & 1) != 0, ctrl = (bits & 4) != 0;
   const bool withAlt = alt || (bits & (2 | 32)) != 0;
   const int modifiers = (shift ? kShift : 0) | (ctrl ? kCtrl : 0);
-  if (const std::optional<GreyKey> grey = KeypadGrey(numbers->code)) {
-    return SequenceKeyStroke(SequenceKey::Grey(*grey, modifiers), withAlt);
+  if (const std::optional<GreyKey> grey = KeypadGrey(numbers->Code)) {
+    return SequenceKeyStroke(SequenceKey::OfGrey(*grey, modifiers), withAlt);
   }
-  const int code = KeypadCharacter(numbers->code);
+  const int code = KeypadCharacter(numbers->Code);
   switch (code) {
     case 27:
       return withAlt ? kAltEscapeKey : kEscapeKey;

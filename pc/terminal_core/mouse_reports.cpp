@@ -20,11 +20,11 @@ bool IsMotion(int button) {
 
 MouseReport Report(int column, int row, int button, bool press, bool release) {
   MouseReport report;
-  report.column = column;
-  report.row = row;
+  report.Column = column;
+  report.Row = row;
   const std::uint16_t driverButton = kReportButtons[button & 3];
-  if (press) report.pressed = driverButton;
-  if (release) report.released = driverButton != 0 ? driverButton : kAllButtons;
+  if (press) report.Pressed = driverButton;
+  if (release) report.Released = driverButton != 0 ? driverButton : kAllButtons;
   return report;
 }
 

@@ -15,8 +15,8 @@ namespace pc::terminal {
 
 struct MouseReport {
   // At most kLargestParameter - 1 (sequence_numbers.h) in the SGR encoding, 222 in the old.
-  int column = 0, row = 0;
-  std::uint16_t pressed = 0, released = 0;  // bit 0 left, 1 right, 2 middle
+  int Column = 0, Row = 0;
+  std::uint16_t Pressed = 0, Released = 0;  // bit 0 left, 1 right, 2 middle
 };
 
 // Esc [ < `parameters` `final`; none when it is no report.

@@ -60,30 +60,30 @@ Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode) {
   Pen pen;
   if (attribute & 0x80) {
     if (blinkSwitch) {
-      pen.blink = true;
+      pen.Blink = true;
     } else {
       background |= 8;
     }
   }
   switch (mode) {
     case ColourMode::kPalette:
-      pen.foreground = PaletteOfPc(foreground);
-      pen.background = PaletteOfPc(background);
+      pen.Foreground = PaletteOfPc(foreground);
+      pen.Background = PaletteOfPc(background);
       break;
     case ColourMode::kSixteen:
-      pen.foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground));
-      pen.background = static_cast<std::int16_t>(AnsiColourOfPc(background));
+      pen.Foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground));
+      pen.Background = static_cast<std::int16_t>(AnsiColourOfPc(background));
       break;
     case ColourMode::kEight:
-      pen.foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground & 7));
-      pen.bold = (foreground & 8) != 0;
-      pen.background = (background & 8) != 0
+      pen.Foreground = static_cast<std::int16_t>(AnsiColourOfPc(foreground & 7));
+      pen.Bold = (foreground & 8) != 0;
+      pen.Background = (background & 8) != 0
                            ? kEightOfBrightBackground[AnsiColourOfPc(background & 7)]
                            : static_cast<std::int16_t>(AnsiColourOfPc(background));
       break;
     case ColourMode::kNone:
-      pen.bold = (foreground & 8) != 0;
-      pen.reverse = (background & 7) != 0;
+      pen.Bold = (foreground & 8) != 0;
+      pen.Reverse = (background & 7) != 0;
       break;
   }
   return pen;
@@ -108,11 +108,11 @@ PenWriter::PenWriter(const ControlStrings& strings) : strings_(strings) {
 
 void PenWriter::Set(std::string& out, PenState& state, const Pen& pen) const {
   const std::size_t start = out.size();
-  const Pen& now = state.pen;
-  const bool reset = !state.known || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
-                     (now.reverse && !pen.reverse) ||
-                     (pen.foreground == kDefaultColour && now.foreground != kDefaultColour) ||
-                     (pen.background == kDefaultColour && now.background != kDefaultColour);
+  const Pen& now = state.Pen;
+  const bool reset = !state.Known || (now.Bold && !pen.Bold) || (now.Blink && !pen.Blink) ||
+                     (now.Reverse && !pen.Reverse) ||
+                     (pen.Foreground == kDefaultColour && now.Foreground != kDefaultColour) ||
+                     (pen.Background == kDefaultColour && now.Background != kDefaultColour);
   // A reset that is an SGR and then something else (the Linux console's and vt220's end the
   // line drawing too) goes out with that something after the pen's SGR, so that the colours
   // and flags join the reset's SGR.
@@ -121,30 +121,30 @@ void PenWriter::Set(std::string& out, PenState& state, const Pen& pen) const {
     const std::string& resetString = strings_.Get(Control::kResetAttributes);
     out.append(resetString, 0, resetSgrLength_ > 0 ? resetSgrLength_ : resetString.size());
     if (resetSgrLength_ > 0) resetTail = std::string_view(resetString).substr(resetSgrLength_);
-    const bool lineDrawing = state.pen.lineDrawing;
-    state.pen = Pen{};
-    state.pen.lineDrawing = lineDrawing;
-    state.known = true;
+    const bool lineDrawing = state.Pen.LineDrawing;
+    state.Pen = Pen{};
+    state.Pen.LineDrawing = lineDrawing;
+    state.Known = true;
     if (resetEndsLineDrawing_) {
-      state.pen.lineDrawing = false;
-      state.lineDrawingKnown = true;
+      state.Pen.LineDrawing = false;
+      state.LineDrawingKnown = true;
     }
   }
-  if (pen.bold && !state.pen.bold) AppendPen(out, start, strings_.Get(Control::kBold));
-  if (pen.blink && !state.pen.blink) AppendPen(out, start, strings_.Get(Control::kBlink));
-  if (pen.reverse && !state.pen.reverse) AppendPen(out, start, strings_.Get(Control::kReverse));
-  if (pen.foreground != state.pen.foreground && pen.foreground != kDefaultColour) {
-    AppendPen(out, start, strings_.Format(Parameterised::kForeground, pen.foreground));
+  if (pen.Bold && !state.Pen.Bold) AppendPen(out, start, strings_.Get(Control::kBold));
+  if (pen.Blink && !state.Pen.Blink) AppendPen(out, start, strings_.Get(Control::kBlink));
+  if (pen.Reverse && !state.Pen.Reverse) AppendPen(out, start, strings_.Get(Control::kReverse));
+  if (pen.Foreground != state.Pen.Foreground && pen.Foreground != kDefaultColour) {
+    AppendPen(out, start, strings_.Format(Parameterised::kForeground, pen.Foreground));
   }
-  if (pen.background != state.pen.background && pen.background != kDefaultColour) {
-    AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.background));
+  if (pen.Background != state.Pen.Background && pen.Background != kDefaultColour) {
+    AppendPen(out, start, strings_.Format(Parameterised::kBackground, pen.Background));
   }
   out += resetTail;
-  if (!state.lineDrawingKnown || pen.lineDrawing != state.pen.lineDrawing) {
-    out += strings_.Get(pen.lineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
-    state.lineDrawingKnown = true;
+  if (!state.LineDrawingKnown || pen.LineDrawing != state.Pen.LineDrawing) {
+    out += strings_.Get(pen.LineDrawing ? Control::kEnterLineDrawing : Control::kExitLineDrawing);
+    state.LineDrawingKnown = true;
   }
-  state.pen = pen;
+  state.Pen = pen;
 }
 
 }  // namespace pc::terminal

@@ -24,18 +24,18 @@ enum class ColourMode {
 inline constexpr std::int16_t kDefaultColour = -1;
 
 struct Pen {
-  std::int16_t foreground = kDefaultColour;
-  std::int16_t background = kDefaultColour;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool lineDrawing = false;  // the alternate (line-drawing) character set
+  std::int16_t Foreground = kDefaultColour;
+  std::int16_t Background = kDefaultColour;
+  bool Bold = false;
+  bool Blink = false;
+  bool Reverse = false;
+  bool LineDrawing = false;  // the alternate (line-drawing) character set
   // All fields at once: the screen writer compares pens (and cells) by the thousand for
   // each update, and a member-by-member test is a branch for each field.
   friend bool operator==(const Pen& a, const Pen& b) {
     return std::memcmp(&a, &b, sizeof(Pen)) == 0;
   }
-  bool Flagged() const { return bold || blink || reverse; }
+  bool Flagged() const { return Bold || Blink || Reverse; }
 };
 // The byte-wise comparison is a comparison of the fields only while there is no padding.
 static_assert(std::has_unique_object_representations_v<Pen>);
@@ -53,9 +53,9 @@ Pen PenOfAttribute(std::uint8_t attribute, bool blinkSwitch, ColourMode mode);
 
 // The terminal's pen as far as the bytes so far have set it.
 struct PenState {
-  bool known = false;
-  bool lineDrawingKnown = false;
-  Pen pen;
+  bool Known = false;
+  bool LineDrawingKnown = false;
+  terminal::Pen Pen;
 };
 
 // Writes the change from the terminal's pen to another: only what changes is sent, and the

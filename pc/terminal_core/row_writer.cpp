@@ -39,7 +39,7 @@ RowWriter::Candidate* RowWriter::Weigh(const TerminalState& state, const std::ve
 
   Candidate* best = nullptr;
   auto keep = [&](Candidate& shift) {
-    if (best == nullptr || shift.bytes.size() < best->bytes.size()) best = &shift;
+    if (best == nullptr || shift.Bytes.size() < best->Bytes.size()) best = &shift;
   };
   if (first + 1 < columns_) {
     if (shown[static_cast<std::size_t>(first) + 1] == Wanted(row, first) &&
@@ -56,13 +56,13 @@ RowWriter::Candidate* RowWriter::Weigh(const TerminalState& state, const std::ve
   // bytes that this can take: the marquee's every step is weighed without writing the whole
   // row out.
   if (best == nullptr ||
-      best->bytes.size() >= FewestBytesAsItStands(shown, row, first, best->bytes.size())) {
+      best->Bytes.size() >= FewestBytesAsItStands(shown, row, first, best->Bytes.size())) {
     Candidate& written = candidates_[2];
-    written.bytes.clear();
-    written.state = state;
-    written.shown.assign(shown.begin(), shown.end());
-    WriteChanges(written.bytes, written.state, written.shown, row, false, first);
-    if (best == nullptr || written.bytes.size() <= best->bytes.size()) {
+    written.Bytes.clear();
+    written.State = state;
+    written.Shown.assign(shown.begin(), shown.end());
+    WriteChanges(written.Bytes, written.State, written.Shown, row, false, first);
+    if (best == nullptr || written.Bytes.size() <= best->Bytes.size()) {
       best = &written;
       shifted = false;
     }
@@ -84,26 +84,26 @@ bool RowWriter::Shifted(const TerminalState& state, const std::vector<Cell>& sho
   const Parameterised many =
       left ? Parameterised::kDeleteCharacters : Parameterised::kInsertCharacters;
   if (one.empty() && !strings_.Has(many)) return false;
-  shift.bytes.clear();
-  shift.state = state;
-  shift.shown.assign(shown.begin(), shown.end());
-  MoveTo(shift.bytes, shift.state, row, first);
-  shift.bytes += one.empty() ? strings_.Format(many, 1) : one;
+  shift.Bytes.clear();
+  shift.State = state;
+  shift.Shown.assign(shown.begin(), shown.end());
+  MoveTo(shift.Bytes, shift.State, row, first);
+  shift.Bytes += one.empty() ? strings_.Format(many, 1) : one;
   if (left) {
-    shift.shown.erase(shift.shown.begin() + first);
-    shift.shown.push_back(kUnknownCell);
+    shift.Shown.erase(shift.Shown.begin() + first);
+    shift.Shown.push_back(kUnknownCell);
   } else {
-    shift.shown.pop_back();
-    shift.shown.insert(shift.shown.begin() + first, kUnknownCell);
+    shift.Shown.pop_back();
+    shift.Shown.insert(shift.Shown.begin() + first, kUnknownCell);
   }
   // A row that moved (a marquee step) is as wanted after the shift up to its new cell: the
   // changes are weighed from the first cell that still differs.
   int from = first;
-  if (!traits_.boldSmears) {
+  if (!traits_.BoldSmears) {
     const Cell* wanted = &wanted_[Index(row, 0)];
-    while (from < columns_ && wanted[from] == shift.shown[static_cast<std::size_t>(from)]) ++from;
+    while (from < columns_ && wanted[from] == shift.Shown[static_cast<std::size_t>(from)]) ++from;
   }
-  WriteChanges(shift.bytes, shift.state, shift.shown, row, true, from);
+  WriteChanges(shift.Bytes, shift.State, shift.Shown, row, true, from);
   return true;
 }
 
@@ -123,7 +123,7 @@ std::size_t RowWriter::FewestBytesAsItStands(const std::vector<Cell>& shown, int
     if (c >= tail || fewest > enough + 1) break;
   }
   // The bottom-right cell that would scroll the screen is left out.
-  if (traits_.lastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
+  if (traits_.LastCellScrolls && row == rows_ - 1 && fewest > 0) --fewest;
   return fewest;
 }
 
@@ -137,7 +137,7 @@ std::vector<unsigned char> RowWriter::Changes(const std::vector<Cell>& shown, in
 void RowWriter::FindChanges(const std::vector<Cell>& shown, int row, bool guardAll, int first,
                             std::vector<unsigned char>& change) const {
   change.assign(static_cast<std::size_t>(columns_), 0);
-  if (!traits_.boldSmears) {
+  if (!traits_.BoldSmears) {
     const Cell* wanted = &wanted_[Index(row, 0)];
     for (int c = first; c < columns_; ++c) {
       change[static_cast<std::size_t>(c)] = wanted[c] != shown[static_cast<std::size_t>(c)] ? 1 : 0;
@@ -155,10 +155,10 @@ bool RowWriter::SmearDiffers(const std::vector<Cell>& shown, int row, int column
   // right in terminals that draw bold by striking twice, and one that becomes plain leaves
   // its leak behind: that cell is drawn again.
   const Cell& wanted = Wanted(row, column);
-  if (column == 0 || wanted.pen.bold) return false;
+  if (column == 0 || wanted.Pen.Bold) return false;
   const Cell& leftWanted = Wanted(row, column - 1);
   const Cell& leftNow = shown[static_cast<std::size_t>(column) - 1];
-  if (!leftWanted.pen.bold && !leftNow.pen.bold) return false;
+  if (!leftWanted.Pen.Bold && !leftNow.Pen.Bold) return false;
   return guardAll || leftWanted != leftNow;
 }
 
@@ -198,7 +198,7 @@ void RowWriter::EraseOrWriteToEnd(std::string& out, TerminalState& state, std::v
   TerminalState erased = state;
   std::string erase;
   MoveTo(erase, erased, row, column);
-  SetPen(erase, erased, Wanted(row, column).pen);
+  SetPen(erase, erased, Wanted(row, column).Pen);
   erase += Get(Control::kClearToEndOfLine);
   TerminalState written = state;
   std::string write;
@@ -251,10 +251,10 @@ int RowWriter::BlankTail(int row) const {
   // leave: a blank without flags, in the terminal's own colours or where the erase paints
   // the background.
   const Cell& blank = Wanted(row, columns_ - 1);
-  if (blank.glyph != U' ' || blank.pen.Flagged()) return tail;
+  if (blank.Glyph != U' ' || blank.Pen.Flagged()) return tail;
   const bool ownColours =
-      blank.pen.foreground == kDefaultColour && blank.pen.background == kDefaultColour;
-  if (!ownColours && !traits_.backgroundErase) return tail;
+      blank.Pen.Foreground == kDefaultColour && blank.Pen.Background == kDefaultColour;
+  if (!ownColours && !traits_.BackgroundErase) return tail;
   int from = columns_ - 1;
   while (from > 0 && Wanted(row, from - 1) == blank) --from;
   tail = from;
@@ -266,28 +266,28 @@ void RowWriter::WriteRun(std::string& out, TerminalState& state, std::vector<Cel
   MoveTo(out, state, row, from, true);
   for (int c = from; c < to;) {
     // The bottom-right cell of a terminal that wraps at once would scroll the screen.
-    if (traits_.lastCellScrolls && row == rows_ - 1 && c == columns_ - 1) {
+    if (traits_.LastCellScrolls && row == rows_ - 1 && c == columns_ - 1) {
       WriteLastCell(out, state, shown, row);
       break;
     }
     const Cell& cell = Wanted(row, c);
     int count = 1;
     while (c + count < to && Wanted(row, c + count) == cell &&
-           !(traits_.lastCellScrolls && row == rows_ - 1 && c + count == columns_ - 1)) {
+           !(traits_.LastCellScrolls && row == rows_ - 1 && c + count == columns_ - 1)) {
       ++count;
     }
-    SetPen(out, state, cell.pen);
-    PutLikeCells(out, cell.glyph, count);
+    SetPen(out, state, cell.Pen);
+    PutLikeCells(out, cell.Glyph, count);
     for (int i = 0; i < count; ++i) shown[static_cast<std::size_t>(c + i)] = cell;
     c += count;
-    state.column += count;
+    state.Column += count;
     // At the right margin a wrap waits. Terminals agree on what the next glyph does there (it
     // goes to the next row's first cell), not on what moves do, nor where no next row is.
-    if (state.column >= columns_) {
-      if (traits_.wrapWaits && state.row >= 0 && state.row + 1 < rows_) {
-        state.column = columns_;
+    if (state.Column >= columns_) {
+      if (traits_.WrapWaits && state.Row >= 0 && state.Row + 1 < rows_) {
+        state.Column = columns_;
       } else {
-        state.row = state.column = -1;
+        state.Row = state.Column = -1;
       }
     }
   }
@@ -298,7 +298,7 @@ void RowWriter::PutLikeCells(std::string& out, char32_t glyph, int count) const 
   for (int i = 0; i < count; ++i) PutGlyph(plain, glyph);
   if (count > 1 && strings_.Has(Parameterised::kRepeat)) {
     // rep sends its character with %c: a UTF-8 glyph takes the place of a stand-in.
-    const char32_t sent = traits_.utf8 && glyph >= 0x80 ? U'X' : glyph;
+    const char32_t sent = traits_.Utf8 && glyph >= 0x80 ? U'X' : glyph;
     std::string repeated = strings_.Format(Parameterised::kRepeat, static_cast<int>(sent), count);
     if (!repeated.empty() && static_cast<unsigned char>(repeated[0]) == sent) {
       std::string one;
@@ -321,35 +321,35 @@ void RowWriter::WriteLastCell(std::string& out, TerminalState& state, std::vecto
   const Cell& cell = Wanted(row, last);
   const Cell& left = Wanted(row, last - 1);
   MoveTo(out, state, row, last - 1);
-  SetPen(out, state, cell.pen);
-  PutGlyph(out, cell.glyph);
-  state.column = last;
+  SetPen(out, state, cell.Pen);
+  PutGlyph(out, cell.Glyph);
+  state.Column = last;
   MoveTo(out, state, row, last - 1);
   out += insert.empty() ? strings_.Format(Parameterised::kInsertCharacters, 1) : insert;
-  SetPen(out, state, left.pen);
-  PutGlyph(out, left.glyph);
-  state.column = last;
+  SetPen(out, state, left.Pen);
+  PutGlyph(out, left.Glyph);
+  state.Column = last;
   shown[static_cast<std::size_t>(last - 1)] = left;
   shown[static_cast<std::size_t>(last)] = cell;
 }
 
 void RowWriter::MoveTo(std::string& out, TerminalState& state, int row, int column,
                        bool glyphFollows) const {
-  if (state.row == row && state.column == column) return;
-  if (state.row >= 0 && state.column == columns_) {
+  if (state.Row == row && state.Column == column) return;
+  if (state.Row >= 0 && state.Column == columns_) {
     // A wrap waits: the next row's first cell takes the glyph at no cost; anywhere else only
     // an address is sure to lead.
-    if (glyphFollows && row == state.row + 1 && column == 0) {
-      state.row = row;
-      state.column = 0;
+    if (glyphFollows && row == state.Row + 1 && column == 0) {
+      state.Row = row;
+      state.Column = 0;
       return;
     }
-    state.row = state.column = -1;
+    state.Row = state.Column = -1;
   }
   // Places from -1 (unknown) up to 65534 each.
   auto part = [](int n) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(n + 1)); };
   const std::uint64_t key =
-      part(state.row) << 48 | part(state.column) << 32 | part(row) << 16 | part(column);
+      part(state.Row) << 48 | part(state.Column) << 32 | part(row) << 16 | part(column);
   if (auto known = moves_.find(key); known != moves_.end()) {
     out += known->second;
   } else {
@@ -357,8 +357,8 @@ void RowWriter::MoveTo(std::string& out, TerminalState& state, int row, int colu
     out += move;
     if (moves_.size() < (1u << 16)) moves_.emplace(key, std::move(move));
   }
-  state.row = row;
-  state.column = column;
+  state.Row = row;
+  state.Column = column;
 }
 
 std::string RowWriter::ShortestMove(const TerminalState& state, int row, int column) const {
@@ -367,8 +367,8 @@ std::string RowWriter::ShortestMove(const TerminalState& state, int row, int col
     return strings_.Has(p) ? strings_.Format(p, a, b) : std::string();
   };
   Choose(best, format(Parameterised::kCursorAddress, row, column));
-  if (state.row == row && state.column >= 0) {
-    const int by = column - state.column;
+  if (state.Row == row && state.Column >= 0) {
+    const int by = column - state.Column;
     const std::string& cr = Get(Control::kCarriageReturn);
     if (column == 0) Choose(best, cr);
     Choose(best, format(Parameterised::kColumnAddress, column));
@@ -383,7 +383,7 @@ std::string RowWriter::ShortestMove(const TerminalState& state, int row, int col
     if (column > 0 && !cr.empty() && strings_.Has(Parameterised::kCursorRight)) {
       Choose(best, cr + format(Parameterised::kCursorRight, column));
     }
-  } else if (state.row >= 0 && row == state.row + 1) {
+  } else if (state.Row >= 0 && row == state.Row + 1) {
     // To the next row: its first cell, then along (one row down is never the bottom margin's
     // scroll).
     const std::string& next = Get(Control::kNextLine);
@@ -391,12 +391,12 @@ std::string RowWriter::ShortestMove(const TerminalState& state, int row, int col
     if (!next.empty() && column > 0 && strings_.Has(Parameterised::kCursorRight)) {
       Choose(best, next + format(Parameterised::kCursorRight, column));
     }
-    if (state.column == column) {
+    if (state.Column == column) {
       Choose(best, format(Parameterised::kRowAddress, row));
       Choose(best, format(Parameterised::kCursorDown, 1));
     }
-  } else if (state.column == column && state.row >= 0) {
-    const int by = row - state.row;
+  } else if (state.Column == column && state.Row >= 0) {
+    const int by = row - state.Row;
     Choose(best, format(Parameterised::kRowAddress, row));
     if (by > 0) Choose(best, format(Parameterised::kCursorDown, by));
     if (by < 0) Choose(best, format(Parameterised::kCursorUp, -by));
@@ -405,7 +405,7 @@ std::string RowWriter::ShortestMove(const TerminalState& state, int row, int col
 }
 
 void RowWriter::PutGlyph(std::string& out, char32_t glyph) const {
-  if (traits_.utf8) {
+  if (traits_.Utf8) {
     AppendUtf8(out, glyph);
   } else {
     out += static_cast<char>(glyph & 0xFF);

@@ -29,8 +29,8 @@ namespace pc::terminal {
 // One cell as the terminal shows it: a character (Unicode in UTF-8, otherwise the byte
 // to send, a letter of the line-drawing set when the pen says so) and its pen.
 struct Cell {
-  char32_t glyph = U' ';
-  Pen pen;
+  char32_t Glyph = U' ';
+  terminal::Pen Pen;
   // At once, as the pen's (see Pen).
   friend bool operator==(const Cell& a, const Cell& b) {
     return std::memcmp(&a, &b, sizeof(Cell)) == 0;
@@ -45,9 +45,9 @@ inline constexpr Cell kUnknownCell{kUnknownGlyph, Pen{}};
 // The terminal's state as far as the bytes so far have set it.
 struct TerminalState {
   // -1: unknown; at the right margin the column is the row's width where a wrap waits for
-  // the next glyph (wrapWaits), and unknown otherwise.
-  int row = -1, column = -1;
-  PenState pen;
+  // the next glyph (WrapWaits), and unknown otherwise.
+  int Row = -1, Column = -1;
+  PenState Pen;
 };
 
 class RowWriter {
@@ -68,9 +68,9 @@ class RowWriter {
 
   // A way to write a row: its bytes, and the terminal's state and the row's cells after them.
   struct Candidate {
-    std::string bytes;
-    TerminalState state;
-    std::vector<Cell> shown;
+    std::string Bytes;
+    TerminalState State;
+    std::vector<Cell> Shown;
   };
   // The shortest way found to write the row's changes from `state`, `shown` being the row's
   // cells as the terminal shows them; null where none differs. `shifted` says whether it
@@ -96,7 +96,7 @@ class RowWriter {
   void MoveTo(std::string& out, TerminalState& state, int row, int column,
               bool glyphFollows = false) const;
   void SetPen(std::string& out, TerminalState& state, const Pen& pen) const {
-    pens_.Set(out, state.pen, pen);
+    pens_.Set(out, state.Pen, pen);
   }
   void PutGlyph(std::string& out, char32_t glyph) const;
   const std::string& Get(Control c) const { return strings_.Get(c); }
@@ -122,7 +122,7 @@ class RowWriter {
   // worked out in SmearDiffers.
   bool Differs(const std::vector<Cell>& shown, int row, int column, bool guardAll) const {
     if (Wanted(row, column) != shown[static_cast<std::size_t>(column)]) return true;
-    return traits_.boldSmears && SmearDiffers(shown, row, column, guardAll);
+    return traits_.BoldSmears && SmearDiffers(shown, row, column, guardAll);
   }
   bool SmearDiffers(const std::vector<Cell>& shown, int row, int column, bool guardAll) const;
   // The row's changes from `shown` on, written into out; the state and shown follow. The

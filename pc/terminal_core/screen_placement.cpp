@@ -9,17 +9,17 @@ namespace pc::terminal {
 ScreenPlacement PlaceScreen(int terminalColumns, int terminalRows) {
   ScreenPlacement placement;
   if (terminalColumns < kLeastColumns || terminalRows < kLeastRows) return placement;
-  placement.fits = true;
-  placement.columnOffset = (terminalColumns - kScreenColumns) / 2;
-  placement.rowOffset = terminalRows < kScreenRows ? -1 : (terminalRows - kScreenRows) / 2;
+  placement.Fits = true;
+  placement.ColumnOffset = (terminalColumns - kScreenColumns) / 2;
+  placement.RowOffset = terminalRows < kScreenRows ? -1 : (terminalRows - kScreenRows) / 2;
   return placement;
 }
 
 std::optional<CellPosition> PcCellAt(const ScreenPlacement& placement, int terminalColumn,
                                      int terminalRow) {
-  if (!placement.fits) return std::nullopt;
-  CellPosition pc{terminalColumn - placement.columnOffset, terminalRow - placement.rowOffset};
-  if (pc.column < 0 || pc.column >= kScreenColumns || pc.row < 0 || pc.row >= kScreenRows) {
+  if (!placement.Fits) return std::nullopt;
+  CellPosition pc{terminalColumn - placement.ColumnOffset, terminalRow - placement.RowOffset};
+  if (pc.Column < 0 || pc.Column >= kScreenColumns || pc.Row < 0 || pc.Row >= kScreenRows) {
     return std::nullopt;
   }
   return pc;
@@ -29,17 +29,17 @@ PointerReport PointerAfterReport(const ScreenPlacement& placement, std::uint16_t
                                  int terminalColumn, int terminalRow, std::uint16_t pressed,
                                  std::uint16_t released) {
   PointerReport report;
-  report.cell = PcCellAt(placement, terminalColumn, terminalRow);
-  report.buttons = static_cast<std::uint16_t>(held & ~released);
-  if (report.cell) report.buttons = static_cast<std::uint16_t>(report.buttons | pressed);
+  report.Cell = PcCellAt(placement, terminalColumn, terminalRow);
+  report.Buttons = static_cast<std::uint16_t>(held & ~released);
+  if (report.Cell) report.Buttons = static_cast<std::uint16_t>(report.Buttons | pressed);
   return report;
 }
 
 std::optional<CellPosition> TerminalCellOf(const ScreenPlacement& placement, int pcColumn,
                                            int pcRow) {
-  if (!placement.fits) return std::nullopt;
-  CellPosition cell{pcColumn + placement.columnOffset, pcRow + placement.rowOffset};
-  if (cell.row < 0) return std::nullopt;
+  if (!placement.Fits) return std::nullopt;
+  CellPosition cell{pcColumn + placement.ColumnOffset, pcRow + placement.RowOffset};
+  if (cell.Row < 0) return std::nullopt;
   return cell;
 }
 

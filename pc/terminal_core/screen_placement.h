@@ -22,15 +22,15 @@ inline constexpr int kLeastColumns = 80;
 inline constexpr int kLeastRows = 24;
 
 struct ScreenPlacement {
-  bool fits = false;     // the terminal shows the screen; otherwise a notice stands in
-  int columnOffset = 0;  // terminal column of PC column 0
-  int rowOffset = 0;     // terminal row of PC row 0: -1 when row 0 is left out
+  bool Fits = false;     // the terminal shows the screen; otherwise a notice stands in
+  int ColumnOffset = 0;  // terminal column of PC column 0
+  int RowOffset = 0;     // terminal row of PC row 0: -1 when row 0 is left out
 };
 
 // 0-based cell positions.
 struct CellPosition {
-  int column = 0;
-  int row = 0;
+  int Column = 0;
+  int Row = 0;
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
@@ -46,8 +46,8 @@ std::optional<CellPosition> PcCellAt(const ScreenPlacement& placement, int termi
 // cell the user did not point at. A release counts wherever it comes, so that no button
 // stays held; off the screen the pointer stays where it was.
 struct PointerReport {
-  std::optional<CellPosition> cell;  // nothing: the pointer does not move
-  std::uint16_t buttons = 0;
+  std::optional<CellPosition> Cell;  // nothing: the pointer does not move
+  std::uint16_t Buttons = 0;
 };
 PointerReport PointerAfterReport(const ScreenPlacement& placement, std::uint16_t held,
                                  int terminalColumn, int terminalRow, std::uint16_t pressed,

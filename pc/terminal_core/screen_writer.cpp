@@ -5,7 +5,7 @@
 namespace pc::terminal {
 
 ScreenWriter::ScreenWriter(const ControlStrings& strings, const TerminalTraits& traits)
-    : strings_(strings), rowWriter_(strings, traits), planner_(rowWriter_, traits.boldSmears) {}
+    : strings_(strings), rowWriter_(strings, traits), planner_(rowWriter_, traits.BoldSmears) {}
 
 void ScreenWriter::Resize(int columns, int rows) {
   columns_ = columns > 0 ? columns : 0;
@@ -34,12 +34,12 @@ std::string ScreenWriter::Update() {
     rows.push_back(row);
   }
   const Draft& draft = planner_.Plan(shown_, state_, rows, cleared);
-  out += draft.bytes;
-  state_ = draft.state;
-  for (std::size_t i = 0; i < draft.rows.size(); ++i) {
-    const std::vector<Cell>& cells = draft.shown[i];
+  out += draft.Bytes;
+  state_ = draft.State;
+  for (std::size_t i = 0; i < draft.Rows.size(); ++i) {
+    const std::vector<Cell>& cells = draft.Shown[i];
     std::copy(cells.begin(), cells.end(),
-              shown_.begin() + static_cast<std::ptrdiff_t>(Index(draft.rows[i], 0)));
+              shown_.begin() + static_cast<std::ptrdiff_t>(Index(draft.Rows[i], 0)));
   }
   ShowCursor(out);
   return out;
@@ -51,25 +51,25 @@ void ScreenWriter::ClearAll(std::string& out) {
   const std::string& clear = rowWriter_.Get(Control::kClearScreen);
   out += clear;
   shown_.assign(shown_.size(), clear.empty() ? kUnknownCell : Cell{});
-  if (!clear.empty()) state_.row = state_.column = 0;
+  if (!clear.empty()) state_.Row = state_.Column = 0;
   rowChanged_.assign(rowChanged_.size(), 1);
   known_ = true;
 }
 
 void ScreenWriter::ShowCursor(std::string& out) {
   const CursorState& wanted = wantedCursor_;
-  const bool onScreen = wanted.at && wanted.at->row >= 0 && wanted.at->row < rows_ &&
-                        wanted.at->column >= 0 && wanted.at->column < columns_;
-  const CursorShape shape = onScreen ? wanted.shape : CursorShape::kHidden;
+  const bool onScreen = wanted.At && wanted.At->Row >= 0 && wanted.At->Row < rows_ &&
+                        wanted.At->Column >= 0 && wanted.At->Column < columns_;
+  const CursorShape shape = onScreen ? wanted.Shape : CursorShape::kHidden;
   if (shape != CursorShape::kHidden)
-    rowWriter_.MoveTo(out, state_, wanted.at->row, wanted.at->column);
+    rowWriter_.MoveTo(out, state_, wanted.At->Row, wanted.At->Column);
   // A terminal that draws its cursor by reversing the cell shows nothing on a cell whose
   // colours it was given (rxvt-unicode): there the cursor gets the cell's foreground as a
   // colour of its own, as the PC's cursor has, sent again only when that colour changes.
-  if (shape != CursorShape::kHidden && wanted.colour >= 0 && wanted.colour != shownColour_ &&
+  if (shape != CursorShape::kHidden && wanted.Colour >= 0 && wanted.Colour != shownColour_ &&
       strings_.Has(Parameterised::kCursorColour)) {
-    out += strings_.Format(Parameterised::kCursorColour, wanted.colour);
-    shownColour_ = wanted.colour;
+    out += strings_.Format(Parameterised::kCursorColour, wanted.Colour);
+    shownColour_ = wanted.Colour;
   }
   if (shownShape_ && *shownShape_ == shape) return;
   if (shape == CursorShape::kHidden) {

@@ -34,11 +34,11 @@ namespace pc::terminal {
 
 // Where the cursor stands and how it looks; no position hides it as well.
 struct CursorState {
-  std::optional<CellPosition> at;
-  CursorShape shape = CursorShape::kHidden;
+  std::optional<CellPosition> At;
+  CursorShape Shape = CursorShape::kHidden;
   // The PC's cursor takes the foreground colour of its cell (0xRRGGBB); -1 for none. It
   // goes out only to a terminal that needs a cursor colour of its own (kCursorColour).
-  std::int32_t colour = -1;
+  std::int32_t Colour = -1;
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 

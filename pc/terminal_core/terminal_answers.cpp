@@ -14,21 +14,21 @@ constexpr std::size_t kMostModeStates = 16;
 // Each form reads a body of its family: true when the body is of its form.
 bool DeviceAttributes(std::string_view body, TerminalAnswers& answers) {
   if (body.back() != 'c') return false;
-  answers.deviceAttributes = true;
+  answers.DeviceAttributes = true;
   return true;
 }
 
 bool KeyboardFlags(std::string_view body, TerminalAnswers& answers) {
   if (body.back() != 'u') return false;
-  if (SequenceNumbers(body.substr(0, body.size() - 1))) answers.keyboardProtocol = true;
+  if (SequenceNumbers(body.substr(0, body.size() - 1))) answers.KeyboardProtocol = true;
   return true;
 }
 
 bool ModeState(std::string_view body, TerminalAnswers& answers) {
   if (body.size() < 2 || body.substr(body.size() - 2) != "$y") return false;
   const std::optional<std::vector<int>> p = SequenceNumbers(body.substr(0, body.size() - 2));
-  if (p && p->size() == 2 && answers.modeStates.size() < kMostModeStates) {
-    answers.modeStates.emplace_back((*p)[0], (*p)[1]);
+  if (p && p->size() == 2 && answers.ModeStates.size() < kMostModeStates) {
+    answers.ModeStates.emplace_back((*p)[0], (*p)[1]);
   }
   return true;
 }
@@ -36,13 +36,13 @@ bool ModeState(std::string_view body, TerminalAnswers& answers) {
 // The form itself is palette_answer.h's, beside its question.
 bool Palette(std::string_view body, TerminalAnswers& answers) {
   if (!AnswersPaletteQuery(body)) return false;
-  answers.palette = true;
+  answers.Palette = true;
   return true;
 }
 
 struct AnswerForm {
-  AnswerFamily family;
-  bool (*note)(std::string_view body, TerminalAnswers& answers);
+  AnswerFamily Family;
+  bool (*Note)(std::string_view body, TerminalAnswers& answers);
 };
 
 constexpr AnswerForm kAnswerForms[] = {
@@ -55,7 +55,7 @@ constexpr AnswerForm kAnswerForms[] = {
 }  // namespace
 
 int TerminalAnswers::ModeState(int mode) const {
-  for (const auto& [m, state] : modeStates) {
+  for (const auto& [m, state] : ModeStates) {
     if (m == mode) return state;
   }
   return -1;
@@ -64,7 +64,7 @@ int TerminalAnswers::ModeState(int mode) const {
 bool NoteAnswer(AnswerFamily family, std::string_view body, TerminalAnswers& answers) {
   if (body.empty()) return false;
   for (const AnswerForm& form : kAnswerForms) {
-    if (form.family == family && form.note(body, answers)) return true;
+    if (form.Family == family && form.Note(body, answers)) return true;
   }
   return false;
 }

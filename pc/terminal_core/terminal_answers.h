@@ -24,12 +24,12 @@ enum class AnswerFamily {
 };
 
 struct TerminalAnswers {
-  bool deviceAttributes = false;  // Esc [ ? ... c, which every terminal of the kind answers
-  bool keyboardProtocol = false;  // Esc [ ? flags u: it has the progressive keyboard protocol
-  bool palette = false;           // Esc ] 4 ; 255 ; rgb:... : it shows the palette of 256 colours
+  bool DeviceAttributes = false;  // Esc [ ? ... c, which every terminal of the kind answers
+  bool KeyboardProtocol = false;  // Esc [ ? flags u: it has the progressive keyboard protocol
+  bool Palette = false;           // Esc ] 4 ; 255 ; rgb:... : it shows the palette of 256 colours
   // Esc [ ? mode ; state $ y, by private mode: 0 not known to it, 1 set, 2 reset, 3 set for
   // good, 4 reset for good.
-  std::vector<std::pair<int, int>> modeStates;
+  std::vector<std::pair<int, int>> ModeStates;
   // The answered state of a mode, or -1 when it gave none.
   int ModeState(int mode) const;
 };

@@ -59,13 +59,13 @@ class ControlStrings {
 
 // What the writer must know of the terminal beyond its strings.
 struct TerminalTraits {
-  bool utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
-  bool backgroundErase = false;  // bce: an erase paints the current background
-  bool lastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
+  bool Utf8 = true;              // glyphs go as UTF-8; otherwise as single bytes
+  bool BackgroundErase = false;  // bce: an erase paints the current background
+  bool LastCellScrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
   // After the last column a wrap waits for the next glyph, which goes to the next row's first
   // cell (am with xenl).
-  bool wrapWaits = false;
-  bool boldSmears = false;  // bold stands for bright and may leak into the next cell
+  bool WrapWaits = false;
+  bool BoldSmears = false;  // bold stands for bright and may leak into the next cell
 };
 
 }  // namespace pc::terminal

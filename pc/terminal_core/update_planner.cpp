@@ -14,18 +14,18 @@ constexpr std::size_t kGapBytes = 3;
 
 // A piece: cells of one row and one pen, written in one go, or erased to the row's end.
 struct UpdatePlanner::Piece {
-  std::size_t slot;  // the row's place in the draft
-  int row, from, to;
-  Pen pen;
-  bool erase;
+  std::size_t Slot;  // the row's place in the draft
+  int Row, From, To;
+  terminal::Pen Pen;
+  bool Erase;
 };
 
 // The pieces of each pen, in reading order, and how many of them are still to write.
 struct UpdatePlanner::PenPieces {
-  Pen pen;
-  std::vector<std::size_t> pieces;
-  std::size_t next = 0;  // the first that may still be to write
-  std::size_t left = 0;
+  terminal::Pen Pen;
+  std::vector<std::size_t> Pieces;
+  std::size_t Next = 0;  // the first that may still be to write
+  std::size_t Left = 0;
 };
 
 UpdatePlanner::UpdatePlanner(RowWriter& writer, bool boldSmears)
@@ -48,60 +48,60 @@ const Draft& UpdatePlanner::Plan(const std::vector<Cell>& shown, const TerminalS
   // Row by row, or pen by pen across the rows: the shorter, row by row of two as long.
   ByRow(byRow_, shown, state, rows);
   ByPen(byPen_, shown, state, rows);
-  return byRow_.bytes.size() <= byPen_.bytes.size() ? byRow_ : byPen_;
+  return byRow_.Bytes.size() <= byPen_.Bytes.size() ? byRow_ : byPen_;
 }
 
 std::vector<Cell>& UpdatePlanner::AddRow(Draft& draft, const std::vector<Cell>& shown,
                                          int row) const {
-  const std::size_t slot = draft.rows.size();
-  if (draft.shown.size() <= slot) draft.shown.emplace_back();
+  const std::size_t slot = draft.Rows.size();
+  if (draft.Shown.size() <= slot) draft.Shown.emplace_back();
   const auto begin = shown.begin() + static_cast<std::ptrdiff_t>(row) *
                                          static_cast<std::ptrdiff_t>(writer_.Columns());
-  draft.shown[slot].assign(begin, begin + writer_.Columns());
-  draft.rows.push_back(row);
-  return draft.shown[slot];
+  draft.Shown[slot].assign(begin, begin + writer_.Columns());
+  draft.Rows.push_back(row);
+  return draft.Shown[slot];
 }
 
 void UpdatePlanner::ByRow(Draft& draft, const std::vector<Cell>& shown, const TerminalState& state,
                           const std::vector<int>& rows) {
-  draft.bytes.clear();
-  draft.state = state;
-  draft.rows.clear();
+  draft.Bytes.clear();
+  draft.State = state;
+  draft.Rows.clear();
   for (int row : rows) {
     std::vector<Cell>& cells = AddRow(draft, shown, row);
     bool shifted = false;
-    RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
+    RowWriter::Candidate* best = writer_.Weigh(draft.State, cells, row, shifted);
     if (best == nullptr) continue;
-    draft.bytes += best->bytes;
-    draft.state = best->state;
+    draft.Bytes += best->Bytes;
+    draft.State = best->State;
     // The candidate's cells are written afresh at the next weighing: taken, not copied.
-    cells.swap(best->shown);
+    cells.swap(best->Shown);
   }
 }
 
 void UpdatePlanner::ByPen(Draft& draft, const std::vector<Cell>& shown, const TerminalState& state,
                           const std::vector<int>& rows) {
-  draft.bytes.clear();
-  draft.state = state;
-  draft.rows.clear();
+  draft.Bytes.clear();
+  draft.State = state;
+  draft.Rows.clear();
   std::vector<Piece> pieces;
   for (int row : rows) {
     AddRow(draft, shown, row);
-    CutRow(draft, draft.rows.size() - 1, row, pieces);
+    CutRow(draft, draft.Rows.size() - 1, row, pieces);
   }
   std::vector<PenPieces> byPen = GroupByPen(pieces);
   std::vector<bool> done(pieces.size());
   for (std::size_t left = pieces.size(); left > 0; --left) {
-    PenPieces& group = NextPen(draft.state, byPen, done);
-    const std::size_t best = NearestPiece(draft.state, pieces, group, done);
-    --group.left;
+    PenPieces& group = NextPen(draft.State, byPen, done);
+    const std::size_t best = NearestPiece(draft.State, pieces, group, done);
+    --group.Left;
     done[best] = true;
     WritePiece(draft, pieces[best]);
   }
 }
 
 void UpdatePlanner::CutRow(Draft& draft, std::size_t slot, int row, std::vector<Piece>& pieces) {
-  std::vector<Cell>& cells = draft.shown[slot];
+  std::vector<Cell>& cells = draft.Shown[slot];
   const int first = writer_.FirstChange(cells, row);
   if (first == writer_.Columns()) return;
   if (WroteShifted(draft, cells, row, first)) return;
@@ -121,11 +121,11 @@ bool UpdatePlanner::WroteShifted(Draft& draft, std::vector<Cell>& cells, int row
     return false;
   }
   bool shifted = false;
-  RowWriter::Candidate* best = writer_.Weigh(draft.state, cells, row, shifted);
+  RowWriter::Candidate* best = writer_.Weigh(draft.State, cells, row, shifted);
   if (!shifted) return false;
-  draft.bytes += best->bytes;
-  draft.state = best->state;
-  cells.swap(best->shown);
+  draft.Bytes += best->Bytes;
+  draft.State = best->State;
+  cells.swap(best->Shown);
   return true;
 }
 
@@ -138,7 +138,7 @@ int UpdatePlanner::CutErase(std::size_t slot, int row, const std::vector<unsigne
   if (!writer_.ErasesToEnd(row, c)) return columns;
   const auto many = static_cast<std::size_t>(std::count(first, change.end(), true));
   if (many <= writer_.Get(Control::kClearToEndOfLine).size()) return columns;
-  pieces.push_back({slot, row, c, columns, writer_.Wanted(row, c).pen, true});
+  pieces.push_back({slot, row, c, columns, writer_.Wanted(row, c).Pen, true});
   return c;
 }
 
@@ -150,7 +150,7 @@ void UpdatePlanner::CutRuns(std::size_t slot, int row, const std::vector<unsigne
       continue;
     }
     const int to = RunEnd(row, change, c, end);
-    pieces.push_back({slot, row, c, to, writer_.Wanted(row, c).pen, false});
+    pieces.push_back({slot, row, c, to, writer_.Wanted(row, c).Pen, false});
     c = to;
   }
 }
@@ -158,18 +158,18 @@ void UpdatePlanner::CutRuns(std::size_t slot, int row, const std::vector<unsigne
 int UpdatePlanner::RunEnd(int row, const std::vector<unsigned char>& change, int from,
                           int end) const {
   auto changed = [&](int c) { return change[static_cast<std::size_t>(c)] != 0; };
-  const Pen& pen = writer_.Wanted(row, from).pen;
+  const Pen& pen = writer_.Wanted(row, from).Pen;
   int to = from + 1;
   for (;;) {
-    while (to < end && changed(to) && writer_.Wanted(row, to).pen == pen) ++to;
+    while (to < end && changed(to) && writer_.Wanted(row, to).Pen == pen) ++to;
     int next = to;
     std::string gap;
-    while (next < end && !changed(next) && writer_.Wanted(row, next).pen == pen &&
+    while (next < end && !changed(next) && writer_.Wanted(row, next).Pen == pen &&
            gap.size() <= kGapBytes) {
-      writer_.PutGlyph(gap, writer_.Wanted(row, next).glyph);
+      writer_.PutGlyph(gap, writer_.Wanted(row, next).Glyph);
       ++next;
     }
-    if (next > to && next < end && changed(next) && writer_.Wanted(row, next).pen == pen &&
+    if (next > to && next < end && changed(next) && writer_.Wanted(row, next).Pen == pen &&
         gap.size() <= kGapBytes) {
       to = next;
       continue;
@@ -182,10 +182,10 @@ std::vector<UpdatePlanner::PenPieces> UpdatePlanner::GroupByPen(const std::vecto
   std::vector<PenPieces> byPen;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     auto group = std::find_if(byPen.begin(), byPen.end(),
-                              [&](const PenPieces& g) { return g.pen == pieces[i].pen; });
-    if (group == byPen.end()) group = byPen.insert(byPen.end(), PenPieces{pieces[i].pen, {}, 0, 0});
-    group->pieces.push_back(i);
-    ++group->left;
+                              [&](const PenPieces& g) { return g.Pen == pieces[i].Pen; });
+    if (group == byPen.end()) group = byPen.insert(byPen.end(), PenPieces{pieces[i].Pen, {}, 0, 0});
+    group->Pieces.push_back(i);
+    ++group->Left;
   }
   return byPen;
 }
@@ -194,20 +194,20 @@ UpdatePlanner::PenPieces& UpdatePlanner::NextPen(const TerminalState& state,
                                                  std::vector<PenPieces>& byPen,
                                                  const std::vector<bool>& done) {
   for (PenPieces& g : byPen) {
-    while (g.next < g.pieces.size() && done[g.pieces[g.next]]) ++g.next;
+    while (g.Next < g.Pieces.size() && done[g.Pieces[g.Next]]) ++g.Next;
   }
   // The pen in hand while a piece wants it; else the pen that most pieces want (of two as
   // many, the one whose next piece comes first).
-  const bool penInHand = state.pen.known && state.pen.lineDrawingKnown;
+  const bool penInHand = state.Pen.Known && state.Pen.LineDrawingKnown;
   PenPieces* group = nullptr;
   for (PenPieces& g : byPen) {
-    if (g.left > 0 && penInHand && g.pen == state.pen.pen) group = &g;
+    if (g.Left > 0 && penInHand && g.Pen == state.Pen.Pen) group = &g;
   }
   if (group != nullptr) return *group;
   for (PenPieces& g : byPen) {
-    if (g.left == 0) continue;
-    if (group == nullptr || g.left > group->left ||
-        (g.left == group->left && g.pieces[g.next] < group->pieces[group->next])) {
+    if (g.Left == 0) continue;
+    if (group == nullptr || g.Left > group->Left ||
+        (g.Left == group->Left && g.Pieces[g.Next] < group->Pieces[group->Next])) {
       group = &g;
     }
   }
@@ -221,18 +221,18 @@ std::size_t UpdatePlanner::NearestPiece(const TerminalState& state,
   // row or to the next is the short kind).
   std::size_t best = pieces.size();
   std::size_t bestMove = 0;
-  for (std::size_t k = group.next; k < group.pieces.size(); ++k) {
-    const std::size_t i = group.pieces[k];
+  for (std::size_t k = group.Next; k < group.Pieces.size(); ++k) {
+    const std::size_t i = group.Pieces[k];
     if (done[i]) continue;
     const bool near =
-        state.row >= 0 && (pieces[i].row == state.row || pieces[i].row == state.row + 1);
+        state.Row >= 0 && (pieces[i].Row == state.Row || pieces[i].Row == state.Row + 1);
     if (best != pieces.size() && !near) {
-      if (pieces[i].row > state.row + 1) break;  // the rest lie further down
+      if (pieces[i].Row > state.Row + 1) break;  // the rest lie further down
       continue;
     }
     TerminalState moved = state;
     std::string move;
-    writer_.MoveTo(move, moved, pieces[i].row, pieces[i].from, !pieces[i].erase);
+    writer_.MoveTo(move, moved, pieces[i].Row, pieces[i].From, !pieces[i].Erase);
     if (best == pieces.size() || move.size() < bestMove) {
       best = i;
       bestMove = move.size();
@@ -242,16 +242,16 @@ std::size_t UpdatePlanner::NearestPiece(const TerminalState& state,
 }
 
 void UpdatePlanner::WritePiece(Draft& draft, const Piece& piece) const {
-  std::vector<Cell>& cells = draft.shown[piece.slot];
-  if (!piece.erase) {
-    writer_.WriteRun(draft.bytes, draft.state, cells, piece.row, piece.from, piece.to);
+  std::vector<Cell>& cells = draft.Shown[piece.Slot];
+  if (!piece.Erase) {
+    writer_.WriteRun(draft.Bytes, draft.State, cells, piece.Row, piece.From, piece.To);
     return;
   }
-  writer_.MoveTo(draft.bytes, draft.state, piece.row, piece.from);
-  writer_.SetPen(draft.bytes, draft.state, piece.pen);
-  draft.bytes += writer_.Get(Control::kClearToEndOfLine);
-  for (int c = piece.from; c < writer_.Columns(); ++c) {
-    cells[static_cast<std::size_t>(c)] = writer_.Wanted(piece.row, c);
+  writer_.MoveTo(draft.Bytes, draft.State, piece.Row, piece.From);
+  writer_.SetPen(draft.Bytes, draft.State, piece.Pen);
+  draft.Bytes += writer_.Get(Control::kClearToEndOfLine);
+  for (int c = piece.From; c < writer_.Columns(); ++c) {
+    cells[static_cast<std::size_t>(c)] = writer_.Wanted(piece.Row, c);
   }
 }
 

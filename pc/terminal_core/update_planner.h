@@ -17,12 +17,12 @@ namespace pc::terminal {
 // A way of writing an update: its bytes, and the terminal's state and the rows' cells after
 // them.
 struct Draft {
-  std::string bytes;
-  TerminalState state;
+  std::string Bytes;
+  TerminalState State;
   // The rows it wrote, each once; `shown[i]` is the row `rows[i]` as the terminal then shows
   // it. The buffers are kept from update to update (only the first rows.size() count).
-  std::vector<int> rows;
-  std::vector<std::vector<Cell>> shown;
+  std::vector<int> Rows;
+  std::vector<std::vector<Cell>> Shown;
 };
 
 class UpdatePlanner {

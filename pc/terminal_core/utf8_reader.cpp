@@ -12,7 +12,7 @@ Utf8Reader::Step Utf8Reader::Byte(unsigned char b) {
       code_ = (code_ << 6) | (b & 0x3F);
       got_ = true;
       low_ = 0x80, high_ = 0xBF;
-      if (--left_ == 0 && !afterEsc_) step.character = code_;
+      if (--left_ == 0 && !afterEsc_) step.Character = code_;
       return step;
     }
     left_ = 0;
@@ -24,16 +24,16 @@ Utf8Reader::Step Utf8Reader::Byte(unsigned char b) {
     }
     // Cut off by a byte that begins something else, which counts alone: the lead byte alone
     // is a stray byte, and an Esc begins a sequence, which is the decoder's to read.
-    if (!got_ && !afterEsc_) step.stray = lead_;
+    if (!got_ && !afterEsc_) step.Stray = lead_;
     if (b == kEsc) return step;
   }
   if (continuation) {
-    if (!broken_) step.stray = b;
+    if (!broken_) step.Stray = b;
     return step;
   }
   broken_ = false;
   if (b < 0x80) {
-    step.character = b;
+    step.Character = b;
     return step;
   }
   Lead(b);

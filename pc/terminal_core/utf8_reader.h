@@ -17,8 +17,8 @@ class Utf8Reader {
  public:
   // What one byte completes: a stray byte first, then a character, either, both or neither.
   struct Step {
-    std::optional<unsigned char> stray;
-    std::optional<char32_t> character;  // an ASCII byte is one at once
+    std::optional<unsigned char> Stray;
+    std::optional<char32_t> Character;  // an ASCII byte is one at once
   };
 
   Step Byte(unsigned char b);

@@ -32,15 +32,15 @@ using devices::FontHeightClass;
 constexpr int kNone = -1;  // the BIOS does not answer the display combination call
 
 struct DisplayCase {
-  const char* name;
-  int combinationCode;      // kNone, or the active display code of the 1A00h call
-  int egaDisplay;           // kNone when no EGA answers, else BH of the EGA call
-  std::uint16_t equipment;  // int 11h
-  std::uint8_t fontHeight;  // scan lines the font call reports
-  std::uint8_t columns;     // of the current video mode
-  AdapterClass adapter;
-  FontHeightClass height;
-  std::uint8_t rows;
+  const char* Name;
+  int CombinationCode;      // kNone, or the active display code of the 1A00h call
+  int EgaDisplay;           // kNone when no EGA answers, else BH of the EGA call
+  std::uint16_t Equipment;  // int 11h
+  std::uint8_t FontHeight;  // scan lines the font call reports
+  std::uint8_t Columns;     // of the current video mode
+  AdapterClass Adapter;
+  FontHeightClass Height;
+  std::uint8_t Rows;
 };
 
 // Equipment words: bits 4-5 are the initial video mode; the other bits are noise that must
@@ -119,27 +119,27 @@ constexpr DisplayCase kDisplayCases[] = {
 };
 
 void Answer(pc::SimulatedMachine& sim, const DisplayCase& c) {
-  pc::BiosAnswers& bios = sim.Bios();
-  bios.combinationSupported = c.combinationCode != kNone;
-  bios.activeDisplay =
-      static_cast<std::uint8_t>(c.combinationCode == kNone ? 0 : c.combinationCode);
-  bios.egaPresent = c.egaDisplay != kNone;
-  bios.egaDisplay = static_cast<std::uint8_t>(c.egaDisplay == kNone ? 0 : c.egaDisplay);
-  bios.equipment = c.equipment;
-  bios.fontHeight = c.fontHeight;
-  bios.columns = c.columns;
+  pc::BiosAnswers& bios = sim.Answers();
+  bios.CombinationSupported = c.CombinationCode != kNone;
+  bios.ActiveDisplay =
+      static_cast<std::uint8_t>(c.CombinationCode == kNone ? 0 : c.CombinationCode);
+  bios.EgaPresent = c.EgaDisplay != kNone;
+  bios.EgaDisplay = static_cast<std::uint8_t>(c.EgaDisplay == kNone ? 0 : c.EgaDisplay);
+  bios.Equipment = c.Equipment;
+  bios.FontHeight = c.FontHeight;
+  bios.Columns = c.Columns;
 }
 
 TEST(Display, ClassFontAndSizeFromTheBiosAnswers) {
   for (const DisplayCase& c : kDisplayCases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     pc::SimulatedMachine sim;
     Answer(sim, c);
-    EXPECT_EQ(devices::DetectAdapter(), c.adapter);
-    EXPECT_EQ(devices::DetectFontHeight(), c.height);
+    EXPECT_EQ(devices::DetectAdapter(), c.Adapter);
+    EXPECT_EQ(devices::DetectFontHeight(), c.Height);
     const devices::ScreenSize size = devices::GetScreenSize();
-    EXPECT_EQ(size.Columns, c.columns);
-    EXPECT_EQ(size.Rows, c.rows);
+    EXPECT_EQ(size.Columns, c.Columns);
+    EXPECT_EQ(size.Rows, c.Rows);
   }
 }
 
@@ -149,25 +149,25 @@ TEST(Display, NoTableEntryEverBecomesARowCount) {
     for (int height = 0; height < 256; ++height) {
       pc::SimulatedMachine sim;
       Answer(sim, c);
-      sim.Bios().fontHeight = static_cast<std::uint8_t>(height);
+      sim.Answers().FontHeight = static_cast<std::uint8_t>(height);
       const std::uint8_t rows = devices::GetScreenSize().Rows;
       ASSERT_TRUE(rows == 25 || rows == 28 || rows == 43 || rows == 50)
-          << c.name << ", font height " << height << ": " << int{rows} << " rows";
+          << c.Name << ", font height " << height << ": " << int{rows} << " rows";
     }
   }
 }
 
 TEST(Display, StartDisplayStoresTheSizeOnce) {
   pc::SimulatedMachine sim;
-  sim.Bios().fontHeight = 8;
-  sim.Bios().columns = 40;
+  sim.Answers().FontHeight = 8;
+  sim.Answers().Columns = 40;
   devices::StartDisplay();
   EXPECT_EQ(devices::ScreenColumns(), 40);
   EXPECT_EQ(devices::ScreenRows(), 50);
 
   // Later BIOS answers do not reach the stored size.
-  sim.Bios().fontHeight = 16;
-  sim.Bios().columns = 80;
+  sim.Answers().FontHeight = 16;
+  sim.Answers().Columns = 80;
   EXPECT_EQ(devices::ScreenColumns(), 40);
   EXPECT_EQ(devices::ScreenRows(), 50);
 

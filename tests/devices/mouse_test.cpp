@@ -15,23 +15,23 @@ namespace {
 class MouseTest : public ::testing::Test {
  protected:
   void Start(std::uint8_t fontHeight = 16, std::uint8_t columns = 80) {
-    sim.Bios().fontHeight = fontHeight;
-    sim.Bios().columns = columns;
+    sim_.Answers().FontHeight = fontHeight;
+    sim_.Answers().Columns = columns;
     devices::StartDisplay();
     devices::StartMouse();
   }
 
-  pc::SimulatedMachine sim;
+  pc::SimulatedMachine sim_;
 };
 
 TEST_F(MouseTest, StartOnAnEightyByTwentyFiveScreen) {
   Start();
   EXPECT_TRUE(devices::MousePresent());
-  EXPECT_EQ(sim.mouse.calls, 4u);  // reset, horizontal range, vertical range, position
-  EXPECT_EQ(sim.mouse.minX, 0);
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.minY, 0);
-  EXPECT_EQ(sim.mouse.maxY, 199);
+  EXPECT_EQ(sim_.Mouse.Calls, 4u);  // reset, horizontal range, vertical range, position
+  EXPECT_EQ(sim_.Mouse.MinX, 0);
+  EXPECT_EQ(sim_.Mouse.MaxX, 639);
+  EXPECT_EQ(sim_.Mouse.MinY, 0);
+  EXPECT_EQ(sim_.Mouse.MaxY, 199);
   EXPECT_EQ(devices::MouseX(), 320);
   EXPECT_EQ(devices::MouseY(), 100);
   EXPECT_EQ(devices::MouseColumn(), 41);
@@ -42,8 +42,8 @@ TEST_F(MouseTest, StartOnAnEightyByTwentyFiveScreen) {
 
 TEST_F(MouseTest, RangeAndCentreFollowTheDetectedScreen) {
   Start(/*fontHeight=*/8);  // a VGA with the 8-line font counts as 50 rows
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.maxY, 399);
+  EXPECT_EQ(sim_.Mouse.MaxX, 639);
+  EXPECT_EQ(sim_.Mouse.MaxY, 399);
   EXPECT_EQ(devices::MouseY(), 200);
   EXPECT_EQ(devices::MouseRow(), 26);
   pc::MoveMousePointer(0, 1000);
@@ -52,7 +52,7 @@ TEST_F(MouseTest, RangeAndCentreFollowTheDetectedScreen) {
 
 TEST_F(MouseTest, RangeAndCentreOnAFortyColumnScreen) {
   Start(16, /*columns=*/40);
-  EXPECT_EQ(sim.mouse.maxX, 319);
+  EXPECT_EQ(sim_.Mouse.MaxX, 319);
   EXPECT_EQ(devices::MouseX(), 160);
   EXPECT_EQ(devices::MouseColumn(), 21);
   pc::MoveMousePointer(1000, 0);
@@ -62,20 +62,20 @@ TEST_F(MouseTest, RangeAndCentreOnAFortyColumnScreen) {
 TEST_F(MouseTest, VirtualPixelsToTextCells) {
   Start();
   struct Cell {
-    int x, y;
-    std::uint16_t column, row;
+    int X, Y;
+    std::uint16_t Column, Row;
   };
   constexpr Cell kCells[] = {
       {0, 0, 1, 1},       {7, 7, 1, 1},       {8, 8, 2, 2},       {639, 199, 80, 25},
       {632, 192, 80, 25}, {631, 191, 79, 24}, {320, 100, 41, 13},
   };
   for (const Cell& c : kCells) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x << ", y " << c.y);
-    pc::MoveMousePointer(c.x, c.y);
-    EXPECT_EQ(devices::MouseX(), c.x);
-    EXPECT_EQ(devices::MouseY(), c.y);
-    EXPECT_EQ(devices::MouseColumn(), c.column);
-    EXPECT_EQ(devices::MouseRow(), c.row);
+    SCOPED_TRACE(testing::Message() << "x " << c.X << ", y " << c.Y);
+    pc::MoveMousePointer(c.X, c.Y);
+    EXPECT_EQ(devices::MouseX(), c.X);
+    EXPECT_EQ(devices::MouseY(), c.Y);
+    EXPECT_EQ(devices::MouseColumn(), c.Column);
+    EXPECT_EQ(devices::MouseRow(), c.Row);
   }
 }
 
@@ -95,18 +95,18 @@ TEST_F(MouseTest, ButtonDownWhileAnyButtonIsHeld) {
 
 TEST_F(MouseTest, ScriptedClickIsSeenWhileTheProgramPolls) {
   Start();
-  sim.ClickCell(12, 7);
+  sim_.ClickCell(12, 7);
   // Poll as the field editor does: ask for input, then look at the button.
   bool pressed = false;
-  while (!pressed && !sim.ScriptDone()) {
-    sim.PumpInput();
+  while (!pressed && !sim_.ScriptDone()) {
+    sim_.PumpInput();
     pressed = devices::MouseButtonDown();
   }
   ASSERT_TRUE(pressed);
   EXPECT_EQ(devices::MouseColumn(), 12);
   EXPECT_EQ(devices::MouseRow(), 7);
-  sim.PumpInput();
-  sim.PumpInput();
+  sim_.PumpInput();
+  sim_.PumpInput();
   EXPECT_FALSE(devices::MouseButtonDown());
 }
 
@@ -130,15 +130,15 @@ TEST_F(MouseTest, SetPositionAndRange) {
 
   // Corners in either order; mixing the x and y pairs would give another box.
   devices::SetMouseRange(600, 40, 200, 150);
-  EXPECT_EQ(sim.mouse.minX, 200);
-  EXPECT_EQ(sim.mouse.maxX, 600);
-  EXPECT_EQ(sim.mouse.minY, 40);
-  EXPECT_EQ(sim.mouse.maxY, 150);
+  EXPECT_EQ(sim_.Mouse.MinX, 200);
+  EXPECT_EQ(sim_.Mouse.MaxX, 600);
+  EXPECT_EQ(sim_.Mouse.MinY, 40);
+  EXPECT_EQ(sim_.Mouse.MaxY, 150);
   devices::SetMouseRange(8, 180, 16, 20);
-  EXPECT_EQ(sim.mouse.minX, 8);
-  EXPECT_EQ(sim.mouse.maxX, 16);
-  EXPECT_EQ(sim.mouse.minY, 20);
-  EXPECT_EQ(sim.mouse.maxY, 180);
+  EXPECT_EQ(sim_.Mouse.MinX, 8);
+  EXPECT_EQ(sim_.Mouse.MaxX, 16);
+  EXPECT_EQ(sim_.Mouse.MinY, 20);
+  EXPECT_EQ(sim_.Mouse.MaxY, 180);
   // The pointer is kept inside the new range.
   devices::SetMousePosition(0, 639);
   EXPECT_EQ(devices::MouseColumn(), 2);
@@ -152,7 +152,7 @@ struct Witness {
   static inline bool pointerVisible = true;
   static void Hook() {
     ++runs;
-    callsSeen = pc::Machine::Current().mouse.calls;
+    callsSeen = pc::Machine::Current().Mouse.Calls;
     pointerVisible = pc::MousePointerVisible();
   }
   static void Clear() {
@@ -171,17 +171,17 @@ TEST_F(MouseTest, ExitHandlerResetsTheDriverThenHandsOnToThePreviousHook) {
     devices::ShowMousePointer();
     devices::SetMouseRange(0, 0, 100, 100);
     devices::SetMousePosition(8, 8);
-    callsAtEnd = sim.mouse.calls;
+    callsAtEnd = sim_.Mouse.Calls;
     pc::Halt(0);
   });
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(sim.mouse.calls, callsAtEnd + 4);  // one more reset with its range and centre
-  EXPECT_EQ(sim.mouse.showCounter, -1);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_EQ(sim_.Mouse.Calls, callsAtEnd + 4);  // one more reset with its range and centre
+  EXPECT_EQ(sim_.Mouse.ShowCounter, -1);
   EXPECT_FALSE(pc::MousePointerVisible());
-  EXPECT_EQ(sim.mouse.maxX, 639);
-  EXPECT_EQ(sim.mouse.maxY, 399);
-  EXPECT_EQ(sim.mouse.x, 320);
-  EXPECT_EQ(sim.mouse.y, 200);
+  EXPECT_EQ(sim_.Mouse.MaxX, 639);
+  EXPECT_EQ(sim_.Mouse.MaxY, 399);
+  EXPECT_EQ(sim_.Mouse.X, 320);
+  EXPECT_EQ(sim_.Mouse.Y, 200);
   // The hook the mouse replaced ran once, after the reset.
   EXPECT_EQ(Witness::runs, 1);
   EXPECT_EQ(Witness::callsSeen, callsAtEnd + 4);
@@ -197,9 +197,9 @@ TEST_F(MouseTest, ExitHandlerAlsoRunsAfterARunTimeError) {
     devices::ShowMousePointer();
     pc::RunTimeError(101);
   });
-  EXPECT_TRUE(outcome.runTimeError);
+  EXPECT_TRUE(outcome.RunTimeError);
   EXPECT_FALSE(pc::MousePointerVisible());
-  EXPECT_EQ(sim.mouse.calls, 4u + 1u + 4u);
+  EXPECT_EQ(sim_.Mouse.Calls, 4u + 1u + 4u);
   EXPECT_EQ(Witness::runs, 1);
 }
 
@@ -228,7 +228,7 @@ void UseEverything() {
 }
 
 TEST_F(MouseTest, NoDriverIsNeverCalled) {
-  sim.SetMouseDriverInstalled(false);
+  sim_.SetMouseDriverInstalled(false);
   Witness::Clear();
   pc::SetExitHook(Witness::Hook);
   pc::RunProgram([&] {
@@ -238,33 +238,33 @@ TEST_F(MouseTest, NoDriverIsNeverCalled) {
     devices::ResetMouse();
     EXPECT_FALSE(devices::MousePresent());
   });
-  EXPECT_EQ(sim.mouse.calls, 0u);
+  EXPECT_EQ(sim_.Mouse.Calls, 0u);
   EXPECT_EQ(Witness::runs, 1);  // the chain goes on past the mouse
   EXPECT_EQ(pc::CurrentExitHook(), nullptr);
 }
 
 TEST_F(MouseTest, DriverWithoutAMouseIsOnlyAskedByTheReset) {
-  sim.SetMousePresent(false);
+  sim_.SetMousePresent(false);
   Witness::Clear();
   pc::SetExitHook(Witness::Hook);
   pc::RunProgram([&] {
     Start();
     EXPECT_FALSE(devices::MousePresent());
-    EXPECT_EQ(sim.mouse.calls, 1u);
+    EXPECT_EQ(sim_.Mouse.Calls, 1u);
     UseEverything();
   });
-  EXPECT_EQ(sim.mouse.calls, 1u);
+  EXPECT_EQ(sim_.Mouse.Calls, 1u);
   EXPECT_EQ(Witness::runs, 1);
 }
 
 TEST_F(MouseTest, DriverGoneAfterStartIsNotCalled) {
   Start();
   ASSERT_TRUE(devices::MousePresent());
-  const unsigned calls = sim.mouse.calls;
-  sim.SetMouseDriverInstalled(false);
+  const unsigned calls = sim_.Mouse.Calls;
+  sim_.SetMouseDriverInstalled(false);
   UseEverything();
   devices::MouseExitHandler();
-  EXPECT_EQ(sim.mouse.calls, calls);
+  EXPECT_EQ(sim_.Mouse.Calls, calls);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ void OpenLog() {
 }
 
 struct MouseSeen {
-  std::uint16_t x = 0xFFFF, y = 0xFFFF, buttons = 0xFFFF;
-  int presses = 0;
+  std::uint16_t X = 0xFFFF, Y = 0xFFFF, Buttons = 0xFFFF;
+  int Presses = 0;
 };
 
 void ShowMouse(MouseSeen& seen) {
@@ -111,13 +111,13 @@ void ShowMouse(MouseSeen& seen) {
   pc::Registers r;
   r.ax = 3;
   pc::MouseInterrupt(r);
-  if (r.cx == seen.x && r.dx == seen.y && r.bx == seen.buttons) return;
-  if (seen.buttons == 0 && r.bx != 0) ++seen.presses;
-  seen.x = r.cx;
-  seen.y = r.dx;
-  seen.buttons = r.bx;
+  if (r.cx == seen.X && r.dx == seen.Y && r.bx == seen.Buttons) return;
+  if (seen.Buttons == 0 && r.bx != 0) ++seen.Presses;
+  seen.X = r.cx;
+  seen.Y = r.dx;
+  seen.Buttons = r.bx;
   std::string line = "MOUSE " + std::to_string(r.cx / 8 + 1) + "," + std::to_string(r.dx / 8 + 1) +
-                     " b=" + std::to_string(r.bx) + " presses=" + std::to_string(seen.presses);
+                     " b=" + std::to_string(r.bx) + " presses=" + std::to_string(seen.Presses);
   line.resize(40, ' ');
   WriteDirect(1, 24, 0x07, line);
 }

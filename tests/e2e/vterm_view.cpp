@@ -24,24 +24,24 @@
 namespace {
 
 struct CursorState {
-  bool visible = true;
-  bool blink = true;
-  int shape = VTERM_PROP_CURSORSHAPE_BLOCK;
-  bool shapeSet = false;
+  bool Visible = true;
+  bool Blink = true;
+  int Shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool ShapeSet = false;
 };
 
 int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
   auto* cursor = static_cast<CursorState*>(user);
   switch (prop) {
     case VTERM_PROP_CURSORVISIBLE:
-      cursor->visible = value->boolean != 0;
+      cursor->Visible = value->boolean != 0;
       break;
     case VTERM_PROP_CURSORBLINK:
-      cursor->blink = value->boolean != 0;
+      cursor->Blink = value->boolean != 0;
       break;
     case VTERM_PROP_CURSORSHAPE:
-      cursor->shape = value->number;
-      cursor->shapeSet = true;
+      cursor->Shape = value->number;
+      cursor->ShapeSet = true;
       break;
     default:
       break;
@@ -124,10 +124,10 @@ int main(int argc, char** argv) {
   vterm_state_get_cursorpos(vterm_obtain_state(vt), &position);
   std::string out = "{\"cursor\": {\"x\": " + std::to_string(position.col) +
                     ", \"y\": " + std::to_string(position.row) +
-                    ", \"visible\": " + (cursor.visible ? "true" : "false") + ", \"shape\": \"" +
-                    ShapeName(cursor.shape) +
-                    "\", \"blink\": " + (cursor.blink ? "true" : "false") +
-                    ", \"shape_set\": " + (cursor.shapeSet ? "true" : "false") + "},\n \"rows\": [";
+                    ", \"visible\": " + (cursor.Visible ? "true" : "false") + ", \"shape\": \"" +
+                    ShapeName(cursor.Shape) +
+                    "\", \"blink\": " + (cursor.Blink ? "true" : "false") +
+                    ", \"shape_set\": " + (cursor.ShapeSet ? "true" : "false") + "},\n \"rows\": [";
   for (int row = 0; row < rows; ++row) {
     out += row == 0 ? "\n  [" : ",\n  [";
     for (int column = 0; column < columns; ++column) {

@@ -23,14 +23,14 @@ using TextField = FormBench::TextField;
 // column 15. Every script ends with Esc, which ends the form where the editing left it.
 
 struct EditCase {
-  const char* name;
-  TextField field;
-  bool insert;
-  Script keys;
-  std::string value;
-  int cursor;         // screen column of the cursor at the end
-  std::string cells;  // columns 14 .. 15 + width: brackets and value cells
-  int beeps;
+  const char* Name;
+  TextField Field;
+  bool Insert;
+  Script Keys;
+  std::string Value;
+  int Cursor;         // screen column of the cursor at the end
+  std::string Cells;  // columns 14 .. 15 + width: brackets and value cells
+  int Beeps;
 };
 
 TextField Digits(std::string value) {
@@ -120,26 +120,26 @@ const EditCase kEditCases[] = {
 void RunOnOneField(FormBench& b, const TextField& field, bool insert, const Script& keys) {
   b.AddPageHotKeys();
   b.Add(field);
-  b.form.InsertMode = insert;
-  Play(b.sim, keys);
-  b.sim.Key(kEsc.character);
-  forms::RunForm(b.values, b.form);
+  b.Form.InsertMode = insert;
+  Play(b.Sim, keys);
+  b.Sim.Key(kEsc.Character);
+  forms::RunForm(b.Values, b.Form);
 }
 
 TEST(EditField, KeystrokesGiveValueCursorAndScreen) {
   for (const EditCase& c : kEditCases) {
     FormBench b;
-    RunOnOneField(b, c.field, c.insert, c.keys);
+    RunOnOneField(b, c.Field, c.Insert, c.Keys);
 
     const std::string context =
-        std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 5);
-    EXPECT_EQ(b.form.Result, "QUIT") << context;
-    EXPECT_EQ(b.values[1], c.value) << context;
-    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+        std::string(c.Name) + ": " + Describe(c.Keys) + "\n" + Dump(b.Sim, 5, 5);
+    EXPECT_EQ(b.Form.Result, "QUIT") << context;
+    EXPECT_EQ(b.Values[1], c.Value) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.Cursor) << context;
     EXPECT_EQ(pc::WhereRow(), 5) << context;
-    EXPECT_EQ(Cells(b.sim, 5, 14, 15 + c.field.width), c.cells) << context;
-    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
-    EXPECT_TRUE(b.sim.ScriptDone()) << context;
+    EXPECT_EQ(Cells(b.Sim, 5, 14, 15 + c.Field.Width), c.Cells) << context;
+    EXPECT_EQ(TonesOf(b.Sim, 1000), c.Beeps) << context;
+    EXPECT_TRUE(b.Sim.ScriptDone()) << context;
   }
 }
 
@@ -157,13 +157,13 @@ TEST(EditField, TheCharacterUnderTheCursorOfAScrolledValueIsShown) {
         const int offset = std::max(0, std::min(rights, static_cast<int>(value.size())) - lefts);
         const int column = pc::WhereColumn();
         const std::string context =
-            "width " + std::to_string(width) + ": " + Describe(keys) + "\n" + Dump(b.sim, 5, 5);
+            "width " + std::to_string(width) + ": " + Describe(keys) + "\n" + Dump(b.Sim, 5, 5);
         if (offset == static_cast<int>(value.size())) {
           EXPECT_EQ(column, 15 + width) << context;
         } else {
           ASSERT_GE(column, 15) << context;
           ASSERT_LT(column, 15 + width) << context;
-          EXPECT_EQ(b.sim.RowText(5)[static_cast<std::size_t>(column - 1)],
+          EXPECT_EQ(b.Sim.RowText(5)[static_cast<std::size_t>(column - 1)],
                     value[static_cast<std::size_t>(offset)])
               << context;
         }
@@ -178,11 +178,11 @@ TEST(EditField, TheCharacterUnderTheCursorOfAScrolledValueIsShown) {
 // "xy" (row 6); the keys end in field 1.
 TEST(EditField, AScrolledFieldLeftAndEnteredAgainShowsTheCursorsPart) {
   struct Case {
-    const char* name;
-    Script keys;
-    std::string leftCells;  // field 1 while field 2 is current
-    std::string cells;      // field 1 at the end
-    int cursor;
+    const char* Name;
+    Script Keys;
+    std::string LeftCells;  // field 1 while field 2 is current
+    std::string Cells;      // field 1 at the end
+    int Cursor;
   };
   // clang-format off
   const Case cases[] = {
@@ -203,26 +203,26 @@ TEST(EditField, AScrolledFieldLeftAndEnteredAgainShowsTheCursorsPart) {
     // the second run of the form is entered where the first one left it.
     Script toSecond, back;
     bool inSecond = false;
-    for (const Piece& p : c.keys) {
+    for (const Piece& p : c.Keys) {
       (inSecond ? back : toSecond).push_back(p);
-      if (!p.isText && p.key.character == kTab.character) inSecond = true;
+      if (!p.IsText && p.Key.Character == kTab.Character) inSecond = true;
     }
-    Play(b.sim, toSecond);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(pc::WhereRow(), 6) << c.name;
-    EXPECT_EQ(Cells(b.sim, 5, 14, 18), c.leftCells) << c.name << "\n" << Dump(b.sim, 5, 6);
+    Play(b.Sim, toSecond);
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(pc::WhereRow(), 6) << c.Name;
+    EXPECT_EQ(Cells(b.Sim, 5, 14, 18), c.LeftCells) << c.Name << "\n" << Dump(b.Sim, 5, 6);
 
-    Play(b.sim, back);
-    b.sim.Key(kEsc.character);
-    forms::EditFields(b.values, b.form);
+    Play(b.Sim, back);
+    b.Sim.Key(kEsc.Character);
+    forms::EditFields(b.Values, b.Form);
     const std::string context =
-        std::string(c.name) + ": " + Describe(c.keys) + "\n" + Dump(b.sim, 5, 6);
+        std::string(c.Name) + ": " + Describe(c.Keys) + "\n" + Dump(b.Sim, 5, 6);
     EXPECT_EQ(pc::WhereRow(), 5) << context;
-    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
-    EXPECT_EQ(Cells(b.sim, 5, 14, 18), c.cells) << context;
-    EXPECT_EQ(b.values[1], "ABCDEF") << context;
-    EXPECT_TRUE(b.sim.ScriptDone()) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.Cursor) << context;
+    EXPECT_EQ(Cells(b.Sim, 5, 14, 18), c.Cells) << context;
+    EXPECT_EQ(b.Values[1], "ABCDEF") << context;
+    EXPECT_TRUE(b.Sim.ScriptDone()) << context;
   }
 }
 
@@ -235,17 +235,17 @@ TEST(EditField, AFormRunAgainAfterEndingInAScrolledFieldShowsTheValueFromItsStar
   b.Add(Any(3, "ABCDEF"));
   // The cursor is remembered after B (Insert twice leaves the mode as it was), then the view
   // scrolls on to CDE.
-  Play(b.sim, {kHome, kRight, kRight, kInsert, kInsert, kRight, kRight});
-  b.sim.Key(kEsc.character);
-  forms::RunForm(b.values, b.form);
-  ASSERT_EQ(Cells(b.sim, 5, 14, 18), "[CDE]") << Dump(b.sim, 5, 5);
+  Play(b.Sim, {kHome, kRight, kRight, kInsert, kInsert, kRight, kRight});
+  b.Sim.Key(kEsc.Character);
+  forms::RunForm(b.Values, b.Form);
+  ASSERT_EQ(Cells(b.Sim, 5, 14, 18), "[CDE]") << Dump(b.Sim, 5, 5);
 
-  Play(b.sim, {"x"});
-  b.sim.Key(kEsc.character);
-  forms::RunForm(b.values, b.form);
+  Play(b.Sim, {"x"});
+  b.Sim.Key(kEsc.Character);
+  forms::RunForm(b.Values, b.Form);
   // The cursor goes on to D, which the view scrolls in to show under it.
-  EXPECT_EQ(b.values[1], "ABxDEF");
-  EXPECT_EQ(Cells(b.sim, 5, 14, 18), "[BxD]") << Dump(b.sim, 5, 5);
+  EXPECT_EQ(b.Values[1], "ABxDEF");
+  EXPECT_EQ(Cells(b.Sim, 5, 14, 18), "[BxD]") << Dump(b.Sim, 5, 5);
   EXPECT_EQ(pc::WhereColumn(), 17);
 }
 
@@ -258,12 +258,12 @@ TEST(EditField, AFieldWiderThanItsValueStopsAtTheValuesCapacity) {
   std::string capitalSpaced;
   for (int i = 0; i < 40; ++i) capitalSpaced += "A ";
   struct Case {
-    const char* name;
-    TextField field;
-    bool insert;
-    Script keys;
-    std::string value;
-    int beeps;
+    const char* Name;
+    TextField Field;
+    bool Insert;
+    Script Keys;
+    std::string Value;
+    int Beeps;
   };
   // clang-format off
   const Case cases[] = {
@@ -277,14 +277,14 @@ TEST(EditField, AFieldWiderThanItsValueStopsAtTheValuesCapacity) {
   // clang-format on
   for (const Case& c : cases) {
     FormBench b;
-    RunOnOneField(b, c.field, c.insert, c.keys);
-    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 6);
-    EXPECT_EQ(b.values[1], c.value) << context;
-    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
+    RunOnOneField(b, c.Field, c.Insert, c.Keys);
+    const std::string context = std::string(c.Name) + "\n" + Dump(b.Sim, 5, 6);
+    EXPECT_EQ(b.Values[1], c.Value) << context;
+    EXPECT_EQ(TonesOf(b.Sim, 1000), c.Beeps) << context;
     // The screen shows what is stored, and the fill character in the cells past it.
-    const std::string cells = b.sim.RowText(5) + b.sim.RowText(6);
-    EXPECT_EQ(cells.substr(static_cast<std::size_t>(b.form.ValueColumn[1] - 1), 90),
-              c.value + std::string(90 - c.value.size(), '_'))
+    const std::string cells = b.Sim.RowText(5) + b.Sim.RowText(6);
+    EXPECT_EQ(cells.substr(static_cast<std::size_t>(b.Form.ValueColumn[1] - 1), 90),
+              c.Value + std::string(90 - c.Value.size(), '_'))
         << context;
   }
 }
@@ -293,34 +293,34 @@ TEST(EditField, ValueCellsTakeTheirColours) {
   FormBench b;
   b.AddPageHotKeys();
   b.Add(Digits("123"));
-  Play(b.sim, {kLeft, kBackspace, kEsc});
-  forms::RunForm(b.values, b.form);
+  Play(b.Sim, {kLeft, kBackspace, kEsc});
+  forms::RunForm(b.Values, b.Form);
   // Label active, bracket "F", value "F", the fill cell "E".
-  EXPECT_EQ(b.sim.RowAttributes(5).substr(27, 9 * 3 - 1), "1D 1D 1D 1D 0F 0F 0F 0E 0F")
-      << Dump(b.sim, 5, 5);
+  EXPECT_EQ(b.Sim.RowAttributes(5).substr(27, 9 * 3 - 1), "1D 1D 1D 1D 0F 0F 0F 0E 0F")
+      << Dump(b.Sim, 5, 5);
 }
 
 TEST(EditField, BeepAndClickSoundTheirTones) {
   FormBench b;
   b.AddPageHotKeys();
   b.Add(Digits("1").Clicking());
-  Play(b.sim, {"2", kBackspace, "x", kEsc});
-  forms::RunForm(b.values, b.form);
-  ASSERT_EQ(b.sim.Tones().size(), 3u);
-  EXPECT_EQ(b.sim.Tones()[0].frequency, 100u);
-  EXPECT_EQ(b.sim.Tones()[0].duration, pc::Milliseconds(5));
-  EXPECT_EQ(b.sim.Tones()[1].frequency, 100u);
-  EXPECT_EQ(b.sim.Tones()[2].frequency, 1000u);
-  EXPECT_EQ(b.sim.Tones()[2].duration, pc::Milliseconds(100));
-  EXPECT_FALSE(b.sim.ToneSounding());
+  Play(b.Sim, {"2", kBackspace, "x", kEsc});
+  forms::RunForm(b.Values, b.Form);
+  ASSERT_EQ(b.Sim.Tones().size(), 3u);
+  EXPECT_EQ(b.Sim.Tones()[0].Frequency, 100u);
+  EXPECT_EQ(b.Sim.Tones()[0].Duration, pc::Milliseconds(5));
+  EXPECT_EQ(b.Sim.Tones()[1].Frequency, 100u);
+  EXPECT_EQ(b.Sim.Tones()[2].Frequency, 1000u);
+  EXPECT_EQ(b.Sim.Tones()[2].Duration, pc::Milliseconds(100));
+  EXPECT_FALSE(b.Sim.ToneSounding());
 }
 
 // --- When one call of EditField returns ---
 
 struct ReturnCase {
-  const char* name;
-  Script keys;  // the last key decides
-  bool returns;
+  const char* Name;
+  Script Keys;  // the last key decides
+  bool Returns;
 };
 
 TEST(EditField, ReturnsAfterFieldChangesAndStaysForEditing) {
@@ -349,21 +349,21 @@ TEST(EditField, ReturnsAfterFieldChangesAndStaysForEditing) {
     b.AddPageHotKeys();
     b.Add(Digits("12"));
     b.Add(Digits("34"));
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    b.form.Done = false;
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    b.Form.Done = false;
 
     // The keys before the last one may return on their own (Home does); run the field again
     // until the script is used up, then see whether the last key made it return.
-    b.sim.stallLimit = 50;
-    Play(b.sim, c.keys);
+    b.Sim.StallLimit = 50;
+    Play(b.Sim, c.Keys);
     bool returned = true;
     try {
-      while (!b.sim.ScriptDone()) forms::EditField(b.values, b.form);
+      while (!b.Sim.ScriptDone()) forms::EditField(b.Values, b.Form);
     } catch (const pc::SimulationStalled&) {
       returned = false;
     }
-    EXPECT_EQ(returned, c.returns) << c.name;
+    EXPECT_EQ(returned, c.Returns) << c.Name;
   }
 }
 
@@ -371,21 +371,21 @@ TEST(EditField, TheCursorShapeFollowsInsertMode) {
   FormBench b;
   b.AddPageHotKeys();
   b.Add(Any(8, "ab"));
-  b.sim.Key(kEsc.character);
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+  b.Sim.Key(kEsc.Character);
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Sim.Bios.CursorType, 0x0A0B);
 
-  b.sim.Extended(kInsert.scan);
-  forms::EditField(b.values, b.form);
-  EXPECT_TRUE(b.form.InsertMode);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x000B);
-  b.sim.Extended(kHome.scan);
-  forms::EditField(b.values, b.form);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x000B) << "entry sets the shape of the mode";
-  b.sim.Extended(kInsert.scan);
-  forms::EditField(b.values, b.form);
-  EXPECT_FALSE(b.form.InsertMode);
-  EXPECT_EQ(b.sim.bios.cursorType, 0x0A0B);
+  b.Sim.Extended(kInsert.Scan);
+  forms::EditField(b.Values, b.Form);
+  EXPECT_TRUE(b.Form.InsertMode);
+  EXPECT_EQ(b.Sim.Bios.CursorType, 0x000B);
+  b.Sim.Extended(kHome.Scan);
+  forms::EditField(b.Values, b.Form);
+  EXPECT_EQ(b.Sim.Bios.CursorType, 0x000B) << "entry sets the shape of the mode";
+  b.Sim.Extended(kInsert.Scan);
+  forms::EditField(b.Values, b.Form);
+  EXPECT_FALSE(b.Form.InsertMode);
+  EXPECT_EQ(b.Sim.Bios.CursorType, 0x0A0B);
 }
 
 // --- Moving between fields ---
@@ -402,16 +402,16 @@ struct ThreeFields : FormBench {
   std::string LabelColours() const {
     std::string s;
     for (int row = 5; row <= 7; ++row)
-      s += (s.empty() ? "" : " ") + sim.RowAttributes(row).substr(27, 2);
+      s += (s.empty() ? "" : " ") + Sim.RowAttributes(row).substr(27, 2);
     return s;
   }
 };
 
 struct MoveCase {
-  const char* name;
-  Script keys;
-  int field;
-  int cursor;
+  const char* Name;
+  Script Keys;
+  int Field;
+  int Cursor;
 };
 
 TEST(EditField, NavigationKeysChangeTheCurrentField) {
@@ -428,43 +428,43 @@ TEST(EditField, NavigationKeysChangeTheCurrentField) {
   };
   for (const MoveCase& c : cases) {
     ThreeFields b;
-    Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
-    EXPECT_EQ(pc::WhereColumn(), c.cursor) << c.name;
-    EXPECT_EQ(pc::WhereRow(), 4 + c.field) << c.name;
+    Play(b.Sim, c.Keys);
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(b.Form.CurrentField, c.Field) << c.Name;
+    EXPECT_EQ(pc::WhereColumn(), c.Cursor) << c.Name;
+    EXPECT_EQ(pc::WhereRow(), 4 + c.Field) << c.Name;
     std::string expected;
     for (int f = 1; f <= 3; ++f)
-      expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");
-    EXPECT_EQ(b.LabelColours(), expected) << c.name << "\n" << Dump(b.sim, 5, 7);
+      expected += std::string(f > 1 ? " " : "") + (f == c.Field ? "1D" : "1A");
+    EXPECT_EQ(b.LabelColours(), expected) << c.Name << "\n" << Dump(b.Sim, 5, 7);
   }
 }
 
 TEST(EditField, HotKeysEndTheFormWithTheirCommandWords) {
   const struct {
-    pc::KeyStroke key;
-    const char* result;
+    pc::KeyStroke Key;
+    const char* Result;
   } cases[] = {{kEsc, "QUIT"}, {kPgDn, "NEXT"}, {kPgUp, "PREVIOUS"}, {kAltS, "SAVE"}};
   for (const auto& c : cases) {
     ThreeFields b;
-    Play(b.sim, {kTab, "!", c.key});
-    forms::RunForm(b.values, b.form);
-    EXPECT_TRUE(b.form.Done) << c.result;
-    EXPECT_EQ(b.form.Result, c.result);
-    EXPECT_EQ(b.values[2], "two!") << c.result;
-    EXPECT_EQ(b.LabelColours(), "1A 1D 1A") << c.result;
+    Play(b.Sim, {kTab, "!", c.Key});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_TRUE(b.Form.Done) << c.Result;
+    EXPECT_EQ(b.Form.Result, c.Result);
+    EXPECT_EQ(b.Values[2], "two!") << c.Result;
+    EXPECT_EQ(b.LabelColours(), "1A 1D 1A") << c.Result;
   }
 }
 
 TEST(EditField, EnterEndsAFormWithoutHotKeys) {
   ThreeFields b(/*hotKeys=*/false);
-  Play(b.sim, {kTab, "!", kEnter});
-  forms::RunForm(b.values, b.form);
-  EXPECT_TRUE(b.form.Done);
-  EXPECT_EQ(b.form.Result, "ENTER");
-  EXPECT_EQ(b.form.CurrentField, 2);
-  EXPECT_EQ(b.values[2], "two!");
+  Play(b.Sim, {kTab, "!", kEnter});
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_TRUE(b.Form.Done);
+  EXPECT_EQ(b.Form.Result, "ENTER");
+  EXPECT_EQ(b.Form.CurrentField, 2);
+  EXPECT_EQ(b.Values[2], "two!");
 }
 
 TEST(EditField, DownEntersATouchedFieldAtItsRememberedColumn) {
@@ -472,33 +472,33 @@ TEST(EditField, DownEntersATouchedFieldAtItsRememberedColumn) {
   // of field 1 (offset 3) and down again: the offset is carried down when field 2's value
   // reaches it, a value of exactly its length included.
   const struct {
-    const char* second;
-    int column;
+    const char* Second;
+    int Column;
   } cases[] = {
       {"ab", 15},    // shorter than the offset: the remembered column
       {"abc", 17},   // as long as the offset: the offset carried down
       {"abcd", 17},  // longer
   };
   for (const auto& c : cases) {
-    ThreeFields b(true, c.second);
-    Play(b.sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.form.CurrentField, 2) << c.second;
-    EXPECT_EQ(pc::WhereColumn(), c.column) << c.second;
+    ThreeFields b(true, c.Second);
+    Play(b.Sim, {kTab, kHome, kRight, kUp, kDown, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(b.Form.CurrentField, 2) << c.Second;
+    EXPECT_EQ(pc::WhereColumn(), c.Column) << c.Second;
   }
   {
     ThreeFields b(true, "abcdef");  // untouched: entered at the end of its text
-    Play(b.sim, {kHome, kRight, kDown, kEsc});
-    forms::RunForm(b.values, b.form);
+    Play(b.Sim, {kHome, kRight, kDown, kEsc});
+    forms::RunForm(b.Values, b.Form);
     EXPECT_EQ(pc::WhereColumn(), 20);
   }
 }
 
 TEST(EditField, AClickMakesAnotherFieldCurrent) {
   const struct {
-    const char* name;
-    int column, row;
-    int field;
+    const char* Name;
+    int Column, Row;
+    int Field;
   } cases[] = {
       {"value cells of field 3", 16, 7, 3},   {"label of field 3", 10, 7, 3},
       {"right bracket of field 2", 22, 6, 2}, {"one cell beyond the bracket", 23, 6, 1},
@@ -507,34 +507,34 @@ TEST(EditField, AClickMakesAnotherFieldCurrent) {
   };
   for (const auto& c : cases) {
     ThreeFields b;
-    b.form.MouseActive = true;
-    b.sim.ClickCell(c.column, c.row);
-    Play(b.sim, {"!", kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
+    b.Form.MouseActive = true;
+    b.Sim.ClickCell(c.Column, c.Row);
+    Play(b.Sim, {"!", kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(b.Form.CurrentField, c.Field) << c.Name;
     // An untouched field is entered at the end of its text.
-    int length = static_cast<int>(forms::Value(c.field == 1   ? "one"
-                                               : c.field == 2 ? "two"
+    int length = static_cast<int>(forms::Value(c.Field == 1   ? "one"
+                                               : c.Field == 2 ? "two"
                                                               : "three")
                                       .Length());
-    EXPECT_EQ(pc::WhereColumn(), 14 + length + 1) << c.name;
-    EXPECT_EQ(b.values[static_cast<std::size_t>(c.field)].View().back(), '!') << c.name;
+    EXPECT_EQ(pc::WhereColumn(), 14 + length + 1) << c.Name;
+    EXPECT_EQ(b.Values[static_cast<std::size_t>(c.Field)].View().back(), '!') << c.Name;
     std::string expected;
     for (int f = 1; f <= 3; ++f)
-      expected += std::string(f > 1 ? " " : "") + (f == c.field ? "1D" : "1A");
-    EXPECT_EQ(b.LabelColours(), expected) << c.name;
+      expected += std::string(f > 1 ? " " : "") + (f == c.Field ? "1D" : "1A");
+    EXPECT_EQ(b.LabelColours(), expected) << c.Name;
   }
 }
 
 TEST(EditField, AClickKeepsTheRememberedColumnOfTheFieldLeft) {
   ThreeFields b;
-  b.form.MouseActive = true;
-  Play(b.sim, {kHome, kRight});  // field 1 remembers column 14; the cursor is on 15
-  b.sim.ClickCell(16, 6);
-  b.sim.ClickCell(16, 5);
-  b.sim.Key(kEsc.character);
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.form.CurrentField, 1);
+  b.Form.MouseActive = true;
+  Play(b.Sim, {kHome, kRight});  // field 1 remembers column 14; the cursor is on 15
+  b.Sim.ClickCell(16, 6);
+  b.Sim.ClickCell(16, 5);
+  b.Sim.Key(kEsc.Character);
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Form.CurrentField, 1);
   EXPECT_EQ(pc::WhereColumn(), 14);
   EXPECT_FALSE(pc::MousePointerVisible());
 }
@@ -544,12 +544,12 @@ TEST(EditField, AClickKeepsTheRememberedColumnOfTheFieldLeft) {
 // "Ok?" at (10, 5): "YES" in columns 14-16, "/" in 17, "NO" in 18-19.
 
 struct YesNoCase {
-  const char* name;
-  const char* value;
-  Script keys;
-  const char* result;
-  const char* colours;  // attributes of columns 14-19
-  int cursor;
+  const char* Name;
+  const char* Value;
+  Script Keys;
+  const char* Result;
+  const char* Colours;  // attributes of columns 14-19
+  int Cursor;
 };
 
 TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
@@ -570,15 +570,15 @@ TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
   for (const YesNoCase& c : cases) {
     FormBench b;
     b.AddPageHotKeys();
-    b.AddYesNo(10, 5, "Ok?", c.value);
-    Play(b.sim, c.keys);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 5);
-    EXPECT_EQ(b.values[1], c.result) << context;
-    EXPECT_EQ(Cells(b.sim, 5, 13, 20), " YES/NO ") << context;
-    EXPECT_EQ(b.sim.RowAttributes(5).substr(39, 17), c.colours) << context;
-    EXPECT_EQ(pc::WhereColumn(), c.cursor) << context;
+    b.AddYesNo(10, 5, "Ok?", c.Value);
+    Play(b.Sim, c.Keys);
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    const std::string context = std::string(c.Name) + "\n" + Dump(b.Sim, 5, 5);
+    EXPECT_EQ(b.Values[1], c.Result) << context;
+    EXPECT_EQ(Cells(b.Sim, 5, 13, 20), " YES/NO ") << context;
+    EXPECT_EQ(b.Sim.RowAttributes(5).substr(39, 17), c.Colours) << context;
+    EXPECT_EQ(pc::WhereColumn(), c.Cursor) << context;
   }
 }
 
@@ -587,10 +587,10 @@ TEST(EditField, YesNoFieldsSwitchWithTheArrows) {
 // switch is entered afresh; none of them is taken as an edit of a text.
 TEST(EditField, EveryKeyOnAYesNoFieldMovesOrEntersItAfresh) {
   struct Case {
-    const char* name;
-    pc::KeyStroke key;
-    int field;  // current after the call
-    const char* value;
+    const char* Name;
+    pc::KeyStroke Key;
+    int Field;  // current after the call
+    const char* Value;
   };
   // clang-format off
   const Case cases[] = {
@@ -616,26 +616,26 @@ TEST(EditField, EveryKeyOnAYesNoFieldMovesOrEntersItAfresh) {
     b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("one"));
     b.AddYesNo(10, 6, "Ok?", "Y");
     b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("three"));
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    b.form.Done = false;
-    b.form.CurrentField = 2;
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    b.Form.Done = false;
+    b.Form.CurrentField = 2;
 
-    b.sim.stallLimit = 50;
-    Play(b.sim, {c.key});
+    b.Sim.StallLimit = 50;
+    Play(b.Sim, {c.Key});
     bool returned = true;
     try {
-      forms::EditField(b.values, b.form);
+      forms::EditField(b.Values, b.Form);
     } catch (const pc::SimulationStalled&) {
       returned = false;
     }
-    EXPECT_TRUE(returned) << c.name;
-    EXPECT_TRUE(b.sim.ScriptDone()) << c.name;
-    EXPECT_FALSE(b.form.Done) << c.name;
-    EXPECT_EQ(b.form.CurrentField, c.field) << c.name;
-    EXPECT_EQ(b.values[2], c.value) << c.name;
-    EXPECT_FALSE(b.form.InsertMode) << c.name;
-    EXPECT_TRUE(b.form.Touched[2]) << c.name;
+    EXPECT_TRUE(returned) << c.Name;
+    EXPECT_TRUE(b.Sim.ScriptDone()) << c.Name;
+    EXPECT_FALSE(b.Form.Done) << c.Name;
+    EXPECT_EQ(b.Form.CurrentField, c.Field) << c.Name;
+    EXPECT_EQ(b.Values[2], c.Value) << c.Name;
+    EXPECT_FALSE(b.Form.InsertMode) << c.Name;
+    EXPECT_TRUE(b.Form.Touched[2]) << c.Name;
   }
 }
 
@@ -644,12 +644,12 @@ TEST(EditField, YesNoFieldsAreLeftLikeTextFields) {
   b.AddPageHotKeys();
   b.AddYesNo(10, 5, "Ok?", "Y");
   b.Add(TextField().At(10, 6).Wide(8).Labelled("F2:").Holding("two"));
-  Play(b.sim, {kRight, kTab, "!", kUp, kEsc});
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.values[1], "NO");
-  EXPECT_EQ(b.values[2], "two!");
-  EXPECT_EQ(b.form.CurrentField, 1);
-  EXPECT_TRUE(b.form.Touched[1]);
+  Play(b.Sim, {kRight, kTab, "!", kUp, kEsc});
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Values[1], "NO");
+  EXPECT_EQ(b.Values[2], "two!");
+  EXPECT_EQ(b.Form.CurrentField, 1);
+  EXPECT_TRUE(b.Form.Touched[1]);
 }
 
 // An empty value of an untouched field takes the field's initial value when the field is
@@ -661,27 +661,27 @@ TEST(EditField, AnEmptyUntouchedValueTakesTheInitialValue) {
     b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("abc"));
     b.AddYesNo(10, 6, "Ok?", "n");
     b.Add(TextField().At(10, 7).Wide(8).Labelled("F3:").Holding("xyz"));
-    b.values[1] = "";
-    b.values[2] = "";
-    b.values[3] = "";
-    b.form.Touched[3] = true;
-    Play(b.sim, {kTab, kTab, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.values[1], "abc");
-    EXPECT_EQ(b.values[2], "NO") << "the word, not the initial letter";
-    EXPECT_EQ(b.values[3], "");
+    b.Values[1] = "";
+    b.Values[2] = "";
+    b.Values[3] = "";
+    b.Form.Touched[3] = true;
+    Play(b.Sim, {kTab, kTab, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(b.Values[1], "abc");
+    EXPECT_EQ(b.Values[2], "NO") << "the word, not the initial letter";
+    EXPECT_EQ(b.Values[3], "");
     EXPECT_EQ(pc::WhereColumn(), 14);
-    EXPECT_EQ(b.sim.RowAttributes(6).substr(39, 17), "0E 0E 0E 0F 9F 9F") << Dump(b.sim, 6, 6);
+    EXPECT_EQ(b.Sim.RowAttributes(6).substr(39, 17), "0E 0E 0E 0F 9F 9F") << Dump(b.Sim, 6, 6);
   }
   {
     // Entered first, the text field's cursor goes after the initial value.
     FormBench b;
     b.AddPageHotKeys();
     b.Add(TextField().At(10, 5).Wide(8).Labelled("F1:").Holding("abc"));
-    b.values[1] = "";
-    Play(b.sim, {"d", kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(b.values[1], "abcd");
+    b.Values[1] = "";
+    Play(b.Sim, {"d", kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(b.Values[1], "abcd");
     EXPECT_EQ(pc::WhereColumn(), 18);
   }
 }
@@ -693,49 +693,49 @@ TEST(EditField, TheExplanationShowsWhileItsFieldIsCurrent) {
   const std::string text = "Where the work files go";
   {
     ThreeFields b;
-    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.form);
-    Play(b.sim, {kUp, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(Cells(b.sim, 22, 29, 51), text) << Dump(b.sim, 22, 22);
-    EXPECT_EQ(b.sim.AttrAt(29, 22), 0x1E);
-    EXPECT_NE(b.sim.AttrAt(28, 22), 0x1E);
+    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.Form);
+    Play(b.Sim, {kUp, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(Cells(b.Sim, 22, 29, 51), text) << Dump(b.Sim, 22, 22);
+    EXPECT_EQ(b.Sim.AttrAt(29, 22), 0x1E);
+    EXPECT_NE(b.Sim.AttrAt(28, 22), 0x1E);
   }
   {
     ThreeFields b;
-    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.form);
-    Play(b.sim, {kUp, kDown, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(Cells(b.sim, 22, 29, 51), std::string(23, ' ')) << Dump(b.sim, 22, 22);
-    EXPECT_EQ(b.sim.AttrAt(51, 22), 0x1E);
+    forms::SetFieldExplanation(1, 22, 1, 80, "1E", text, b.Form);
+    Play(b.Sim, {kUp, kDown, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(Cells(b.Sim, 22, 29, 51), std::string(23, ' ')) << Dump(b.Sim, 22, 22);
+    EXPECT_EQ(b.Sim.AttrAt(51, 22), 0x1E);
   }
   {
     ThreeFields b;
-    forms::SetFieldExplanation(5, 23, 0, 80, "E", text, b.form);
-    Play(b.sim, {kUp, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(Cells(b.sim, 23, 5, 27), text) << Dump(b.sim, 23, 23);
+    forms::SetFieldExplanation(5, 23, 0, 80, "E", text, b.Form);
+    Play(b.Sim, {kUp, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(Cells(b.Sim, 23, 5, 27), text) << Dump(b.Sim, 23, 23);
   }
   {
     // Wider than its width: (20 - 23) div 2 is -1, rounded toward zero, so the text starts
     // one column left of Column, not two.
     ThreeFields b;
-    forms::SetFieldExplanation(30, 22, 1, 20, "1E", text, b.form);
-    Play(b.sim, {kUp, kEsc});
-    forms::RunForm(b.values, b.form);
-    EXPECT_EQ(Cells(b.sim, 22, 29, 51), text) << Dump(b.sim, 22, 22);
-    EXPECT_NE(b.sim.AttrAt(28, 22), 0x1E);
+    forms::SetFieldExplanation(30, 22, 1, 20, "1E", text, b.Form);
+    Play(b.Sim, {kUp, kEsc});
+    forms::RunForm(b.Values, b.Form);
+    EXPECT_EQ(Cells(b.Sim, 22, 29, 51), text) << Dump(b.Sim, 22, 22);
+    EXPECT_NE(b.Sim.AttrAt(28, 22), 0x1E);
   }
 }
 
 TEST(EditField, TheIdleLoopDrivesTheTickerWhenTickerOn) {
   for (bool on : {true, false}) {
     ThreeFields b;
-    b.form.TickerOn = on;
+    b.Form.TickerOn = on;
     screen::SetTicker(1, "1F", "AB");
-    b.sim.Idle(6);
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
-    std::string row = b.sim.RowText(1);
+    b.Sim.Idle(6);
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
+    std::string row = b.Sim.RowText(1);
     if (on) {
       EXPECT_NE(row.find("AB"), std::string::npos) << row;
     } else {
@@ -749,21 +749,21 @@ TEST(EditField, AFullWrappingFieldCarriesItsLastWordOn) {
   b.AddPageHotKeys();
   b.Add(TextField().At(10, 5).Wide(10).Labelled("L1:").Holding("").Wrapping());
   b.Add(TextField().At(10, 6).Wide(10).Labelled("L2:").Holding("old").Wrapping());
-  Play(b.sim, {"hello worl", "d", "!", kEsc});
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.values[1], "hello ");
-  EXPECT_EQ(b.values[2], "world!");
-  EXPECT_EQ(b.form.InitialValue[2], "world");
-  EXPECT_EQ(b.form.CurrentField, 2);
-  EXPECT_EQ(Cells(b.sim, 5, 13, 24), "[hello ____]") << Dump(b.sim, 5, 6);
-  EXPECT_EQ(Cells(b.sim, 6, 13, 24), "[world!____]") << Dump(b.sim, 5, 6);
+  Play(b.Sim, {"hello worl", "d", "!", kEsc});
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Values[1], "hello ");
+  EXPECT_EQ(b.Values[2], "world!");
+  EXPECT_EQ(b.Form.InitialValue[2], "world");
+  EXPECT_EQ(b.Form.CurrentField, 2);
+  EXPECT_EQ(Cells(b.Sim, 5, 13, 24), "[hello ____]") << Dump(b.Sim, 5, 6);
+  EXPECT_EQ(Cells(b.Sim, 6, 13, 24), "[world!____]") << Dump(b.Sim, 5, 6);
 
   // Backspace in the first cell of the second field goes back to the end of the first.
   // (RunForm would start again at field 1: go on with the editing loop instead.)
-  Play(b.sim, {kHome, kBackspace, "x", kEsc});
-  forms::EditFields(b.values, b.form);
-  EXPECT_EQ(b.values[1], "hello x");
-  EXPECT_EQ(b.form.CurrentField, 1);
+  Play(b.Sim, {kHome, kBackspace, "x", kEsc});
+  forms::EditFields(b.Values, b.Form);
+  EXPECT_EQ(b.Values[1], "hello x");
+  EXPECT_EQ(b.Form.CurrentField, 1);
 }
 
 TEST(EditField, AWordWithoutABlankCarriesOnlyTheNewCharacter) {
@@ -772,12 +772,12 @@ TEST(EditField, AWordWithoutABlankCarriesOnlyTheNewCharacter) {
   b.Add(TextField().At(10, 5).Wide(4).Labelled("L1:").Holding("abcd").Wrapping());
   b.Add(TextField().At(10, 6).Wide(4).Labelled("L2:").Holding("").Wrapping());
   // Ctrl-Z is not carried on either; then "e" is, and Ctrl-Z is refused in the new field.
-  Play(b.sim, {kCtrlZ, "e", kCtrlZ, kEsc});
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.values[1], "abcd");
-  EXPECT_EQ(b.values[2], "e");
-  EXPECT_EQ(b.form.CurrentField, 2);
-  EXPECT_EQ(TonesOf(b.sim, 1000), 2);
+  Play(b.Sim, {kCtrlZ, "e", kCtrlZ, kEsc});
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Values[1], "abcd");
+  EXPECT_EQ(b.Values[2], "e");
+  EXPECT_EQ(b.Form.CurrentField, 2);
+  EXPECT_EQ(TonesOf(b.Sim, 1000), 2);
 }
 
 }  // namespace

@@ -43,30 +43,30 @@ inline constexpr pc::KeyStroke kShiftTab{0, screen::kScanShiftTab};
 
 // One piece of a script: a run of typed characters or one named keystroke.
 struct Piece {
-  Piece(const char* typed) : text(typed), isText(true) {}  // NOLINT: reads like a script
-  Piece(pc::KeyStroke k) : key(k) {}                       // NOLINT
-  std::string text;
-  pc::KeyStroke key{};
-  bool isText = false;
+  Piece(const char* typed) : Text(typed), IsText(true) {}  // NOLINT: reads like a script
+  Piece(pc::KeyStroke k) : Key(k) {}                       // NOLINT
+  std::string Text;
+  pc::KeyStroke Key{};
+  bool IsText = false;
 };
 using Script = std::vector<Piece>;
 
 inline void Play(pc::SimulatedMachine& sim, const Script& script) {
   for (const Piece& p : script) {
-    if (p.isText) {
-      sim.Type(p.text);
+    if (p.IsText) {
+      sim.Type(p.Text);
     } else {
-      sim.Key(p.key.character, p.key.scan);
+      sim.Key(p.Key.Character, p.Key.Scan);
     }
   }
 }
 
 inline std::string KeyName(pc::KeyStroke k) {
-  switch (k.character) {
+  switch (k.Character) {
     case 0: {
-      std::string_view name = screen::SpecialKeyName(k.scan);
-      if (k.scan != 0 && !name.empty()) return std::string(name);
-      return "<0," + std::to_string(k.scan) + ">";
+      std::string_view name = screen::SpecialKeyName(k.Scan);
+      if (k.Scan != 0 && !name.empty()) return std::string(name);
+      return "<0," + std::to_string(k.Scan) + ">";
     }
     case screen::kCharBackspace:
       return "BACKSPACE";
@@ -79,7 +79,7 @@ inline std::string KeyName(pc::KeyStroke k) {
     case screen::kCharEsc:
       return "ESC";
     default:
-      return std::string(1, static_cast<char>(k.character));
+      return std::string(1, static_cast<char>(k.Character));
   }
 }
 
@@ -87,7 +87,7 @@ inline std::string Describe(const Script& script) {
   std::string s;
   for (const Piece& p : script) {
     if (!s.empty()) s += ' ';
-    s += p.isText ? "\"" + p.text + "\"" : KeyName(p.key);
+    s += p.IsText ? "\"" + p.Text + "\"" : KeyName(p.Key);
   }
   return s;
 }
@@ -112,15 +112,15 @@ inline std::string Cells(const pc::SimulatedMachine& sim, int row, int first, in
 // Counts the tones of one frequency, e.g. 1000 Hz for the beep, 100 Hz for the click.
 inline int TonesOf(const pc::SimulatedMachine& sim, unsigned frequency) {
   int n = 0;
-  for (const pc::ToneRecord& t : sim.Tones()) n += t.frequency == frequency ? 1 : 0;
+  for (const pc::ToneRecord& t : sim.Tones()) n += t.Frequency == frequency ? 1 : 0;
   return n;
 }
 
 // The hot-key codes of the setup program's hot keys.
-inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.character, kEsc.scan);
-inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.character, kPgDn.scan);
-inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.character, kPgUp.scan);
-inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.character, kAltS.scan);
+inline constexpr host::Text<2> kEscCode = forms::HotKeyCode(kEsc.Character, kEsc.Scan);
+inline constexpr host::Text<2> kPgDnCode = forms::HotKeyCode(kPgDn.Character, kPgDn.Scan);
+inline constexpr host::Text<2> kPgUpCode = forms::HotKeyCode(kPgUp.Character, kPgUp.Scan);
+inline constexpr host::Text<2> kAltSCode = forms::HotKeyCode(kAltS.Character, kAltS.Scan);
 
 // A started machine (display, mouse, fresh ticker) and a cleared form, with the setup
 // program's four hot keys on request. Text fields take the pages' colours: fill "E", value
@@ -131,73 +131,73 @@ struct FormBench {
     devices::StartDisplay();
     devices::StartMouse();
     screen::ResetTicker();
-    forms::ClearForm(form);
+    forms::ClearForm(Form);
   }
 
   void AddPageHotKeys() {
-    forms::AddHotKey(kEscCode, "QUIT", form);
-    forms::AddHotKey(kPgDnCode, "NEXT", form);
-    forms::AddHotKey(kPgUpCode, "PREVIOUS", form);
-    forms::AddHotKey(kAltSCode, "SAVE", form);
+    forms::AddHotKey(kEscCode, "QUIT", Form);
+    forms::AddHotKey(kPgDnCode, "NEXT", Form);
+    forms::AddHotKey(kPgUpCode, "PREVIOUS", Form);
+    forms::AddHotKey(kAltSCode, "SAVE", Form);
   }
 
   // A text field of the setup program's pages (or of another kind), changed a setting at a time:
   // TextField().At(7, 12).Wide(30).Labelled("Path:").Holding("C:\\").Upper().
   struct TextField {
-    std::uint16_t kind = forms::kTextField;
-    std::uint16_t column = 10;
-    std::uint16_t row = 5;
-    std::uint16_t width = 3;
-    std::string label = "Num:";
-    std::string value;
-    std::string allowed;
-    std::string fill = "_[]";
-    std::string echo = "NUL";
-    bool upper = false;
-    bool capitalise = false;
-    bool wrap = false;
-    bool beep = true;
-    bool click = false;
+    std::uint16_t Kind = forms::kTextField;
+    std::uint16_t Column = 10;
+    std::uint16_t Row = 5;
+    std::uint16_t Width = 3;
+    std::string Label = "Num:";
+    std::string Value;
+    std::string Allowed;
+    std::string Fill = "_[]";
+    std::string Echo = "NUL";
+    bool UpperCase = false;
+    bool Capitalise = false;
+    bool Wrap = false;
+    bool Beep = true;
+    bool Click = false;
 
-    TextField& OfKind(std::uint16_t k) { return kind = k, *this; }
-    TextField& At(std::uint16_t c, std::uint16_t r) { return column = c, row = r, *this; }
-    TextField& Wide(std::uint16_t w) { return width = w, *this; }
-    TextField& Labelled(std::string s) { return label = std::move(s), *this; }
-    TextField& Holding(std::string s) { return value = std::move(s), *this; }
-    TextField& Allowing(std::string s) { return allowed = std::move(s), *this; }
-    TextField& Filled(std::string s) { return fill = std::move(s), *this; }
-    TextField& Masked(std::string s) { return echo = std::move(s), *this; }
-    TextField& Upper() { return upper = true, *this; }
-    TextField& Capitalised() { return capitalise = true, *this; }
-    TextField& Wrapping() { return wrap = true, *this; }
-    TextField& Quiet() { return beep = false, *this; }
-    TextField& Clicking() { return click = true, *this; }
+    TextField& OfKind(std::uint16_t k) { return Kind = k, *this; }
+    TextField& At(std::uint16_t c, std::uint16_t r) { return Column = c, Row = r, *this; }
+    TextField& Wide(std::uint16_t w) { return Width = w, *this; }
+    TextField& Labelled(std::string s) { return Label = std::move(s), *this; }
+    TextField& Holding(std::string s) { return Value = std::move(s), *this; }
+    TextField& Allowing(std::string s) { return Allowed = std::move(s), *this; }
+    TextField& Filled(std::string s) { return Fill = std::move(s), *this; }
+    TextField& Masked(std::string s) { return Echo = std::move(s), *this; }
+    TextField& Upper() { return UpperCase = true, *this; }
+    TextField& Capitalised() { return Capitalise = true, *this; }
+    TextField& Wrapping() { return Wrap = true, *this; }
+    TextField& Quiet() { return Beep = false, *this; }
+    TextField& Clicking() { return Click = true, *this; }
   };
 
   // Adds a text field holding value, declared with that value as its initial value, as the
   // setup program's pages do.
   void Add(const TextField& field) {
-    forms::AddField({.Kind = field.kind,
-                     .LabelColumn = field.column,
-                     .LabelRow = field.row,
-                     .Width = field.width,
+    forms::AddField({.Kind = field.Kind,
+                     .LabelColumn = field.Column,
+                     .LabelRow = field.Row,
+                     .Width = field.Width,
                      .FillColour = "E",
                      .ValueColour = "F",
                      .LabelColour = "1A",
                      .ActiveLabelColour = "1D",
                      .BracketColour = "F",
-                     .FillChars = field.fill,
-                     .EchoMask = field.echo,
-                     .AllowedChars = field.allowed,
-                     .InitialValue = field.value,
-                     .Label = field.label,
-                     .BeepOnReject = field.beep,
-                     .ClickOnKey = field.click,
-                     .UpperCase = field.upper,
-                     .CapitaliseWords = field.capitalise,
-                     .WrapToNext = field.wrap},
-                    form);
-    values[form.FieldCount] = field.value;
+                     .FillChars = field.Fill,
+                     .EchoMask = field.Echo,
+                     .AllowedChars = field.Allowed,
+                     .InitialValue = field.Value,
+                     .Label = field.Label,
+                     .BeepOnReject = field.Beep,
+                     .ClickOnKey = field.Click,
+                     .UpperCase = field.UpperCase,
+                     .CapitaliseWords = field.Capitalise,
+                     .WrapToNext = field.Wrap},
+                    Form);
+    Values[Form.FieldCount] = field.Value;
   }
 
   void AddYesNo(std::uint16_t column, std::uint16_t row, std::string_view label,
@@ -221,13 +221,13 @@ struct FormBench {
                      .UpperCase = true,
                      .CapitaliseWords = false,
                      .WrapToNext = false},
-                    form);
-    values[form.FieldCount] = value;
+                    Form);
+    Values[Form.FieldCount] = value;
   }
 
-  pc::SimulatedMachine sim;
-  forms::FormRecord form;
-  forms::PageValues values{};
+  pc::SimulatedMachine Sim;
+  forms::FormRecord Form;
+  forms::PageValues Values{};
 };
 
 class FormFixture : public ::testing::Test, public FormBench {};

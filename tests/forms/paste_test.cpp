@@ -22,7 +22,7 @@ void TypeThroughDecoder(pc::SimulatedMachine& sim, const std::string& bytes) {
   decoder.Feed(bytes, pc::terminal::Duration(0));
   while (decoder.HasEvent()) {
     const pc::terminal::InputEvent e = decoder.TakeEvent();
-    if (e.kind == pc::terminal::InputEvent::Kind::kKey) sim.Key(e.key.character, e.key.scan);
+    if (e.Kind == pc::terminal::InputEvent::Kind::kKey) sim.Key(e.Key.Character, e.Key.Scan);
   }
 }
 
@@ -35,11 +35,11 @@ constexpr const char* kPathCharacters =
 
 TEST(Paste, IsTextInTheCurrentFieldByItsRules) {
   struct Case {
-    const char* name;
-    TextField field;
-    std::string paste;
-    std::string value;
-    int beeps;
+    const char* Name;
+    TextField Field;
+    std::string Paste;
+    std::string Value;
+    int Beeps;
   };
   // clang-format off
   const Case cases[] = {
@@ -59,20 +59,20 @@ TEST(Paste, IsTextInTheCurrentFieldByItsRules) {
   for (const Case& c : cases) {
     FormBench b;
     b.AddPageHotKeys();
-    b.Add(c.field);
+    b.Add(c.Field);
     b.Add(TextField().At(10, 7).Wide(8).Labelled("Next:").Holding("kept"));
-    TypeThroughDecoder(b.sim, Pasted(c.paste));
+    TypeThroughDecoder(b.Sim, Pasted(c.Paste));
     // What ends the form is the Esc typed after the paste, with the first field current.
-    b.sim.Key(kEsc.character);
-    forms::RunForm(b.values, b.form);
+    b.Sim.Key(kEsc.Character);
+    forms::RunForm(b.Values, b.Form);
 
-    const std::string context = std::string(c.name) + "\n" + Dump(b.sim, 5, 7);
-    EXPECT_EQ(b.form.Result, "QUIT") << context;
-    EXPECT_EQ(b.form.CurrentField, 1) << context;
-    EXPECT_EQ(b.values[1], c.value) << context;
-    EXPECT_EQ(b.values[2], "kept") << context;
-    EXPECT_EQ(TonesOf(b.sim, 1000), c.beeps) << context;
-    EXPECT_TRUE(b.sim.ScriptDone()) << context;
+    const std::string context = std::string(c.Name) + "\n" + Dump(b.Sim, 5, 7);
+    EXPECT_EQ(b.Form.Result, "QUIT") << context;
+    EXPECT_EQ(b.Form.CurrentField, 1) << context;
+    EXPECT_EQ(b.Values[1], c.Value) << context;
+    EXPECT_EQ(b.Values[2], "kept") << context;
+    EXPECT_EQ(TonesOf(b.Sim, 1000), c.Beeps) << context;
+    EXPECT_TRUE(b.Sim.ScriptDone()) << context;
   }
 }
 
@@ -83,11 +83,11 @@ TEST(Paste, TheSameBytesUnframedAreKeys) {
   b.AddPageHotKeys();
   b.Add(TextField().Wide(12));
   b.Add(TextField().At(10, 7).Wide(12).Labelled("Next:"));
-  TypeThroughDecoder(b.sim, "ab\rcd\x1bs");
-  forms::RunForm(b.values, b.form);
-  EXPECT_EQ(b.form.Result, "SAVE");
-  EXPECT_EQ(b.values[1], "ab");
-  EXPECT_EQ(b.values[2], "cd");
+  TypeThroughDecoder(b.Sim, "ab\rcd\x1bs");
+  forms::RunForm(b.Values, b.Form);
+  EXPECT_EQ(b.Form.Result, "SAVE");
+  EXPECT_EQ(b.Values[1], "ab");
+  EXPECT_EQ(b.Values[2], "cd");
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ std::string Repeat(std::uint8_t c, int n) {
 
 // The fields have the types of DefineBox's parameters.
 struct BoxCase {
-  const char* name;
-  std::int16_t x1, y1, x2, y2;
-  std::uint16_t style, shadow, title;
+  const char* Name;
+  std::int16_t X1, Y1, X2, Y2;
+  std::uint16_t Style, Shadow, Title;
 };
 
 // The arguments one by one, each with its own value, so that two of them swapped shows; the
@@ -114,19 +114,19 @@ TEST(WindowBox, OpenAndCloseLeaveEveryCellAsItWas) {
     pc::SimulatedMachine sim;
     Pattern();
     pc::MoveCursor(33, 3);
-    auto before = sim.video;
+    auto before = sim.Video;
     forms::BoxRecord box;
-    forms::DefineBox(c.x1, c.y1, c.x2, c.y2, 15, 3, 15, c.style, c.shadow, 0, "Checking Paths...",
-                     c.title, box);
+    forms::DefineBox(c.X1, c.Y1, c.X2, c.Y2, 15, 3, 15, c.Style, c.Shadow, 0, "Checking Paths...",
+                     c.Title, box);
     forms::OpenBox(box);
-    EXPECT_TRUE(sim.video != before) << c.name << ": the box was not drawn";
+    EXPECT_TRUE(sim.Video != before) << c.Name << ": the box was not drawn";
     forms::CloseBox(box);
-    EXPECT_TRUE(sim.video == before) << c.name << ":" << Differences(before, sim.video);
+    EXPECT_TRUE(sim.Video == before) << c.Name << ":" << Differences(before, sim.Video);
     for (std::size_t row = 1; row <= 25; ++row) {
-      EXPECT_TRUE(box.SavedRows[row].Empty()) << c.name << ", row " << row;
+      EXPECT_TRUE(box.SavedRows[row].Empty()) << c.Name << ", row " << row;
     }
     forms::BoxRecord empty;
-    EXPECT_EQ(box.SavedAttributes, empty.SavedAttributes) << c.name;
+    EXPECT_EQ(box.SavedAttributes, empty.SavedAttributes) << c.Name;
   }
 }
 
@@ -187,8 +187,8 @@ TEST(WindowBox, DrawsTheTitleBoxOverTheMainScreen) {
 }
 
 struct StyleCase {
-  std::uint16_t style;
-  std::uint8_t h, v, tl, bl, tr, br;
+  std::uint16_t Style;
+  std::uint8_t H, V, Tl, Bl, Tr, Br;
 };
 
 TEST(WindowBox, BorderStyles) {
@@ -207,26 +207,26 @@ TEST(WindowBox, BorderStyles) {
     pc::SimulatedMachine sim;
     Pattern();
     forms::BoxRecord box;
-    forms::DefineBox(2, 2, 10, 5, 14, 1, 15, c.style, 0, 0, "", 0, box);
+    forms::DefineBox(2, 2, 10, 5, 14, 1, 15, c.Style, 0, 0, "", 0, box);
     forms::OpenBox(box);
-    std::string expected = Repeat(c.tl, 1) + Repeat(c.h, 7) + Repeat(c.tr, 1);
-    EXPECT_EQ(Cells(sim, 2, 2, 10), expected) << "style " << c.style;
-    EXPECT_EQ(Cells(sim, 3, 2, 10), Repeat(c.v, 1) + std::string(7, ' ') + Repeat(c.v, 1))
-        << "style " << c.style;
-    EXPECT_EQ(Cells(sim, 5, 2, 10), Repeat(c.bl, 1) + Repeat(c.h, 7) + Repeat(c.br, 1))
-        << "style " << c.style;
-    EXPECT_EQ(sim.AttrAt(10, 5), 0x1E) << "style " << c.style;
+    std::string expected = Repeat(c.Tl, 1) + Repeat(c.H, 7) + Repeat(c.Tr, 1);
+    EXPECT_EQ(Cells(sim, 2, 2, 10), expected) << "style " << c.Style;
+    EXPECT_EQ(Cells(sim, 3, 2, 10), Repeat(c.V, 1) + std::string(7, ' ') + Repeat(c.V, 1))
+        << "style " << c.Style;
+    EXPECT_EQ(Cells(sim, 5, 2, 10), Repeat(c.Bl, 1) + Repeat(c.H, 7) + Repeat(c.Br, 1))
+        << "style " << c.Style;
+    EXPECT_EQ(sim.AttrAt(10, 5), 0x1E) << "style " << c.Style;
   }
 }
 
 struct TitleCase {
-  std::uint16_t style;
-  std::uint16_t position;
-  std::int16_t x1, x2;
-  const char* title;
-  int row;  // 0: no title anywhere
-  int column;
-  std::string text;
+  std::uint16_t Style;
+  std::uint16_t Position;
+  std::int16_t X1, X2;
+  const char* Title;
+  int Row;  // 0: no title anywhere
+  int Column;
+  std::string Text;
 };
 
 TEST(WindowBox, TitlesAreCentredOnTheBorder) {
@@ -246,19 +246,19 @@ TEST(WindowBox, TitlesAreCentredOnTheBorder) {
     pc::SimulatedMachine sim;
     Pattern();
     forms::BoxRecord box;
-    forms::DefineBox(c.x1, 9, c.x2, 21, 15, 3, 15, c.style, 0, 0, c.title, c.position, box);
+    forms::DefineBox(c.X1, 9, c.X2, 21, 15, 3, 15, c.Style, 0, 0, c.Title, c.Position, box);
     forms::OpenBox(box);
-    if (c.row == 0) {
-      EXPECT_EQ(Cells(sim, 9, c.x1 + 1, c.x2 - 1), std::string(59, '\xC4')) << Dump(sim, 9, 9);
-      EXPECT_EQ(Cells(sim, 21, c.x1 + 1, c.x2 - 1), std::string(59, '\xC4')) << Dump(sim, 21, 21);
+    if (c.Row == 0) {
+      EXPECT_EQ(Cells(sim, 9, c.X1 + 1, c.X2 - 1), std::string(59, '\xC4')) << Dump(sim, 9, 9);
+      EXPECT_EQ(Cells(sim, 21, c.X1 + 1, c.X2 - 1), std::string(59, '\xC4')) << Dump(sim, 21, 21);
       continue;
     }
-    int last = c.column + static_cast<int>(c.text.size()) - 1;
-    EXPECT_EQ(Cells(sim, c.row, c.column, last), c.text)
-        << "style " << c.style << ", position " << c.position << "\n"
-        << Dump(sim, c.row, c.row);
-    for (int column = c.column; column <= last; ++column) {
-      EXPECT_EQ(sim.AttrAt(column, c.row), 0x3F) << "column " << column;
+    int last = c.Column + static_cast<int>(c.Text.size()) - 1;
+    EXPECT_EQ(Cells(sim, c.Row, c.Column, last), c.Text)
+        << "style " << c.Style << ", position " << c.Position << "\n"
+        << Dump(sim, c.Row, c.Row);
+    for (int column = c.Column; column <= last; ++column) {
+      EXPECT_EQ(sim.AttrAt(column, c.Row), 0x3F) << "column " << column;
     }
   }
 }
@@ -291,17 +291,17 @@ TEST(WindowBox, ABoxEndingInTheLastCellDoesNotScroll) {
 
 TEST(WindowBox, ShadowColoursFollowTheShadowBackground) {
   struct {
-    std::uint16_t background;
-    std::uint8_t attribute;
+    std::uint16_t Background;
+    std::uint8_t Attribute;
   } const cases[] = {{0, 0x07}, {1, 0x17}, {7, 0x78}, {15, 0x78}};
   for (const auto& c : cases) {
     pc::SimulatedMachine sim;
     Pattern();
     forms::BoxRecord box;
-    forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, c.background, "", 0, box);
+    forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, c.Background, "", 0, box);
     forms::OpenBox(box);
-    EXPECT_EQ(sim.AttrAt(12, 13), c.attribute) << "background " << c.background;
-    EXPECT_EQ(sim.AttrAt(32, 6), c.attribute) << "background " << c.background;
+    EXPECT_EQ(sim.AttrAt(12, 13), c.Attribute) << "background " << c.Background;
+    EXPECT_EQ(sim.AttrAt(32, 6), c.Attribute) << "background " << c.Background;
     EXPECT_EQ(sim.CharAt(12, 13), 'A' + (12 + 26) % 26) << "the shadow keeps the character";
   }
 }
@@ -315,7 +315,7 @@ TEST(WindowBox, ShadowCellsShowControlCharactersAsTheyAre) {
   pc::StoreCell(13, 13, '\n', 0x4E);
   pc::StoreCell(31, 6, '\b', 0x4E);
   pc::StoreCell(32, 6, '\a', 0x4E);
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
@@ -326,13 +326,13 @@ TEST(WindowBox, ShadowCellsShowControlCharactersAsTheyAre) {
   EXPECT_EQ(sim.AttrAt(12, 13), 0x07);
   EXPECT_TRUE(sim.Tones().empty());
   forms::CloseBox(box);
-  EXPECT_TRUE(sim.video == before) << Differences(before, sim.video);
+  EXPECT_TRUE(sim.Video == before) << Differences(before, sim.Video);
 }
 
 TEST(WindowBox, AShadowThatWouldLeaveTheScreenIsNeitherDrawnNorSaved) {
   pc::SimulatedMachine sim;
   Pattern();
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(2, 1, 30, 12, 15, 1, 15, 1, 4, 0, "", 0, box);  // left and top
   forms::OpenBox(box);
@@ -403,7 +403,7 @@ TEST(WindowBox, SetBoxWindowModes) {
 TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   pc::SimulatedMachine sim;
   Pattern();
-  auto before = sim.video;
+  auto before = sim.Video;
   forms::BoxRecord box;
   forms::DefineBox(10, 5, 30, 12, 15, 1, 15, 1, 1, 0, "", 0, box);
   forms::OpenBox(box);
@@ -414,10 +414,10 @@ TEST(WindowBox, DefineBoxForgetsWhatThePreviousBoxSaved) {
   EXPECT_EQ(box.BorderChars[forms::kTopLeft], 0xDA);
   EXPECT_EQ(box.BorderChars[forms::kTitleLeft], 0xB4);
   // Closing the new, unopened box puts nothing back.
-  auto drawn = sim.video;
+  auto drawn = sim.Video;
   forms::CloseBox(box);
-  EXPECT_TRUE(sim.video == drawn) << Differences(drawn, sim.video);
-  EXPECT_TRUE(sim.video != before);
+  EXPECT_TRUE(sim.Video == drawn) << Differences(drawn, sim.Video);
+  EXPECT_TRUE(sim.Video != before);
 }
 
 }  // namespace

@@ -29,15 +29,15 @@ const char kRecorder[] =
 
 class DosExecTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder.WriteFile("prog", kRecorder, 0755); }
-  std::string Output() const { return folder.ReadFile("prog.out"); }
-  host::HostPath Program() const { return host::HostPath(folder / "prog"); }
+  void SetUp() override { folder_.WriteFile("prog", kRecorder, 0755); }
+  std::string Output() const { return folder_.ReadFile("prog.out"); }
+  host::HostPath Program() const { return host::HostPath(folder_ / "prog"); }
   std::string Args(const std::string& words) const {
-    return folder / "prog" + "\n" + words +
+    return folder_ / "prog" + "\n" + words +
            "env=\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
   }
-  TempFolder folder;
-  ScopedEnv env{"MOX_EXEC_TEST", nullptr};
+  TempFolder folder_;
+  ScopedEnv env_{"MOX_EXEC_TEST", nullptr};
 };
 
 TEST_F(DosExecTest, TheTailArrivesAsWordsAndNothingInItIsInterpreted) {
@@ -47,8 +47,8 @@ TEST_F(DosExecTest, TheTailArrivesAsWordsAndNothingInItIsInterpreted) {
   EXPECT_EQ(host::StartProgram(Program(), "; $(touch pwned) `touch pwned` 'q' \"d\" * > x |"), 0);
   EXPECT_EQ(Output(), Args("[;]\n[$(touch]\n[pwned)]\n[`touch]\n[pwned`]\n['q']\n[\"d\"]\n"
                            "[*]\n[>]\n[x]\n[|]\n"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
 
   EXPECT_EQ(host::StartProgram(Program(), ""), 0);
   EXPECT_EQ(Output(), Args(""));
@@ -117,26 +117,26 @@ TEST_F(DosExecTest, TheProgramGetsDefaultSignalsAndTheCallerIgnoresCtrlCMeanwhil
 }
 
 TEST_F(DosExecTest, FailedStartsGiveTheirDosCodes) {
-  folder.WriteFile("plain", "#!/bin/sh\ntouch \"$0.ran\"\n", 0644);
-  folder.WriteFile("noscript", "touch " + folder / "ran" + "\n", 0755);
-  folder.MakeFolder("dir");
+  folder_.WriteFile("plain", "#!/bin/sh\ntouch \"$0.ran\"\n", 0644);
+  folder_.WriteFile("noscript", "touch " + folder_ / "ran" + "\n", 0755);
+  folder_.MakeFolder("dir");
   struct Case {
-    std::string path;
-    int code;
+    std::string Path;
+    int Code;
   } const cases[] = {
-      {folder / "missing", host::kDosFileNotFound},
-      {folder / "plain/x", host::kDosPathNotFound},
-      {folder / "plain", host::kDosAccessDenied},
-      {folder / "dir", host::kDosAccessDenied},
+      {folder_ / "missing", host::kDosFileNotFound},
+      {folder_ / "plain/x", host::kDosPathNotFound},
+      {folder_ / "plain", host::kDosAccessDenied},
+      {folder_ / "dir", host::kDosAccessDenied},
       // Without a "#!" line only a shell would run it; nothing here does.
-      {folder / "noscript", host::kDosBadFormat},
+      {folder_ / "noscript", host::kDosBadFormat},
       {"", host::kDosPathNotFound},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(host::StartProgram(host::HostPath(k.path), "a b"), k.code) << k.path;
+    EXPECT_EQ(host::StartProgram(host::HostPath(k.Path), "a b"), k.Code) << k.Path;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder / "plain.ran"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "plain.ran"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "ran"));
   host::HostPath tooLong(std::string(5000, 'a'));
   EXPECT_EQ(host::StartProgram(tooLong, ""), host::kDosPathNotFound);
 }

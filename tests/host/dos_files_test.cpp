@@ -32,9 +32,9 @@ using mox_test::TempFolder;
 
 class DosFilesTest : public ::testing::Test {
  protected:
-  TempFolder root;
-  ScopedEnv driveC{"MOXSETUP_DRIVE_C", root.path().c_str()};
-  ScopedEnv driveQ{"MOXSETUP_DRIVE_Q", nullptr};
+  TempFolder root_;
+  ScopedEnv driveC_{"MOXSETUP_DRIVE_C", root_.path().c_str()};
+  ScopedEnv driveQ_{"MOXSETUP_DRIVE_Q", nullptr};
 
   // Every byte value, CR LF and the Ctrl-Z end mark among them.
   static std::string AllBytes() {
@@ -57,9 +57,9 @@ class DosFilesTest : public ::testing::Test {
     EXPECT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), host::kDosAccessDenied);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(host::WriteBytes(file, "NEW", 3), host::kDosInvalidHandle);
-    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
-    EXPECT_EQ(root.Mode("MOXEL.CFG"), mode);
-    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+    EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "OLD");
+    EXPECT_EQ(root_.Mode("MOXEL.CFG"), mode);
+    EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"});
   }
 
   static std::string Load(const std::string& dosPath, int& code) {
@@ -81,34 +81,34 @@ class DosFilesTest : public ::testing::Test {
 TEST_F(DosFilesTest, SavesAndReadsBackEveryByte) {
   const std::string content = AllBytes();
   ASSERT_EQ(Save("C:\\MOXEL.CFG", content), 0);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), content);
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), content);
   int code = -1;
   EXPECT_EQ(Load("c:\\moxel.cfg", code), content);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
 TEST_F(DosFilesTest, ReplacesInOneStepAndKeepsThePermissionBits) {
-  root.WriteFile("moxel.cfg", "OLD CONTENT\r\n", 0640);
+  root_.WriteFile("moxel.cfg", "OLD CONTENT\r\n", 0640);
   host::DosFile file;
   ASSERT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), 0);
   ASSERT_EQ(host::WriteBytes(file, "NEW\r\n", 5), 0);
   // Until the close the old file is there as it was, beside the temporary file.
-  EXPECT_EQ(root.ReadFile("moxel.cfg"), "OLD CONTENT\r\n");
-  EXPECT_EQ(root.List().size(), 2u);
+  EXPECT_EQ(root_.ReadFile("moxel.cfg"), "OLD CONTENT\r\n");
+  EXPECT_EQ(root_.List().size(), 2u);
   ASSERT_EQ(host::CloseFile(file), 0);
-  EXPECT_EQ(root.ReadFile("moxel.cfg"), "NEW\r\n");
-  EXPECT_EQ(root.Mode("moxel.cfg"), 0640u);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"moxel.cfg"});
+  EXPECT_EQ(root_.ReadFile("moxel.cfg"), "NEW\r\n");
+  EXPECT_EQ(root_.Mode("moxel.cfg"), 0640u);
+  EXPECT_EQ(root_.List(), std::vector<std::string>{"moxel.cfg"});
   EXPECT_EQ(host::CloseFile(file), host::kDosInvalidHandle);
 }
 
 // What each flush of a save found: the flushed descriptor's kind and content, and what the
 // target's name gave at that moment.
 struct Flush {
-  bool folder;
-  std::string content;  // a file's
-  std::string target;
+  bool Folder;
+  std::string Content;  // a file's
+  std::string Target;
 };
 std::vector<Flush> flushes;
 std::string flushTarget;
@@ -122,8 +122,8 @@ int WatchedFlush(int descriptor) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   // The file is open for writing only: its content is read through a descriptor of its own.
-  if (!seen.folder) seen.content = read("/proc/self/fd/" + std::to_string(descriptor));
-  seen.target = read(flushTarget);
+  if (!seen.Folder) seen.Content = read("/proc/self/fd/" + std::to_string(descriptor));
+  seen.Target = read(flushTarget);
   flushes.push_back(seen);
   return fsync(descriptor);
 }
@@ -131,19 +131,19 @@ int WatchedFlush(int descriptor) {
 // The new content is on the disk before its name takes the old file's place, and the name
 // after: a crash in between leaves the old file or the whole new one, never an empty one.
 TEST_F(DosFilesTest, ASaveIsOnTheDiskBeforeItsRenameAndTheFolderAfter) {
-  root.WriteFile("MOXEL.CFG", "OLD\r\n");
-  flushTarget = root / "MOXEL.CFG";
+  root_.WriteFile("MOXEL.CFG", "OLD\r\n");
+  flushTarget = root_ / "MOXEL.CFG";
   flushes.clear();
   const host::SyncCall saved = host::SetSyncCall(WatchedFlush);
   const int code = Save("C:\\MOXEL.CFG", "NEW\r\n");
   host::SetSyncCall(saved);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(flushes.size(), 2u);
-  EXPECT_FALSE(flushes[0].folder);
-  EXPECT_EQ(flushes[0].content, "NEW\r\n");
-  EXPECT_EQ(flushes[0].target, "OLD\r\n");
-  EXPECT_TRUE(flushes[1].folder);
-  EXPECT_EQ(flushes[1].target, "NEW\r\n");
+  EXPECT_FALSE(flushes[0].Folder);
+  EXPECT_EQ(flushes[0].Content, "NEW\r\n");
+  EXPECT_EQ(flushes[0].Target, "OLD\r\n");
+  EXPECT_TRUE(flushes[1].Folder);
+  EXPECT_EQ(flushes[1].Target, "NEW\r\n");
 }
 
 TEST_F(DosFilesTest, NewFilesTakeTheUmask) {
@@ -152,7 +152,7 @@ TEST_F(DosFilesTest, NewFilesTakeTheUmask) {
     std::string name = "NEW" + std::to_string(mask);
     EXPECT_EQ(Save("C:\\" + name, "x"), 0);
     umask(old);
-    EXPECT_EQ(root.Mode(name), 0666u & ~mask) << name;
+    EXPECT_EQ(root_.Mode(name), 0666u & ~mask) << name;
   }
 }
 
@@ -206,17 +206,17 @@ TEST_F(DosFilesTest, ASaveKeepsModeOwnerAndGroupAndShowsNoMoreOnTheWay) {
     GTEST_SKIP() << "needs root: the files belong to root and to nobody, and the saves run as "
                     "either";
   }
-  chmod(root.path().c_str(), 0777);
+  chmod(root_.path().c_str(), 0777);
   struct Case {
-    const char* name;
-    mode_t mode;
-    uid_t uid;
-    gid_t gid;
-    bool asNobody;
-    std::vector<gid_t> groups;
-    mode_t wantMode;
-    uid_t wantUid;
-    gid_t wantGid;
+    const char* Name;
+    mode_t Mode;
+    uid_t Uid;
+    gid_t Gid;
+    bool AsNobody;
+    std::vector<gid_t> Groups;
+    mode_t WantMode;
+    uid_t WantUid;
+    gid_t WantGid;
   };
   // clang-format off
   const Case cases[] = {
@@ -239,49 +239,49 @@ TEST_F(DosFilesTest, ASaveKeepsModeOwnerAndGroupAndShowsNoMoreOnTheWay) {
   // clang-format on
   ScopedChangeMode recording(RecordingChangeMode);
   for (const Case& c : cases) {
-    root.WriteFile("MOXEL.CFG", "OLD", c.mode);
-    ASSERT_EQ(chown((root / "MOXEL.CFG").c_str(), c.uid, c.gid), 0) << c.name;
+    root_.WriteFile("MOXEL.CFG", "OLD", c.Mode);
+    ASSERT_EQ(chown((root_ / "MOXEL.CFG").c_str(), c.Uid, c.Gid), 0) << c.Name;
     modeBeforeTheChange = -1;
-    int status = RunAs(c.asNobody, c.groups, [] {
+    int status = RunAs(c.AsNobody, c.Groups, [] {
       if (Save("C:\\MOXEL.CFG", "NEW") != 0) return 1;
       // Until it has the old file's mode, nobody but its maker may read the new file.
       return modeBeforeTheChange == 0600 ? 0 : 2;
     });
-    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(status, 0) << c.Name;
     struct stat st {};
-    ASSERT_EQ(stat((root / "MOXEL.CFG").c_str(), &st), 0) << c.name;
-    EXPECT_EQ(st.st_mode & 07777, c.wantMode) << c.name;
-    EXPECT_EQ(st.st_uid, c.wantUid) << c.name;
-    EXPECT_EQ(st.st_gid, c.wantGid) << c.name;
-    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "NEW") << c.name;
-    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
-    unlink((root / "MOXEL.CFG").c_str());
+    ASSERT_EQ(stat((root_ / "MOXEL.CFG").c_str(), &st), 0) << c.Name;
+    EXPECT_EQ(st.st_mode & 07777, c.WantMode) << c.Name;
+    EXPECT_EQ(st.st_uid, c.WantUid) << c.Name;
+    EXPECT_EQ(st.st_gid, c.WantGid) << c.Name;
+    EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "NEW") << c.Name;
+    EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.Name;
+    unlink((root_ / "MOXEL.CFG").c_str());
   }
 }
 
 TEST_F(DosFilesTest, AModeThatCannotBeGivenFailsTheSaveAndKeepsTheOldFile) {
-  root.WriteFile("MOXEL.CFG", "OLD", 0600);
+  root_.WriteFile("MOXEL.CFG", "OLD", 0600);
   ScopedChangeMode refusing(RefusingChangeMode);
   ExpectRefusedAndKept(0600);
   // A new file takes the mode it is made with: nothing to refuse.
   EXPECT_EQ(Save("C:\\NEW.CFG", "NEW"), 0);
-  EXPECT_EQ(root.ReadFile("NEW.CFG"), "NEW");
+  EXPECT_EQ(root_.ReadFile("NEW.CFG"), "NEW");
 }
 
 TEST_F(DosFilesTest, ThroughALinkTheLinkedFileIsReplaced) {
-  root.WriteFile("real/moxel.cfg", "OLD", 0600);
-  ASSERT_EQ(symlink((root / "real/moxel.cfg").c_str(), (root / "MOXEL.CFG").c_str()), 0);
+  root_.WriteFile("real/moxel.cfg", "OLD", 0600);
+  ASSERT_EQ(symlink((root_ / "real/moxel.cfg").c_str(), (root_ / "MOXEL.CFG").c_str()), 0);
   ASSERT_EQ(Save("C:\\MOXEL.CFG", "NEW"), 0);
   struct stat st {};
-  ASSERT_EQ(lstat((root / "MOXEL.CFG").c_str(), &st), 0);
+  ASSERT_EQ(lstat((root_ / "MOXEL.CFG").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(root.ReadFile("real/moxel.cfg"), "NEW");
-  EXPECT_EQ(root.Mode("real/moxel.cfg"), 0600u);
-  EXPECT_EQ(root.List("real"), std::vector<std::string>{"moxel.cfg"});
+  EXPECT_EQ(root_.ReadFile("real/moxel.cfg"), "NEW");
+  EXPECT_EQ(root_.Mode("real/moxel.cfg"), 0600u);
+  EXPECT_EQ(root_.List("real"), std::vector<std::string>{"moxel.cfg"});
 }
 
 TEST_F(DosFilesTest, AbandonedOrDroppedSavesLeaveTheOldFile) {
-  root.WriteFile("MOXEL.CFG", "OLD");
+  root_.WriteFile("MOXEL.CFG", "OLD");
   {
     host::DosFile file;
     ASSERT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), 0);
@@ -295,13 +295,13 @@ TEST_F(DosFilesTest, AbandonedOrDroppedSavesLeaveTheOldFile) {
     ASSERT_EQ(host::CreateForWriting(file, "C:\\MOXEL.CFG"), 0);
     ASSERT_EQ(host::WriteBytes(file, "NEW", 3), 0);
   }
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "OLD");
+  EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
 TEST_F(DosFilesTest, AFullDiskInTheMiddleLeavesTheOldFile) {
   const std::string old = "OLD CONTENT THAT MUST SURVIVE\r\n";
-  root.WriteFile("MOXEL.CFG", old);
+  root_.WriteFile("MOXEL.CFG", old);
   // Above the file-size limit a write fails with EFBIG, the way a full disk fails with
   // ENOSPC; the limit also raises SIGXFSZ, which must not end the program.
   int status = RunInChild([] {
@@ -318,17 +318,17 @@ TEST_F(DosFilesTest, AFullDiskInTheMiddleLeavesTheOldFile) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), old);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), old);
+  EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
 TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
   // The folder would let anybody rename over the file; the file itself says no.
-  chmod(root.path().c_str(), 0777);
-  root.WriteFile("MOXEL.CFG", "OLD", 0444);
-  root.MakeFolder("CFGDIR");
-  root.MakeFolder("locked");
-  chmod((root / "locked").c_str(), 0555);
+  chmod(root_.path().c_str(), 0777);
+  root_.WriteFile("MOXEL.CFG", "OLD", 0444);
+  root_.MakeFolder("CFGDIR");
+  root_.MakeFolder("locked");
+  chmod((root_ / "locked").c_str(), 0555);
   int status = RunAsOrdinaryUser([] {
     host::DosFile file;
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != host::kDosAccessDenied) return 10;
@@ -339,10 +339,10 @@ TEST_F(DosFilesTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
-  EXPECT_EQ(root.Mode("MOXEL.CFG"), 0444u);
-  EXPECT_EQ(root.List(), (std::vector<std::string>{"CFGDIR", "MOXEL.CFG", "locked"}));
-  EXPECT_TRUE(root.List("locked").empty());
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "OLD");
+  EXPECT_EQ(root_.Mode("MOXEL.CFG"), 0444u);
+  EXPECT_EQ(root_.List(), (std::vector<std::string>{"CFGDIR", "MOXEL.CFG", "locked"}));
+  EXPECT_TRUE(root_.List("locked").empty());
 }
 
 // Where no file can be made beside it, a file that may be written is rewritten in place, as
@@ -353,13 +353,13 @@ TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
   const std::string longOld = std::string(200, 'o') + "\r\n";
   const std::string longNew = std::string(1000, 'n') + "\r\n";
   struct Case {
-    const char* name;
-    std::string old;
-    mode_t mode;
-    std::string content;  // to save
-    rlim_t sizeLimit;     // bytes a file may have; 0 for no limit
-    int code;
-    std::string after;
+    const char* Name;
+    std::string Old;
+    mode_t Mode;
+    std::string Content;  // to save
+    rlim_t SizeLimit;     // bytes a file may have; 0 for no limit
+    int Code;
+    std::string After;
   } const cases[] = {
       {"a longer content", shortOld, 0666, longNew, 0, 0, longNew},
       {"a shorter content", longOld, 0666, "NEW\r\n", 0, 0, "NEW\r\n"},
@@ -369,32 +369,32 @@ TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
       {"a read-only file", shortOld, 0444, longNew, 0, host::kDosAccessDenied, shortOld},
   };
   for (const Case& c : cases) {
-    chmod(root.path().c_str(), 0755);
-    root.WriteFile("MOXEL.CFG", c.old, c.mode);
-    chmod(root.path().c_str(), 0555);
+    chmod(root_.path().c_str(), 0755);
+    root_.WriteFile("MOXEL.CFG", c.Old, c.Mode);
+    chmod(root_.path().c_str(), 0555);
     struct stat before {};
-    stat((root / "MOXEL.CFG").c_str(), &before);
+    stat((root_ / "MOXEL.CFG").c_str(), &before);
     int status = RunAsOrdinaryUser([&c] {
-      if (c.sizeLimit != 0) {
-        rlimit limit{c.sizeLimit, c.sizeLimit};
+      if (c.SizeLimit != 0) {
+        rlimit limit{c.SizeLimit, c.SizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
       }
-      return Save("C:\\MOXEL.CFG", c.content);
+      return Save("C:\\MOXEL.CFG", c.Content);
     });
-    EXPECT_EQ(status, c.code) << c.name;
-    EXPECT_EQ(root.ReadFile("MOXEL.CFG"), c.after) << c.name;
+    EXPECT_EQ(status, c.Code) << c.Name;
+    EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), c.After) << c.Name;
     struct stat after {};
-    stat((root / "MOXEL.CFG").c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
-    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
-    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
-    EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
+    stat((root_ / "MOXEL.CFG").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.Name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.Name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.Name;
+    EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"}) << c.Name;
   }
 
   // Given up before the close, nothing of the new content reaches the file.
-  chmod(root.path().c_str(), 0755);
-  root.WriteFile("MOXEL.CFG", shortOld, 0666);
-  chmod(root.path().c_str(), 0555);
+  chmod(root_.path().c_str(), 0755);
+  root_.WriteFile("MOXEL.CFG", shortOld, 0666);
+  chmod(root_.path().c_str(), 0555);
   int status = RunAsOrdinaryUser([] {
     host::DosFile file;
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != 0) return 1;
@@ -403,33 +403,33 @@ TEST_F(DosFilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), shortOld);
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), shortOld);
 
   // A new file still needs a folder that takes it.
   status = RunAsOrdinaryUser([] { return Save("C:\\NEW.CFG", "NEW"); });
   EXPECT_EQ(status, host::kDosAccessDenied);
-  EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
 
 // A file with more than one name (hard links, here in two folders) is rewritten in place:
 // replaced by a new file, only the name saved under would see the new content.
 TEST_F(DosFilesTest, AFileWithMoreThanOneNameIsRewrittenInPlaceForEveryName) {
-  root.WriteFile("A/MOXEL.CFG", "OLD\r\n", 0640);
-  root.MakeFolder("B");
-  ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
+  root_.WriteFile("A/MOXEL.CFG", "OLD\r\n", 0640);
+  root_.MakeFolder("B");
+  ASSERT_EQ(link((root_ / "A/MOXEL.CFG").c_str(), (root_ / "B/MOXEL.CFG").c_str()), 0);
   struct stat before {};
-  stat((root / "A/MOXEL.CFG").c_str(), &before);
+  stat((root_ / "A/MOXEL.CFG").c_str(), &before);
   ASSERT_EQ(Save("C:\\B\\MOXEL.CFG", "NEW\r\n"), 0);
   for (const char* name : {"A/MOXEL.CFG", "B/MOXEL.CFG"}) {
-    EXPECT_EQ(root.ReadFile(name), "NEW\r\n") << name;
+    EXPECT_EQ(root_.ReadFile(name), "NEW\r\n") << name;
     struct stat after {};
-    stat((root / name).c_str(), &after);
+    stat((root_ / name).c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << name;
     EXPECT_EQ(after.st_nlink, 2u) << name;
     EXPECT_EQ(after.st_mode, before.st_mode) << name;
   }
-  EXPECT_EQ(root.List("A"), std::vector<std::string>{"MOXEL.CFG"});
-  EXPECT_EQ(root.List("B"), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.List("A"), std::vector<std::string>{"MOXEL.CFG"});
+  EXPECT_EQ(root_.List("B"), std::vector<std::string>{"MOXEL.CFG"});
 }
 
 namespace {
@@ -465,10 +465,10 @@ int CountedSync(int descriptor) {
 // 48 MiB tail after them is saved with little more memory than the new content.
 TEST_F(DosFilesTest, TheInPlaceRewriteOfAFileWithALongTailNeedsLittleMemory) {
   const std::string head = "1\r\nC:\\WORK\r\n";
-  root.WriteFile("A/MOXEL.CFG", head);
-  ASSERT_EQ(truncate((root / "A/MOXEL.CFG").c_str(), 48 << 20), 0);  // a tail of zeros
-  root.MakeFolder("B");
-  ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
+  root_.WriteFile("A/MOXEL.CFG", head);
+  ASSERT_EQ(truncate((root_ / "A/MOXEL.CFG").c_str(), 48 << 20), 0);  // a tail of zeros
+  root_.MakeFolder("B");
+  ASSERT_EQ(link((root_ / "A/MOXEL.CFG").c_str(), (root_ / "B/MOXEL.CFG").c_str()), 0);
   const int status = RunInChild([] {
     const long before = PeakMemoryKib();
     if (before < 0) return 90;
@@ -477,7 +477,7 @@ TEST_F(DosFilesTest, TheInPlaceRewriteOfAFileWithALongTailNeedsLittleMemory) {
     return grown < 8 * 1024 ? 0 : 92;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.ReadFile("B/MOXEL.CFG"), "2\r\nC:\\MOXWORK\r\n");
+  EXPECT_EQ(root_.ReadFile("B/MOXEL.CFG"), "2\r\nC:\\MOXWORK\r\n");
 }
 
 // Whichever step of the in-place rewrite fails, the old content is back, the bytes the new
@@ -487,9 +487,9 @@ TEST_F(DosFilesTest, AFailedInPlaceRewriteLeavesTheWholeOldContent) {
   const std::string old = "OLD LINE ONE\r\nOLD LINE TWO\r\n" + tail;
   // clang-format off
   struct Case {
-    const char* name;
-    std::string content;
-    int failAt;  // the sync that fails: 1 after the new bytes, 2 after the cut
+    const char* Name;
+    std::string Content;
+    int FailAt;  // the sync that fails: 1 after the new bytes, 2 after the cut
   } const cases[] = {
       {"shorter, the first sync",  "NEW\r\n", 1},
       {"shorter, after the cut",   "NEW\r\n", 2},
@@ -498,25 +498,25 @@ TEST_F(DosFilesTest, AFailedInPlaceRewriteLeavesTheWholeOldContent) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    root.WriteFile("A/MOXEL.CFG", old);
-    root.MakeFolder("B");
-    std::filesystem::remove(root / "B/MOXEL.CFG");
-    ASSERT_EQ(link((root / "A/MOXEL.CFG").c_str(), (root / "B/MOXEL.CFG").c_str()), 0);
-    failingSyncAt = c.failAt;
+    root_.WriteFile("A/MOXEL.CFG", old);
+    root_.MakeFolder("B");
+    std::filesystem::remove(root_ / "B/MOXEL.CFG");
+    ASSERT_EQ(link((root_ / "A/MOXEL.CFG").c_str(), (root_ / "B/MOXEL.CFG").c_str()), 0);
+    failingSyncAt = c.FailAt;
     syncCalls = 0;
     const host::SyncCall saved = host::SetSyncCall(CountedSync);
-    EXPECT_EQ(Save("C:\\A\\MOXEL.CFG", c.content), host::kDosWriteFault) << c.name;
+    EXPECT_EQ(Save("C:\\A\\MOXEL.CFG", c.Content), host::kDosWriteFault) << c.Name;
     host::SetSyncCall(saved);
-    EXPECT_GE(syncCalls, c.failAt) << c.name;
-    EXPECT_TRUE(root.ReadFile("B/MOXEL.CFG") == old) << c.name;
-    EXPECT_EQ(root.List("A"), std::vector<std::string>{"MOXEL.CFG"}) << c.name;
+    EXPECT_GE(syncCalls, c.FailAt) << c.Name;
+    EXPECT_TRUE(root_.ReadFile("B/MOXEL.CFG") == old) << c.Name;
+    EXPECT_EQ(root_.List("A"), std::vector<std::string>{"MOXEL.CFG"}) << c.Name;
   }
   failingSyncAt = 0;
 
   // No room for the copy of the tail: refused before anything is written.
-  ScopedEnv noTemporaryFolder("TMPDIR", (root / "none").c_str());
+  ScopedEnv noTemporaryFolder("TMPDIR", (root_ / "none").c_str());
   EXPECT_EQ(Save("C:\\A\\MOXEL.CFG", "NEW\r\n"), host::kDosWriteFault);
-  EXPECT_TRUE(root.ReadFile("B/MOXEL.CFG") == old);
+  EXPECT_TRUE(root_.ReadFile("B/MOXEL.CFG") == old);
 }
 
 // A save killed between making its temporary file and the rename leaves that file behind;
@@ -531,7 +531,7 @@ TEST(HostTypes, FileOffsetsAndTimesHave64Bits) {
 }
 
 TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheFolder) {
-  root.WriteFile("MOXEL.CFG", "OLD");
+  root_.WriteFile("MOXEL.CFG", "OLD");
   int status = RunInChild([] {
     host::DosFile file;
     if (host::CreateForWriting(file, "C:\\MOXEL.CFG") != 0) return 1;
@@ -540,7 +540,7 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
     return 3;
   });
   ASSERT_EQ(status, 1000 + SIGKILL);
-  std::vector<std::string> left = root.List();
+  std::vector<std::string> left = root_.List();
   ASSERT_EQ(left.size(), 2u);
   const std::string killedSave = left[0];
   EXPECT_EQ(killedSave.substr(0, 12), ".~MOXEL.CFG.");
@@ -554,15 +554,15 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
   };
   for (const std::string& name : kept) {
     if (name.back() == '/') {
-      root.MakeFolder(name.substr(0, name.size() - 1));
+      root_.MakeFolder(name.substr(0, name.size() - 1));
     } else if (name.back() == '@') {
-      ASSERT_EQ(symlink("MOXEL.CFG", (root / name.substr(0, name.size() - 1)).c_str()), 0);
+      ASSERT_EQ(symlink("MOXEL.CFG", (root_ / name.substr(0, name.size() - 1)).c_str()), 0);
     } else {
-      root.WriteFile(name, "kept");
+      root_.WriteFile(name, "kept");
     }
   }
   // The file spelt in another case has temporary files of that spelling.
-  root.WriteFile(".~moxel.cfg.deadbeef", "stale");
+  root_.WriteFile(".~moxel.cfg.deadbeef", "stale");
 
   // Without the lock, or while another holds it, nothing goes.
   host::FolderLock lock;
@@ -570,15 +570,15 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
   {
     mox_test::StandingChild holder([this] {
       static host::FolderLock held;
-      return static_cast<int>(host::LockFolder(held, root.path().c_str()));
+      return static_cast<int>(host::LockFolder(held, root_.path().c_str()));
     });
     ASSERT_EQ(holder.Result(), static_cast<int>(host::FolderLockResult::kLocked));
-    EXPECT_EQ(host::LockFolder(lock, root.path().c_str()), host::FolderLockResult::kBusy);
+    EXPECT_EQ(host::LockFolder(lock, root_.path().c_str()), host::FolderLockResult::kBusy);
     EXPECT_EQ(host::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 0);
-    EXPECT_TRUE(root.Exists(killedSave));
+    EXPECT_TRUE(root_.Exists(killedSave));
   }
 
-  ASSERT_EQ(host::LockFolder(lock, root.path().c_str()), host::FolderLockResult::kLocked);
+  ASSERT_EQ(host::LockFolder(lock, root_.path().c_str()), host::FolderLockResult::kLocked);
   EXPECT_EQ(host::RemoveStaleTemporaryFiles(lock, "MOXEL.CFG"), 2);
   std::vector<std::string> expected = {"MOXEL.CFG"};
   for (const std::string& name : kept) {
@@ -586,29 +586,29 @@ TEST_F(DosFilesTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextHolderOfTheF
                                                                 : name);
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(root.List(), expected);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
+  EXPECT_EQ(root_.List(), expected);
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "OLD");
 }
 
 // A file that nobody may write is what the DOS read-only attribute was: refused to every
 // user, the superuser too, who would otherwise replace it unasked.
 TEST_F(DosFilesTest, AFileWithoutWriteBitsIsReadOnlyToEveryUser) {
-  root.WriteFile("MOXEL.CFG", "OLD", 0444);
+  root_.WriteFile("MOXEL.CFG", "OLD", 0444);
   ExpectRefusedAndKept(0444);
   // One write bit, even another's, makes it an ordinary file that its writers may replace.
-  chmod((root / "MOXEL.CFG").c_str(), 0644);
+  chmod((root_ / "MOXEL.CFG").c_str(), 0644);
   EXPECT_EQ(Save("C:\\MOXEL.CFG", "NEW"), 0);
-  EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "NEW");
+  EXPECT_EQ(root_.ReadFile("MOXEL.CFG"), "NEW");
 }
 
 TEST_F(DosFilesTest, OpenAndCreateFailuresGiveTheirDosCodes) {
-  root.MakeFolder("bbs");
-  root.WriteFile("file", "x");
+  root_.MakeFolder("bbs");
+  root_.WriteFile("file", "x");
   host::DosFile file;
   struct Case {
-    const char* path;
-    int open;    // OpenForReading
-    int create;  // CreateForWriting
+    const char* Path;
+    int Open;    // OpenForReading
+    int Create;  // CreateForWriting
   } const cases[] = {
       {"C:\\NOPE.CFG", host::kDosFileNotFound, 0},
       {"C:\\NOPE\\X.CFG", host::kDosPathNotFound, host::kDosPathNotFound},
@@ -619,23 +619,23 @@ TEST_F(DosFilesTest, OpenAndCreateFailuresGiveTheirDosCodes) {
       {"", host::kDosPathNotFound, host::kDosPathNotFound},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(host::OpenForReading(file, k.path), k.open) << k.path;
-    EXPECT_FALSE(file.IsOpen()) << k.path;
-    EXPECT_EQ(host::CreateForWriting(file, k.path), k.create) << k.path;
+    EXPECT_EQ(host::OpenForReading(file, k.Path), k.Open) << k.Path;
+    EXPECT_FALSE(file.IsOpen()) << k.Path;
+    EXPECT_EQ(host::CreateForWriting(file, k.Path), k.Create) << k.Path;
     host::AbandonFile(file);
   }
-  EXPECT_EQ(root.List(), (std::vector<std::string>{"bbs", "file"}));
+  EXPECT_EQ(root_.List(), (std::vector<std::string>{"bbs", "file"}));
 }
 
 TEST_F(DosFilesTest, AFifoIsRefusedWithoutWaitingForAWriter) {
-  ASSERT_EQ(mkfifo((root / "PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((root_ / "PIPE").c_str(), 0644), 0);
   host::DosFile file;
   EXPECT_EQ(host::OpenForReading(file, "C:\\PIPE"), host::kDosAccessDenied);
   EXPECT_EQ(host::CreateForWriting(file, "C:\\PIPE"), host::kDosAccessDenied);
 }
 
 TEST_F(DosFilesTest, CallsOnTheWrongKindOfFile) {
-  root.WriteFile("IN.TXT", "abc");
+  root_.WriteFile("IN.TXT", "abc");
   host::DosFile file;
   std::size_t got = 99;
   char buffer[8];
@@ -649,11 +649,11 @@ TEST_F(DosFilesTest, CallsOnTheWrongKindOfFile) {
   EXPECT_EQ(host::ReadBytes(file, buffer, sizeof buffer, got), 0);  // the end: no error
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(host::CloseFile(file), 0);
-  EXPECT_EQ(root.ReadFile("IN.TXT"), "abc");
+  EXPECT_EQ(root_.ReadFile("IN.TXT"), "abc");
 }
 
 TEST_F(DosFilesTest, EntryExistsAndMakeDirectory) {
-  root.WriteFile("bbs/scan.exe", "x");
+  root_.WriteFile("bbs/scan.exe", "x");
   EXPECT_TRUE(host::EntryExists("C:\\BBS\\SCAN.EXE"));
   EXPECT_TRUE(host::EntryExists("C:\\BBS"));
   EXPECT_FALSE(host::EntryExists("C:"));  // a root is no directory entry
@@ -664,7 +664,7 @@ TEST_F(DosFilesTest, EntryExistsAndMakeDirectory) {
 
   EXPECT_EQ(host::MakeDirectory("C:\\BBS\\BAD"), 0);
   EXPECT_TRUE(host::EntryExists("c:\\bbs\\bad"));
-  EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"BAD", "scan.exe"}));
+  EXPECT_EQ(root_.List("bbs"), (std::vector<std::string>{"BAD", "scan.exe"}));
   EXPECT_EQ(host::MakeDirectory("c:\\Bbs\\Bad"), host::kDosAccessDenied);  // exists already
   EXPECT_EQ(host::MakeDirectory("C:\\BBS\\SCAN.EXE"), host::kDosAccessDenied);
   EXPECT_EQ(host::MakeDirectory("C:\\NOPE\\BAD"), host::kDosPathNotFound);
@@ -675,10 +675,10 @@ TEST_F(DosFilesTest, EntryExistsAndMakeDirectory) {
 // The path check makes the bad-files folder, often as root: a ".." too many must not put it
 // beside the drive's folder.
 TEST_F(DosFilesTest, AFolderNamedAboveTheDriveRootIsMadeAtTheRoot) {
-  const std::string name = std::filesystem::path(root.path()).filename().string() + "-above";
-  const std::string above = std::filesystem::path(root.path()).parent_path() / name;
+  const std::string name = std::filesystem::path(root_.path()).filename().string() + "-above";
+  const std::string above = std::filesystem::path(root_.path()).parent_path() / name;
   EXPECT_EQ(host::MakeDirectory("C:\\..\\" + name), 0);
-  EXPECT_TRUE(root.IsFolder(name));
+  EXPECT_TRUE(root_.IsFolder(name));
   EXPECT_FALSE(std::filesystem::exists(above));
   std::filesystem::remove(above);
   EXPECT_TRUE(host::EntryExists("C:\\BBS\\..\\..\\" + name));
@@ -706,12 +706,12 @@ TEST_F(DosFilesTest, NoPathLeadsOutOfTheConfigurationFolder) {
 
 // Told without making anything, as MakeDirectory would answer.
 TEST_F(DosFilesTest, CheckMakeDirectoryAnswersAsMakeDirectoryWould) {
-  root.WriteFile("bbs/scan.exe", "x");
-  root.MakeFolder("bbs/old");
-  root.MakeFolder("locked");
-  chmod((root / "locked").c_str(), 0555);
-  chmod(root.path().c_str(), 0777);
-  chmod((root / "bbs").c_str(), 0777);
+  root_.WriteFile("bbs/scan.exe", "x");
+  root_.MakeFolder("bbs/old");
+  root_.MakeFolder("locked");
+  chmod((root_ / "locked").c_str(), 0555);
+  chmod(root_.path().c_str(), 0777);
+  chmod((root_ / "bbs").c_str(), 0777);
   const char* const paths[] = {"C:\\BBS\\BAD",      "C:\\BBS\\BAD\\", "C:\\BBS\\OLD",
                                "C:\\BBS\\SCAN.EXE", "C:\\NOPE\\BAD",  "C:\\BBS\\SCAN.EXE\\X",
                                "C:\\LOCKED\\BAD",   "Q:\\BAD",        ""};
@@ -724,38 +724,38 @@ TEST_F(DosFilesTest, CheckMakeDirectoryAnswersAsMakeDirectoryWould) {
         std::fprintf(stderr, "%s: told %d, made %d\n", path, told, made);
         ++failures;
       }
-      if (made == 0) rmdir((root / "bbs/BAD").c_str());
+      if (made == 0) rmdir((root_ / "bbs/BAD").c_str());
     }
     return failures;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(host::CheckMakeDirectory("C:\\BBS\\BAD"), 0);
-  EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"old", "scan.exe"}));
+  EXPECT_EQ(root_.List("bbs"), (std::vector<std::string>{"old", "scan.exe"}));
 }
 
 // Told without making or changing anything, as the save would find it: a read-only file, a
 // folder that takes no new file, a folder in the file's place. A writable file in a folder
 // that takes no new file is rewritten in place, and so is no refusal.
 TEST_F(DosFilesTest, CheckCreateForWritingAnswersAsTheSaveWould) {
-  chmod(root.path().c_str(), 0777);
-  root.WriteFile("open/RW.CFG", "OLD", 0666);
-  root.WriteFile("open/RO.CFG", "OLD", 0444);
-  root.WriteFile("open/ROOTS.CFG", "OLD", 0644);  // the superuser's: not the user's to write
-  root.MakeFolder("open/DIR.CFG");
-  root.WriteFile("locked/RW.CFG", "OLD", 0666);
-  root.WriteFile("locked/RO.CFG", "OLD", 0444);
-  chmod((root / "open").c_str(), 0777);
-  chmod((root / "locked").c_str(), 0555);
+  chmod(root_.path().c_str(), 0777);
+  root_.WriteFile("open/RW.CFG", "OLD", 0666);
+  root_.WriteFile("open/RO.CFG", "OLD", 0444);
+  root_.WriteFile("open/ROOTS.CFG", "OLD", 0644);  // the superuser's: not the user's to write
+  root_.MakeFolder("open/DIR.CFG");
+  root_.WriteFile("locked/RW.CFG", "OLD", 0666);
+  root_.WriteFile("locked/RO.CFG", "OLD", 0444);
+  chmod((root_ / "open").c_str(), 0777);
+  chmod((root_ / "locked").c_str(), 0555);
   const char* const paths[] = {"C:\\OPEN\\NEW.CFG",   "C:\\OPEN\\RW.CFG",   "C:\\OPEN\\RO.CFG",
                                "C:\\OPEN\\ROOTS.CFG", "C:\\OPEN\\DIR.CFG",  "C:\\OPEN\\",
                                "C:\\LOCKED\\NEW.CFG", "C:\\LOCKED\\RW.CFG", "C:\\LOCKED\\RO.CFG",
                                "C:\\NOPE\\NEW.CFG",   "Q:\\NEW.CFG"};
   // The check alone makes nothing and changes nothing.
-  const std::vector<std::string> open = root.List("open"), locked = root.List("locked");
+  const std::vector<std::string> open = root_.List("open"), locked = root_.List("locked");
   for (const char* path : paths) host::CheckCreateForWriting(path);
-  EXPECT_EQ(root.List("open"), open);
-  EXPECT_EQ(root.List("locked"), locked);
-  EXPECT_EQ(root.ReadFile("locked/RW.CFG"), "OLD");
+  EXPECT_EQ(root_.List("open"), open);
+  EXPECT_EQ(root_.List("locked"), locked);
+  EXPECT_EQ(root_.ReadFile("locked/RW.CFG"), "OLD");
   // As an ordinary user (the superuser may write anywhere), told and done agree: the code,
   // and for a refusal the file and the reason noted.
   int status = RunAsOrdinaryUser([&] {
@@ -777,15 +777,15 @@ TEST_F(DosFilesTest, CheckCreateForWritingAnswersAsTheSaveWould) {
     return failures;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root.ReadFile("locked/RW.CFG"), "NEW");  // rewritten in place
+  EXPECT_EQ(root_.ReadFile("locked/RW.CFG"), "NEW");  // rewritten in place
 }
 
 TEST(DosErrors, HostErrorsMapToDosCodesByCall) {
   using host::DosCall;
   struct Case {
-    int error;
-    DosCall call;
-    int dos;
+    int Error;
+    DosCall Call;
+    int Dos;
   } const cases[] = {
       {ENOENT, DosCall::kOpen, 2},
       {ENOENT, DosCall::kMakeDirectory, 3},
@@ -810,8 +810,8 @@ TEST(DosErrors, HostErrorsMapToDosCodesByCall) {
       {ENOEXEC, DosCall::kStartProgram, 11},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(host::DosErrorFromErrno(k.error, k.call), k.dos)
-        << "errno " << k.error << " call " << static_cast<int>(k.call);
+    EXPECT_EQ(host::DosErrorFromErrno(k.Error, k.Call), k.Dos)
+        << "errno " << k.Error << " call " << static_cast<int>(k.Call);
   }
 }
 

@@ -21,24 +21,24 @@ using mox_test::TempFolder;
 class DosPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root.WriteFile("c/bbs/scan.exe", "x");
-    root.MakeFolder("c/Data");
-    root.MakeFolder("c/DATA");
-    root.WriteFile("c/bbs/\xc3\xa9t\xc3\xa9/file.txt", "x");
-    root.MakeFolder("cwd/Work");
+    root_.WriteFile("c/bbs/scan.exe", "x");
+    root_.MakeFolder("c/Data");
+    root_.MakeFolder("c/DATA");
+    root_.WriteFile("c/bbs/\xc3\xa9t\xc3\xa9/file.txt", "x");
+    root_.MakeFolder("cwd/Work");
   }
-  TempFolder root;
-  ScopedEnv driveC{"MOXSETUP_DRIVE_C", (root / "c").c_str()};
-  ScopedEnv driveD{"MOXSETUP_DRIVE_D", nullptr};
-  ScopedEnv driveE{"MOXSETUP_DRIVE_E", ""};
-  ScopedEnv lowerF{"MOXSETUP_DRIVE_f", "/tmp"};  // the name takes the upper-case letter only
+  TempFolder root_;
+  ScopedEnv driveC_{"MOXSETUP_DRIVE_C", (root_ / "c").c_str()};
+  ScopedEnv driveD_{"MOXSETUP_DRIVE_D", nullptr};
+  ScopedEnv driveE_{"MOXSETUP_DRIVE_E", ""};
+  ScopedEnv lowerF_{"MOXSETUP_DRIVE_f", "/tmp"};  // the name takes the upper-case letter only
 };
 
 TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
-  const std::string c = root / "c";
+  const std::string c = root_ / "c";
   struct Case {
-    std::string dos;
-    std::string host;  // expected; empty when the path names nothing
+    std::string Dos;
+    std::string Host;  // expected; empty when the path names nothing
   };
   const Case cases[] = {
       {"C:\\BBS\\SCAN.EXE", c + "/bbs/scan.exe"},
@@ -70,12 +70,12 @@ TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
   };
   for (const Case& k : cases) {
     host::HostPath host;
-    int code = host::MapDosPath(k.dos, host);
-    if (k.host.empty()) {
-      EXPECT_EQ(code, host::kDosPathNotFound) << k.dos;
+    int code = host::MapDosPath(k.Dos, host);
+    if (k.Host.empty()) {
+      EXPECT_EQ(code, host::kDosPathNotFound) << k.Dos;
     } else {
-      EXPECT_EQ(code, host::kDosOk) << k.dos;
-      EXPECT_EQ(host.View(), k.host) << k.dos;
+      EXPECT_EQ(code, host::kDosOk) << k.Dos;
+      EXPECT_EQ(host.View(), k.Host) << k.Dos;
     }
   }
 }
@@ -84,9 +84,9 @@ TEST_F(DosPathsTest, MapsDrivesAndMatchesExistingComponentsIgnoringCase) {
 // it would climb out of the drive's folder, and the path check, often run as root, would
 // make folders up there.
 TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
-  const std::string c = root / "c";
+  const std::string c = root_ / "c";
   struct Case {
-    std::string dos, host;
+    std::string Dos, Host;
   } const cases[] = {
       {"C:\\..", c},
       {"C:..", c},
@@ -102,8 +102,8 @@ TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
   };
   for (const auto& k : cases) {
     host::HostPath host;
-    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
-    EXPECT_EQ(host.View(), k.host) << k.dos;
+    EXPECT_EQ(host::MapDosPath(k.Dos, host), host::kDosOk) << k.Dos;
+    EXPECT_EQ(host.View(), k.Host) << k.Dos;
   }
   // A drive whose folder is given with a trailing separator, or is the host's root.
   {
@@ -124,9 +124,9 @@ TEST_F(DosPathsTest, DotDotNeverClimbsAboveTheDriveRoot) {
 // are its root and ".." stops there, so that a path in the file, which another user may
 // have written, names nothing beside it; a host path is a path below it like any other.
 TEST_F(DosPathsTest, PathsWithoutDriveStayInTheCurrentFolder) {
-  ScopedCurrentFolder here(root / "cwd");
+  ScopedCurrentFolder here(root_ / "cwd");
   struct Case {
-    std::string dos, host;
+    std::string Dos, Host;
   };
   // clang-format off
   const Case cases[] = {
@@ -145,18 +145,18 @@ TEST_F(DosPathsTest, PathsWithoutDriveStayInTheCurrentFolder) {
   // clang-format on
   for (const auto& k : cases) {
     host::HostPath host;
-    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
-    EXPECT_EQ(host.View(), k.host) << k.dos;
+    EXPECT_EQ(host::MapDosPath(k.Dos, host), host::kDosOk) << k.Dos;
+    EXPECT_EQ(host.View(), k.Host) << k.Dos;
   }
 }
 
 // Inside a drive a path without a drive letter is on that drive: relative to the current
 // folder, "\\" its root, and ".." stops at the root, not at the current folder.
 TEST_F(DosPathsTest, PathsWithoutDriveInsideADriveStayOnThatDrive) {
-  ScopedCurrentFolder here(root / "c/bbs");
-  const std::string c = root / "c";
+  ScopedCurrentFolder here(root_ / "c/bbs");
+  const std::string c = root_ / "c";
   struct Case {
-    std::string dos, host;
+    std::string Dos, Host;
   };
   // clang-format off
   const Case cases[] = {
@@ -172,28 +172,28 @@ TEST_F(DosPathsTest, PathsWithoutDriveInsideADriveStayOnThatDrive) {
   // clang-format on
   for (const auto& k : cases) {
     host::HostPath host;
-    EXPECT_EQ(host::MapDosPath(k.dos, host), host::kDosOk) << k.dos;
-    EXPECT_EQ(host.View(), k.host) << k.dos;
+    EXPECT_EQ(host::MapDosPath(k.Dos, host), host::kDosOk) << k.Dos;
+    EXPECT_EQ(host.View(), k.Host) << k.Dos;
   }
   // The innermost drive that holds the folder is the one.
-  ScopedEnv inner{"MOXSETUP_DRIVE_D", (root / "c/bbs").c_str()};
+  ScopedEnv inner{"MOXSETUP_DRIVE_D", (root_ / "c/bbs").c_str()};
   host::HostPath host;
   EXPECT_EQ(host::MapDosPath("..\\X", host), host::kDosOk);
-  EXPECT_EQ(host.View(), root / "c/bbs/X");
+  EXPECT_EQ(host.View(), root_ / "c/bbs/X");
 }
 
 TEST_F(DosPathsTest, AppendEntryNameTellsWhetherItFoundTheEntry) {
-  host::HostPath folder(root / "c/bbs");
+  host::HostPath folder(root_ / "c/bbs");
   EXPECT_TRUE(host::AppendEntryName(folder, "SCAN.EXE"));
-  EXPECT_EQ(folder.View(), root / "c/bbs/scan.exe");
+  EXPECT_EQ(folder.View(), root_ / "c/bbs/scan.exe");
 
-  host::HostPath other(root / "c/bbs/");
+  host::HostPath other(root_ / "c/bbs/");
   EXPECT_FALSE(host::AppendEntryName(other, "MOXEL.EXE"));
-  EXPECT_EQ(other.View(), root / "c/bbs/MOXEL.EXE");
+  EXPECT_EQ(other.View(), root_ / "c/bbs/MOXEL.EXE");
 
-  host::HostPath missingFolder(root / "nowhere");
+  host::HostPath missingFolder(root_ / "nowhere");
   EXPECT_FALSE(host::AppendEntryName(missingFolder, "X"));
-  EXPECT_EQ(missingFolder.View(), root / "nowhere/X");
+  EXPECT_EQ(missingFolder.View(), root_ / "nowhere/X");
 }
 
 }  // namespace

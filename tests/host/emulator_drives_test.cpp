@@ -36,15 +36,15 @@ class EmulatorDrivesTest : public ::testing::Test {
  protected:
   EmulatorDrivesTest() { host::SetEmulatorDrives({}); }
   ~EmulatorDrivesTest() override { host::SetEmulatorDrives({}); }
-  ScopedEnv home{"HOME", "/home/sysop"};
+  ScopedEnv home_{"HOME", "/home/sysop"};
 };
 
 TEST_F(EmulatorDrivesTest, MountLinesOfTheAutoexecSection) {
   const char* root = getpwuid(0) != nullptr ? getpwuid(0)->pw_dir : "/root";
   struct Case {
-    const char* what;
-    std::string text;
-    std::map<char, std::string> mounted;
+    const char* What;
+    std::string Text;
+    std::map<char, std::string> Mounted;
   };
   const Case cases[] = {
       {"plain", "[autoexec]\nmount c /srv/bbs/c\n", {{'C', "/srv/bbs/c"}}},
@@ -86,7 +86,7 @@ TEST_F(EmulatorDrivesTest, MountLinesOfTheAutoexecSection) {
        {{'C', "/srv/c"}, {'D', "/srv/d"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Mounted(host::ParseEmulatorDrives(c.text, "/etc/emu")), c.mounted) << c.what;
+    EXPECT_EQ(Mounted(host::ParseEmulatorDrives(c.Text, "/etc/emu")), c.Mounted) << c.What;
   }
 }
 
@@ -147,8 +147,8 @@ TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {
   ScopedEnv emptyE{"MOXSETUP_DRIVE_E", ""};  // empty: as if unset
   ScopedEnv noF{"MOXSETUP_DRIVE_F", nullptr};
   struct Case {
-    const char* dos;
-    std::string host;  // empty: names nothing
+    const char* Dos;
+    std::string Host;  // empty: names nothing
   } const cases[] = {
       {"C:\\BBS\\SCAN.EXE", root / "emu/c/bbs/scan.exe"},
       {"D:\\BBS\\SCAN.EXE", root / "env/d/bbs/scan.exe"},
@@ -157,12 +157,12 @@ TEST_F(EmulatorDrivesTest, DosPathsFindTheMountedFoldersAndAVariableWins) {
   };
   for (const Case& c : cases) {
     host::HostPath host;
-    const int code = host::MapDosPath(c.dos, host);
-    if (c.host.empty()) {
-      EXPECT_EQ(code, host::kDosPathNotFound) << c.dos;
+    const int code = host::MapDosPath(c.Dos, host);
+    if (c.Host.empty()) {
+      EXPECT_EQ(code, host::kDosPathNotFound) << c.Dos;
     } else {
-      EXPECT_EQ(code, host::kDosOk) << c.dos;
-      EXPECT_EQ(host.View(), c.host) << c.dos;
+      EXPECT_EQ(code, host::kDosOk) << c.Dos;
+      EXPECT_EQ(host.View(), c.Host) << c.Dos;
     }
   }
 }
@@ -181,8 +181,8 @@ TEST(FindDosboxConfig, TheNewestVersionsFileInTheHomesDosboxFolder) {
   EXPECT_EQ(path, home / ".dosbox");
   // clang-format off
   struct Case {
-    const char* add;  // a file put in ~/.dosbox (a trailing / for a folder)
-    const char* found;
+    const char* Add;  // a file put in ~/.dosbox (a trailing / for a folder)
+    const char* Found;
   } const cases[] = {
       {"dosbox.conf",          nullptr},
       {"dosbox-SVN.conf",      nullptr},
@@ -195,19 +195,19 @@ TEST(FindDosboxConfig, TheNewestVersionsFileInTheHomesDosboxFolder) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const std::string add = std::string(".dosbox/") + c.add;
+    const std::string add = std::string(".dosbox/") + c.Add;
     if (add.back() == '/') {
       home.MakeFolder(add.substr(0, add.size() - 1));
     } else {
       home.WriteFile(add, "[autoexec]\n");
     }
     const int error = host::FindDosboxConfig(path);
-    if (c.found == nullptr) {
-      EXPECT_EQ(error, ENOENT) << c.add;
-      EXPECT_EQ(path, home / ".dosbox") << c.add;
+    if (c.Found == nullptr) {
+      EXPECT_EQ(error, ENOENT) << c.Add;
+      EXPECT_EQ(path, home / ".dosbox") << c.Add;
     } else {
-      EXPECT_EQ(error, 0) << c.add;
-      EXPECT_EQ(path, home / ".dosbox/" + c.found) << c.add;
+      EXPECT_EQ(error, 0) << c.Add;
+      EXPECT_EQ(path, home / ".dosbox/" + c.Found) << c.Add;
     }
   }
   // Without HOME, the home of the user's entry.

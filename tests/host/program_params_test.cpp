@@ -24,8 +24,8 @@ TEST(ProgramParams, TheParametersAreTheWordsOfTheJoinedCommandTail) {
   // split at every character up to and including the space; there is no quoting.
   // clang-format off
   struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> words;
+    std::vector<std::string> Args;
+    std::vector<std::string> Words;
   } const cases[] = {
       {{"D", "a b"},              {"D", "a", "b"}},
       {{"a b", "c"},              {"a", "b", "c"}},
@@ -40,7 +40,7 @@ TEST(ProgramParams, TheParametersAreTheWordsOfTheJoinedCommandTail) {
   // clang-format on
   for (const Case& k : cases) {
     std::vector<std::string> held = {"/opt/bbs/doorlink"};
-    held.insert(held.end(), k.args.begin(), k.args.end());
+    held.insert(held.end(), k.Args.begin(), k.Args.end());
     std::vector<char*> argv;
     for (auto& a : held) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -48,12 +48,12 @@ TEST(ProgramParams, TheParametersAreTheWordsOfTheJoinedCommandTail) {
     std::vector<std::string> words;
     for (int i = 1; i <= host::ParamCount(); ++i) words.emplace_back(host::ParamStr(i));
     std::string shown;
-    for (const auto& a : k.args) shown += "<" + a + ">";
-    EXPECT_EQ(words, k.words) << shown;
+    for (const auto& a : k.Args) shown += "<" + a + ">";
+    EXPECT_EQ(words, k.Words) << shown;
     EXPECT_EQ(host::ParamStr(0), "/opt/bbs/doorlink") << shown;
     // Out of order, and past the last word: an empty text.
-    if (!k.words.empty()) {
-      EXPECT_EQ(host::ParamStr(1), k.words.front()) << shown;
+    if (!k.Words.empty()) {
+      EXPECT_EQ(host::ParamStr(1), k.Words.front()) << shown;
     }
     EXPECT_EQ(host::ParamStr(host::ParamCount() + 1), "") << shown;
     EXPECT_EQ(host::ParamStr(-1), "") << shown;
@@ -69,7 +69,7 @@ TEST(ProgramParams, OwnPathIsMadeAbsoluteWithoutFollowingLinks) {
   // was typed, ".." included.
   const std::string cwd = std::filesystem::current_path().string();
   struct Case {
-    std::string given, own;
+    std::string Given, Own;
   } const cases[] = {
       {"./doorlink", cwd + "/doorlink"},
       {"bin//./doorlink", cwd + "/bin/doorlink"},
@@ -79,10 +79,10 @@ TEST(ProgramParams, OwnPathIsMadeAbsoluteWithoutFollowingLinks) {
       {"", OwnExecutable()},
   };
   for (const Case& k : cases) {
-    std::string given = k.given;
+    std::string given = k.Given;
     char* argv[] = {given.data(), nullptr};
     host::SetProgramParams(1, argv);
-    EXPECT_EQ(host::ParamStr(0), k.own) << k.given;
+    EXPECT_EQ(host::ParamStr(0), k.Own) << k.Given;
     EXPECT_EQ(host::ParamCount(), 0);
   }
   host::SetProgramParams(0, nullptr);

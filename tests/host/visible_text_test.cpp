@@ -18,8 +18,8 @@ std::string AsCatV(std::string_view text) {
 
 TEST(VisibleText, ControlsAreShownAndEverythingElseStays) {
   struct Case {
-    std::string text;
-    std::string shown;
+    std::string Text;
+    std::string Shown;
   };
   // clang-format off
   const Case cases[] = {
@@ -38,13 +38,13 @@ TEST(VisibleText, ControlsAreShownAndEverythingElseStays) {
       {"\xF0\x9F\x98\x80",                             "\xF0\x9F\x98\x80"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(host::VisibleText(c.text), c.shown) << c.shown;
+  for (const Case& c : cases) EXPECT_EQ(host::VisibleText(c.Text), c.Shown) << c.Shown;
 }
 
 TEST(VisibleTextAsCatV, ControlCharactersBecomeCaretStandIns) {
   struct Case {
-    std::string in;
-    std::string shown;
+    std::string In;
+    std::string Shown;
   } const cases[] = {
       {"plain /F:a.zip", "plain /F:a.zip"},
       {"", ""},
@@ -61,13 +61,13 @@ TEST(VisibleTextAsCatV, ControlCharactersBecomeCaretStandIns) {
       {"\xc2\x9b?25l", "M-^[?25l"},
       {"\xc2\x80", "M-^@"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AsCatV(c.in), c.shown) << testing::PrintToString(c.in);
+  for (const Case& c : cases) EXPECT_EQ(AsCatV(c.In), c.Shown) << testing::PrintToString(c.In);
 }
 
 TEST(VisibleTextAsCatV, TextInUtf8OrAnEightBitCodeStaysReadable) {
   struct Case {
-    std::string in;
-    std::string shown;
+    std::string In;
+    std::string Shown;
   } const cases[] = {
       // Whole UTF-8 characters pass, also those with continuation bytes of 80-9F.
       {"caf\xc3\xa9", "caf\xc3\xa9"},
@@ -86,14 +86,14 @@ TEST(VisibleTextAsCatV, TextInUtf8OrAnEightBitCodeStaysReadable) {
       {"\xe0\x82\x9b", "\xe0M-^BM-^["},
       {"\xed\xa0\x80", "\xed\xa0M-^@"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AsCatV(c.in), c.shown) << testing::PrintToString(c.in);
+  for (const Case& c : cases) EXPECT_EQ(AsCatV(c.In), c.Shown) << testing::PrintToString(c.In);
 }
 
 TEST(VisibleText, TheTwoFormsDifferOnlyOnC1ControlsAndBytesOutsideUtf8) {
   struct Case {
-    std::string text;
-    std::string message;
-    std::string catV;
+    std::string Text;
+    std::string Message;
+    std::string CatV;
   };
   // clang-format off
   const Case cases[] = {
@@ -105,8 +105,8 @@ TEST(VisibleText, TheTwoFormsDifferOnlyOnC1ControlsAndBytesOutsideUtf8) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(host::VisibleText(c.text), c.message) << testing::PrintToString(c.text);
-    EXPECT_EQ(AsCatV(c.text), c.catV) << testing::PrintToString(c.text);
+    EXPECT_EQ(host::VisibleText(c.Text), c.Message) << testing::PrintToString(c.Text);
+    EXPECT_EQ(AsCatV(c.Text), c.CatV) << testing::PrintToString(c.Text);
   }
 }
 

@@ -15,8 +15,8 @@ std::string Build(const std::vector<std::string>& params) {
 TEST(CommandLine, WorkedExamplesAndEdgeCases) {
   const std::string a130(130, 'a');
   struct Case {
-    std::vector<std::string> params;
-    std::string line;
+    std::vector<std::string> Params;
+    std::string Line;
   } const cases[] = {
       {{"D"}, "DEBUG SKIP"},
       {{"D", "a", "b"}, "DEBUG SKIP"},
@@ -34,8 +34,8 @@ TEST(CommandLine, WorkedExamplesAndEdgeCases) {
   };
   for (const Case& k : cases) {
     std::string shown;
-    for (const auto& p : k.params) shown += "<" + p + ">";
-    EXPECT_EQ(Build(k.params), k.line) << shown;
+    for (const auto& p : k.Params) shown += "<" + p + ">";
+    EXPECT_EQ(Build(k.Params), k.Line) << shown;
   }
 }
 

@@ -17,8 +17,8 @@ namespace {
 using launcher_test::kBannerLine;
 
 struct Outcome {
-  int exitCode = -1;  // -1: ended by a signal
-  std::string output;
+  int ExitCode = -1;  // -1: ended by a signal
+  std::string Output;
 };
 
 std::string Shows(const std::string& commandLine) {
@@ -39,8 +39,8 @@ class DoorlinkProcess : public launcher_test::DoorlinkFolders {
     std::vector<char*> argv;
     for (auto& a : held) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string record = root / "record.txt";
-    const std::string path = root / "bbs" + ":/usr/bin:/bin";
+    const std::string record = root_ / "record.txt";
+    const std::string path = root_ / "bbs" + ":/usr/bin:/bin";
     pid_t pid = fork();
     if (pid == 0) {
       setsid();
@@ -65,12 +65,12 @@ class DoorlinkProcess : public launcher_test::DoorlinkFolders {
     char buffer[512];
     ssize_t n;
     while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-      outcome.output.append(buffer, static_cast<std::size_t>(n));
+      outcome.Output.append(buffer, static_cast<std::size_t>(n));
     }
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
   }
 };
@@ -78,10 +78,10 @@ class DoorlinkProcess : public launcher_test::DoorlinkFolders {
 TEST_F(DoorlinkProcess, ExitCodeIsZeroWhateverBecomesOfMoxel) {
   PutRecorder("bbs/MOXEL.EXE");
   for (const char* mode : {"fail", "die"}) {
-    Outcome run = Run(root / "bbs/doorlink", {"a", "b"}, root / "work", mode);
-    EXPECT_EQ(run.exitCode, 0) << mode;
-    EXPECT_EQ(run.output, Shows("/F:a /B:b SKIP")) << mode;
-    EXPECT_EQ(Record(), "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" +
+    Outcome run = Run(root_ / "bbs/doorlink", {"a", "b"}, root_ / "work", mode);
+    EXPECT_EQ(run.ExitCode, 0) << mode;
+    EXPECT_EQ(run.Output, Shows("/F:a /B:b SKIP")) << mode;
+    EXPECT_EQ(Record(), "program=" + root_ / "bbs/MOXEL.EXE" + "\nfolder=" + root_ / "work" +
                             "\n[/F:a]\n[/B:b]\n[SKIP]\n")
         << mode;
   }
@@ -91,30 +91,30 @@ TEST_F(DoorlinkProcess, StartedByNameAloneItsFolderIsThatOfTheExecutable) {
   PutRecorder("bbs/MOXEL.EXE");
   PutRecorder("work/MOXEL.EXE");
   // Found along PATH: the executable's own folder, not the current one.
-  Outcome run = Run("doorlink", {"a"}, root / "work", "", true);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, Shows("/F:a /B: SKIP"));
-  EXPECT_EQ(Record().substr(0, 8 + (root / "bbs/MOXEL.EXE").size()),
-            "program=" + root / "bbs/MOXEL.EXE");
+  Outcome run = Run("doorlink", {"a"}, root_ / "work", "", true);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, Shows("/F:a /B: SKIP"));
+  EXPECT_EQ(Record().substr(0, 8 + (root_ / "bbs/MOXEL.EXE").size()),
+            "program=" + root_ / "bbs/MOXEL.EXE");
 }
 
 // Alone, --help and --version are answered and nothing is started, with no waits; beside
 // anything else they are the BBS's parameters.
 TEST_F(DoorlinkProcess, HelpAndVersionAloneStartNothing) {
   PutRecorder("bbs/MOXEL.EXE");
-  Outcome run = Run(root / "bbs/doorlink", {"--version"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "doorlink 1.8 beta\n");
-  run = Run(root / "bbs/doorlink", {"--help"}, root / "work");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output.substr(0, 47), "Usage: doorlink [FIRST [SECOND [PARAMETER]...]]");
-  EXPECT_NE(run.output.find("See doorlink(1).\n"), std::string::npos) << run.output;
+  Outcome run = Run(root_ / "bbs/doorlink", {"--version"}, root_ / "work");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, "doorlink 1.8 beta\n");
+  run = Run(root_ / "bbs/doorlink", {"--help"}, root_ / "work");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output.substr(0, 47), "Usage: doorlink [FIRST [SECOND [PARAMETER]...]]");
+  EXPECT_NE(run.Output.find("See doorlink(1).\n"), std::string::npos) << run.Output;
   EXPECT_EQ(Record(), "");
 
   struct Case {
-    std::vector<std::string> args;
-    std::string commandLine;
-    std::string record;
+    std::vector<std::string> Args;
+    std::string CommandLine;
+    std::string Record;
   };
   const Case cases[] = {
       {{"--help", "x"}, "/F:--help /B:x SKIP", "[/F:--help]\n[/B:x]\n[SKIP]\n"},
@@ -123,12 +123,12 @@ TEST_F(DoorlinkProcess, HelpAndVersionAloneStartNothing) {
       {{"-h"}, "/F:-h /B: SKIP", "[/F:-h]\n[/B:]\n[SKIP]\n"},
   };
   for (const Case& c : cases) {
-    run = Run(root / "bbs/doorlink", c.args, root / "work");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, Shows(c.commandLine));
+    run = Run(root_ / "bbs/doorlink", c.Args, root_ / "work");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, Shows(c.CommandLine));
     EXPECT_EQ(Record(),
-              "program=" + root / "bbs/MOXEL.EXE" + "\nfolder=" + root / "work" + "\n" + c.record)
-        << c.commandLine;
+              "program=" + root_ / "bbs/MOXEL.EXE" + "\nfolder=" + root_ / "work" + "\n" + c.Record)
+        << c.CommandLine;
   }
 }
 

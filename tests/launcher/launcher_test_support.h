@@ -43,23 +43,23 @@ inline std::string ErrorReport(int code, const std::string& folder) {
 class DoorlinkFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    root.MakeFolder("bbs");
-    root.MakeFolder("work");
-    std::filesystem::copy_file(DOORLINK_BINARY, root / "bbs/doorlink");
+    root_.MakeFolder("bbs");
+    root_.MakeFolder("work");
+    std::filesystem::copy_file(DOORLINK_BINARY, root_ / "bbs/doorlink");
   }
 
   void PutRecorder(const std::string& relative, mode_t mode = 0755) {
-    root.WriteFile(relative, kRecorder, mode);
+    root_.WriteFile(relative, kRecorder, mode);
   }
 
   // How the last started MOXEL.EXE was started; the record is removed for the next run.
   std::string Record() const {
-    std::string r = root.ReadFile("record.txt");
-    std::filesystem::remove(root / "record.txt");
+    std::string r = root_.ReadFile("record.txt");
+    std::filesystem::remove(root_ / "record.txt");
     return r;
   }
 
-  mox_test::TempFolder root;
+  mox_test::TempFolder root_;
 };
 
 }  // namespace launcher_test

@@ -42,8 +42,8 @@ TEST(CodePage, UnderTheCLocaleWhatAsciiLacksIsAQuestionMark) {
   ScopedCharacterLocale plain("C");
   ASSERT_TRUE(plain.Available());
   struct Case {
-    std::string cp437;
-    std::string shown;
+    std::string Cp437;
+    std::string Shown;
   };
   // clang-format off
   const Case cases[] = {
@@ -53,7 +53,7 @@ TEST(CodePage, UnderTheCLocaleWhatAsciiLacksIsAQuestionMark) {
       {std::string("\0", 1),             " "},  // the ROM draws the blank of 0x20
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(pc::Cp437ToLocale(c.cp437), c.shown) << c.shown;
+  for (const Case& c : cases) EXPECT_EQ(pc::Cp437ToLocale(c.Cp437), c.Shown) << c.Shown;
 }
 
 }  // namespace

@@ -12,23 +12,23 @@ namespace {
 
 class Console : public ::testing::Test {
  protected:
-  pc::SimulatedMachine sim;
+  pc::SimulatedMachine sim_;
 
   // Text of columns left..right of a row.
   std::string Cells(int row, int left, int right) const {
-    return sim.RowText(row).substr(static_cast<std::size_t>(left - 1),
-                                   static_cast<std::size_t>(right - left + 1));
+    return sim_.RowText(row).substr(static_cast<std::size_t>(left - 1),
+                                    static_cast<std::size_t>(right - left + 1));
   }
   // Where the cursor is on the whole screen, 1-based.
   std::pair<int, int> ScreenCursor() const {
-    return {sim.bios.cursorColumn + 1, sim.bios.cursorRow + 1};
+    return {sim_.Bios.CursorColumn + 1, sim_.Bios.CursorRow + 1};
   }
 };
 
 TEST_F(Console, WindowCallsOffTheScreenOrInvertedAreIgnored) {
   pc::SetWindow(10, 5, 30, 8);
   struct Case {
-    int l, t, r, b;
+    int L, T, R, B;
   };
   // clang-format off
   const Case cases[] = {
@@ -41,7 +41,7 @@ TEST_F(Console, WindowCallsOffTheScreenOrInvertedAreIgnored) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    pc::SetWindow(c.l, c.t, c.r, c.b);
+    pc::SetWindow(c.L, c.T, c.R, c.B);
     EXPECT_EQ(pc::WindowLeft(), 10);
     EXPECT_EQ(pc::WindowTop(), 5);
     EXPECT_EQ(pc::WindowRight(), 30);
@@ -83,8 +83,8 @@ TEST_F(Console, WritingWrapsAtTheWindowEdgeAndScrollsAtTheBottom) {
   pc::WriteText("ABCDEF");
   EXPECT_EQ(Cells(10, 10, 15), " ABCD ");
   EXPECT_EQ(Cells(11, 11, 14), "EF  ");
-  EXPECT_EQ(sim.AttrAt(11, 10), 0x1F);
-  EXPECT_EQ(sim.AttrAt(10, 10), 0x07);  // outside the window: untouched
+  EXPECT_EQ(sim_.AttrAt(11, 10), 0x1F);
+  EXPECT_EQ(sim_.AttrAt(10, 10), 0x07);  // outside the window: untouched
   EXPECT_EQ(pc::WhereColumn(), 3);
   EXPECT_EQ(pc::WhereRow(), 2);
 
@@ -92,9 +92,9 @@ TEST_F(Console, WritingWrapsAtTheWindowEdgeAndScrollsAtTheBottom) {
   pc::WriteText("GHI");  // fills row 2, wraps past the bottom: the window scrolls
   EXPECT_EQ(Cells(10, 11, 14), "EFGH");
   EXPECT_EQ(Cells(11, 11, 14), "I   ");
-  EXPECT_EQ(sim.AttrAt(12, 11), 0x4E);  // the new row is blank in the text attribute
-  EXPECT_EQ(sim.AttrAt(11, 10), 0x1F);  // scrolled cells keep their attributes
-  EXPECT_EQ(Cells(9, 11, 14), "    ");  // nothing above the window moved
+  EXPECT_EQ(sim_.AttrAt(12, 11), 0x4E);  // the new row is blank in the text attribute
+  EXPECT_EQ(sim_.AttrAt(11, 10), 0x1F);  // scrolled cells keep their attributes
+  EXPECT_EQ(Cells(9, 11, 14), "    ");   // nothing above the window moved
 }
 
 TEST_F(Console, WritingTheLastCellOfTheScreenScrollsTheWholeScreen) {
@@ -102,8 +102,8 @@ TEST_F(Console, WritingTheLastCellOfTheScreenScrollsTheWholeScreen) {
   pc::WriteChar('X');
   pc::MoveCursor(80, 25);
   pc::WriteChar('Y');
-  EXPECT_EQ(sim.CharAt(80, 23), 'X');
-  EXPECT_EQ(sim.CharAt(80, 24), 'Y');
+  EXPECT_EQ(sim_.CharAt(80, 23), 'X');
+  EXPECT_EQ(sim_.CharAt(80, 24), 'Y');
   EXPECT_EQ(ScreenCursor(), std::make_pair(1, 25));
 }
 
@@ -119,10 +119,10 @@ TEST_F(Console, ControlCodes) {
   EXPECT_EQ(Cells(5, 5, 8), "    ");
   EXPECT_EQ(ScreenCursor(), std::make_pair(6, 6));
   pc::WriteText("\a");
-  ASSERT_EQ(sim.Tones().size(), 1u);
-  EXPECT_GT(sim.Tones()[0].duration.count(), 0);
+  ASSERT_EQ(sim_.Tones().size(), 1u);
+  EXPECT_GT(sim_.Tones()[0].Duration.count(), 0);
   pc::WriteChar(0x01);  // any other code is a glyph
-  EXPECT_EQ(sim.CharAt(6, 6), 0x01);
+  EXPECT_EQ(sim_.CharAt(6, 6), 0x01);
 }
 
 TEST_F(Console, EndLineAndClearing) {
@@ -130,10 +130,10 @@ TEST_F(Console, EndLineAndClearing) {
   pc::SetTextAttribute(0x2A);
   pc::ClearWindow();
   for (int y = 3; y <= 5; ++y) {
-    EXPECT_EQ(sim.RowAttributes(y).substr(6, 23), "2A 2A 2A 2A 2A 2A 2A 2A");
+    EXPECT_EQ(sim_.RowAttributes(y).substr(6, 23), "2A 2A 2A 2A 2A 2A 2A 2A");
   }
-  EXPECT_EQ(sim.AttrAt(2, 3), 0x07);
-  EXPECT_EQ(sim.AttrAt(11, 3), 0x07);
+  EXPECT_EQ(sim_.AttrAt(2, 3), 0x07);
+  EXPECT_EQ(sim_.AttrAt(11, 3), 0x07);
   pc::WriteLine("hi");
   EXPECT_EQ(pc::WhereColumn(), 1);
   EXPECT_EQ(pc::WhereRow(), 2);
@@ -142,14 +142,14 @@ TEST_F(Console, EndLineAndClearing) {
   pc::SetTextAttribute(0x70);
   pc::ClearToEndOfRow();
   EXPECT_EQ(Cells(4, 2, 11), " 123      ");
-  EXPECT_EQ(sim.AttrAt(5, 4), 0x2A);
-  EXPECT_EQ(sim.AttrAt(6, 4), 0x70);
-  EXPECT_EQ(sim.AttrAt(10, 4), 0x70);
-  EXPECT_EQ(sim.AttrAt(11, 4), 0x07);
+  EXPECT_EQ(sim_.AttrAt(5, 4), 0x2A);
+  EXPECT_EQ(sim_.AttrAt(6, 4), 0x70);
+  EXPECT_EQ(sim_.AttrAt(10, 4), 0x70);
+  EXPECT_EQ(sim_.AttrAt(11, 4), 0x07);
 }
 
 TEST_F(Console, SpecialKeysReadAsZeroThenScanCode) {
-  sim.Key('a').Extended(81).Key(27);
+  sim_.Key('a').Extended(81).Key(27);
   std::string got;
   for (int i = 0; i < 4; ++i) got += std::to_string(pc::ReadKey()) + " ";
   EXPECT_EQ(got, "97 0 81 27 ");
@@ -157,14 +157,14 @@ TEST_F(Console, SpecialKeysReadAsZeroThenScanCode) {
 
 TEST_F(Console, OneKeystrokePerReadEvenWhenSeveralArrive) {
   // A reader that takes "whatever is waiting" must see typed keys one by one.
-  sim.Type("ab");
+  sim_.Type("ab");
   ASSERT_TRUE(pc::KeyWaiting());
   EXPECT_EQ(pc::ReadKey(), 'a');
   EXPECT_FALSE(pc::KeyWaiting());  // the test right after a read does not fetch
   EXPECT_TRUE(pc::KeyWaiting());
   EXPECT_EQ(pc::ReadKey(), 'b');
   // Keys that are already in the buffer are all waiting.
-  sim.StuffKeys({{'x', 0}, {0, 75}});
+  sim_.StuffKeys({{'x', 0}, {0, 75}});
   EXPECT_EQ(pc::ReadKey(), 'x');
   EXPECT_TRUE(pc::KeyWaiting());
   EXPECT_EQ(pc::ReadKey(), 0);
@@ -173,17 +173,17 @@ TEST_F(Console, OneKeystrokePerReadEvenWhenSeveralArrive) {
 }
 
 TEST_F(Console, BreakCheckEndsTheProgramOnCtrlC) {
-  sim.Key(3).Key(3);
+  sim_.Key(3).Key(3);
   pc::SetBreakCheck(false);
   EXPECT_EQ(pc::ReadKey(), 3);
   pc::SetBreakCheck(true);
   auto outcome = pc::RunProgram([] { pc::ReadKey(); });
-  EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_FALSE(outcome.runTimeError);
+  EXPECT_EQ(outcome.ExitCode, 255);
+  EXPECT_FALSE(outcome.RunTimeError);
 }
 
 TEST_F(Console, AStalledProgramIsStoppedInsteadOfHanging) {
-  sim.stallLimit = 100;
+  sim_.StallLimit = 100;
   EXPECT_THROW(pc::ReadKey(), pc::SimulationStalled);
 }
 

@@ -29,11 +29,11 @@ pc::Registers Call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
 
 TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
   pc::SimulatedMachine sim;
-  sim.Bios().columns = 40;
-  sim.Bios().fontHeight = 14;
-  sim.Bios().activeDisplay = 0x04;
-  sim.Bios().egaDisplay = 1;
-  sim.Bios().equipment = 0x0030;
+  sim.Answers().Columns = 40;
+  sim.Answers().FontHeight = 14;
+  sim.Answers().ActiveDisplay = 0x04;
+  sim.Answers().EgaDisplay = 1;
+  sim.Answers().Equipment = 0x0030;
 
   EXPECT_EQ(Call(0x0F00).ah(), 40);
   EXPECT_EQ(Call(0x1130).cl(), 14);
@@ -43,8 +43,8 @@ TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
   EXPECT_EQ(Call(0x1200, 0x0010).bh(), 1);
   EXPECT_EQ(pc::EquipmentInterrupt(), 0x0030);
 
-  sim.Bios().combinationSupported = false;
-  sim.Bios().egaPresent = false;
+  sim.Answers().CombinationSupported = false;
+  sim.Answers().EgaPresent = false;
   EXPECT_EQ(Call(0x1A00).al(), 0x00);
   EXPECT_EQ(Call(0x1200, 0x0010).bx, 0x0010);  // no EGA: BX comes back unchanged
 }
@@ -52,19 +52,19 @@ TEST(BiosVideo, AnswersWhatTheMachineIsSetUpWith) {
 TEST(BiosVideo, CursorTypeAndBlinkSwitch) {
   pc::SimulatedMachine sim;
   Call(0x0100, 0, 0x2000);
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
+  EXPECT_EQ(sim.Bios.CursorType, 0x2000);
   Call(0x0100, 0, 0x0A0B);
   EXPECT_EQ(Call(0x0300).cx, 0x0A0B);
   Call(0x1003, 0x0000);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   Call(0x1003, 0x0001);
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
 }
 
 TEST(VideoMemory, CellsOffTheScreenAreNeitherReadNorWritten) {
   pc::SimulatedMachine sim;
   pc::StoreCell(80, 25, 'Z', 0x1F);
-  EXPECT_EQ(sim.video[pc::kVideoMemorySize - 2], 'Z');
+  EXPECT_EQ(sim.Video[pc::kVideoMemorySize - 2], 'Z');
   EXPECT_EQ(pc::CellOffset(80, 25), pc::kVideoMemorySize - 2);
   pc::StoreCell(81, 25, 'Q', 0x1F);
   pc::StoreCell(1, 26, 'Q', 0x1F);
@@ -128,12 +128,12 @@ TEST(MouseDriver, NoDriverMeansNoCallAndNoMouseMeansResetAnswersZero) {
   sim.SetMouseDriverInstalled(false);
   EXPECT_FALSE(pc::MouseDriverInstalled());
   Mouse(0);
-  EXPECT_EQ(sim.mouse.calls, 0u);
+  EXPECT_EQ(sim.Mouse.Calls, 0u);
 
   pc::SimulatedMachine other;
   other.SetMousePresent(false);
   EXPECT_EQ(Mouse(0).ax, 0);
-  EXPECT_EQ(other.mouse.calls, 1u);
+  EXPECT_EQ(other.Mouse.Calls, 1u);
 }
 
 TEST(MouseDriver, ScriptedClickPressesOverTheCell) {
@@ -159,9 +159,9 @@ TEST(SpeakerAndClock, TonesAreRecordedOnTheVirtualClock) {
   pc::StopTone();
   pc::StopTone();  // stopping twice records nothing more
   ASSERT_EQ(sim.Tones().size(), 1u);
-  EXPECT_EQ(sim.Tones()[0].frequency, 1000u);
-  EXPECT_EQ(sim.Tones()[0].start.count(), 30);
-  EXPECT_EQ(sim.Tones()[0].duration.count(), 100);
+  EXPECT_EQ(sim.Tones()[0].Frequency, 1000u);
+  EXPECT_EQ(sim.Tones()[0].Start.count(), 30);
+  EXPECT_EQ(sim.Tones()[0].Duration.count(), 100);
   EXPECT_EQ(pc::Now().count(), 130);
   EXPECT_GE(sim.Refreshes(), 2u);  // every pause brings the screen up to date first
 }
@@ -188,11 +188,11 @@ void InstallBoth() {
 
 TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
   struct Case {
-    const char* name;
-    void (*body)();
-    int code;
-    bool error;
-    const char* first;
+    const char* Name;
+    void (*Body)();
+    int Code;
+    bool Error;
+    const char* First;
   };
   const Case cases[] = {
       {"falls off the end", [] {}, 0, false, "first code=0 normal"},
@@ -200,18 +200,18 @@ TEST(ExitChain, HooksRunInReverseOrderOnEveryKindOfEnd) {
       {"run-time error", [] { pc::RunTimeError(101); }, 101, true, "first code=101 error"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     pc::SimulatedMachine sim;
     order.clear();
     pc::ProgramOutcome outcome = pc::RunProgram([&] {
       InstallBoth();
-      c.body();
+      c.Body();
       order.push_back("not reached after an end");
     });
-    if (c.code == 0) order.erase(order.begin());  // the body ran to its end
-    EXPECT_EQ(order, (std::vector<std::string>{"second", c.first}));
-    EXPECT_EQ(outcome.exitCode, c.code);
-    EXPECT_EQ(outcome.runTimeError, c.error);
+    if (c.Code == 0) order.erase(order.begin());  // the body ran to its end
+    EXPECT_EQ(order, (std::vector<std::string>{"second", c.First}));
+    EXPECT_EQ(outcome.ExitCode, c.Code);
+    EXPECT_EQ(outcome.RunTimeError, c.Error);
     EXPECT_EQ(pc::CurrentExitHook(), nullptr);
   }
 }

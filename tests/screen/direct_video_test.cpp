@@ -33,8 +33,8 @@ std::string Repeat(char c, int n) {
 // --- Colour codes ---
 
 struct ColourCase {
-  const char* code;
-  std::uint8_t attribute;
+  const char* Code;
+  std::uint8_t Attribute;
 };
 
 TEST(ColourToAttr, ReadsHexDigitsAndGivesZeroForAnythingElse) {
@@ -45,10 +45,10 @@ TEST(ColourToAttr, ReadsHexDigitsAndGivesZeroForAnythingElse) {
   };
   for (const ColourCase& c : cases) {
     pc::SimulatedMachine sim;
-    screen::WriteAt(1, 1, c.code, "A");
-    EXPECT_EQ(sim.CharAt(1, 1), 'A') << "code \"" << c.code << "\"";
-    EXPECT_EQ(sim.AttrAt(1, 1), c.attribute) << "code \"" << c.code << "\"";
-    EXPECT_EQ(screen::ColourToAttr(c.code), c.attribute) << "code \"" << c.code << "\"";
+    screen::WriteAt(1, 1, c.Code, "A");
+    EXPECT_EQ(sim.CharAt(1, 1), 'A') << "code \"" << c.Code << "\"";
+    EXPECT_EQ(sim.AttrAt(1, 1), c.Attribute) << "code \"" << c.Code << "\"";
+    EXPECT_EQ(screen::ColourToAttr(c.Code), c.Attribute) << "code \"" << c.Code << "\"";
   }
 }
 
@@ -72,10 +72,10 @@ TEST(WriteAt, WritesEachCharacterWithTheAttributeAndLeavesTheCursor) {
 TEST(WriteAt, EmptyTextChangesNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::WriteAt(1, 1, "1F", "");
   screen::WriteAttrAt(40, 12, 0x4E, "");
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
 }
 
 TEST(WriteAt, TextPastColumn80GoesOnAtColumn1OfTheNextRow) {
@@ -100,16 +100,16 @@ TEST(WriteAttrAt, StoresTheAttributeAsGiven) {
 // the last cell would change it.
 TEST(WriteAt, StopsAtTheLastCellOfRow25) {
   pc::SimulatedMachine sim;
-  const pc::BiosVideoState biosBefore = sim.bios;
+  const pc::BiosVideoState biosBefore = sim.Bios;
   screen::WriteAt(80, 25, "1F", "XYZ");
   screen::WriteAt(1, 25, "4E", Repeat('Z', 255));
   screen::WriteAttrAt(1, 30, 0x4E, "far below");
   EXPECT_EQ(sim.RowText(25), Repeat('Z', 80));
   EXPECT_EQ(sim.RowText(24), Repeat(' ', 80));
-  EXPECT_EQ(sim.bios.cursorType, biosBefore.cursorType);
-  EXPECT_EQ(sim.bios.cursorColumn, biosBefore.cursorColumn);
-  EXPECT_EQ(sim.bios.cursorRow, biosBefore.cursorRow);
-  EXPECT_EQ(sim.bios.blink, biosBefore.blink);
+  EXPECT_EQ(sim.Bios.CursorType, biosBefore.CursorType);
+  EXPECT_EQ(sim.Bios.CursorColumn, biosBefore.CursorColumn);
+  EXPECT_EQ(sim.Bios.CursorRow, biosBefore.CursorRow);
+  EXPECT_EQ(sim.Bios.Blink, biosBefore.Blink);
 }
 
 TEST(WriteAt, CellsBeforeTheFirstCellAreSkipped) {
@@ -144,28 +144,28 @@ TEST(SetAttrRun, RecoloursTheRunAndClipsItAtColumn80) {
 
 TEST(SetAttrRun, EveryCallResetsTheConsoleWindowEvenWhenNothingIsRecoloured) {
   struct Case {
-    int column, row, count;
+    int Column, Row, Count;
   };
   const Case cases[] = {{81, 3, 5}, {1, 26, 5}, {10, 10, 0}, {5, 5, 3}};
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
     pc::SetWindow(10, 5, 60, 20);
     pc::MoveCursor(4, 4);
-    auto before = sim.video;
-    screen::SetAttrRun(c.column, c.row, 0x4F, c.count);
+    auto before = sim.Video;
+    screen::SetAttrRun(c.Column, c.Row, 0x4F, c.Count);
     SCOPED_TRACE(testing::Message()
-                 << "SetAttrRun(" << c.column << ", " << c.row << ", 4Fh, " << c.count << ")");
+                 << "SetAttrRun(" << c.Column << ", " << c.Row << ", 4Fh, " << c.Count << ")");
     EXPECT_EQ(pc::WindowLeft(), 1);
     EXPECT_EQ(pc::WindowTop(), 1);
     EXPECT_EQ(pc::WindowRight(), 80);
     EXPECT_EQ(pc::WindowBottom(), 25);
     EXPECT_EQ(pc::WhereColumn(), 1);
     EXPECT_EQ(pc::WhereRow(), 1);
-    if (c.count == 3) {
+    if (c.Count == 3) {
       EXPECT_EQ(sim.RowAttributes(5).substr(3 * 3, 3 * 4 - 1), "07 4F 4F 4F");
       EXPECT_EQ(sim.AttrAt(8, 5), 0x07);
     } else {
-      EXPECT_EQ(sim.video, before);
+      EXPECT_EQ(sim.Video, before);
     }
   }
 }
@@ -188,9 +188,9 @@ TEST(FillAttrRect, TopBelowBottomChangesNothingNotEvenTheWindow) {
   Dots();
   pc::SetWindow(10, 5, 60, 20);
   pc::MoveCursor(4, 4);
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::FillAttrRect(1, 6, 80, 5, 0x4F);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WindowLeft(), 10);
   EXPECT_EQ(pc::WhereColumn(), 4);
   EXPECT_EQ(pc::WhereRow(), 4);
@@ -199,9 +199,9 @@ TEST(FillAttrRect, TopBelowBottomChangesNothingNotEvenTheWindow) {
 TEST(FillAttrRect, RightOfLeftRecoloursNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   screen::FillAttrRect(10, 2, 5, 4, 0x4F);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WindowLeft(), 1);  // each row's run still resets the window
 }
 
@@ -244,7 +244,7 @@ TEST(VideoRead, CopiesWholeCellsAndNothingFromOutsideTheScreen) {
 
 TEST(WriteCentred, CentresOnTheCursorRowInTheConsoleColour) {
   struct Case {
-    int width, length, startColumn;  // 0: the text goes where the cursor stood (column 5)
+    int Width, Length, StartColumn;  // 0: the text goes where the cursor stood (column 5)
   };
   const Case cases[] = {{70, 30, 21}, {70, 31, 20}, {40, 10, 16}, {70, 70, 1},
                         {70, 71, 1},  {70, 72, 0},  {0, 1, 1},    {0, 2, 0}};
@@ -254,17 +254,17 @@ TEST(WriteCentred, CentresOnTheCursorRowInTheConsoleColour) {
     pc::SetTextAttribute(0x1E);
     pc::MoveCursor(5, 3);
     std::string text;
-    for (int i = 0; i < c.length; ++i) text += static_cast<char>('A' + i % 26);
-    screen::WriteCentred(static_cast<std::uint16_t>(c.width), text);
-    int start = c.startColumn == 0 ? 5 : c.startColumn;
-    SCOPED_TRACE(testing::Message() << "width " << c.width << ", length " << c.length);
+    for (int i = 0; i < c.Length; ++i) text += static_cast<char>('A' + i % 26);
+    screen::WriteCentred(static_cast<std::uint16_t>(c.Width), text);
+    int start = c.StartColumn == 0 ? 5 : c.StartColumn;
+    SCOPED_TRACE(testing::Message() << "width " << c.Width << ", length " << c.Length);
     std::string expected = Repeat('.', 80);
     expected.replace(static_cast<std::size_t>(start - 1),
                      std::min(text.size(), static_cast<std::size_t>(81 - start)), text);
     EXPECT_EQ(sim.RowText(3), expected);
     EXPECT_EQ(sim.AttrAt(start, 3), 0x1E);
-    if (start + c.length <= 80) {
-      EXPECT_EQ(pc::WhereColumn(), start + c.length);
+    if (start + c.Length <= 80) {
+      EXPECT_EQ(pc::WhereColumn(), start + c.Length);
       EXPECT_EQ(pc::WhereRow(), 3);
     }
   }
@@ -308,7 +308,7 @@ TEST(FillScreen, FillsEveryCellAndSwitchesToBrightBackgrounds) {
     EXPECT_EQ(sim.RowText(row), Repeat('\xB0', 80)) << "row " << row;
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(sim.AttrAt(column, row), 0x1F);
   }
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   EXPECT_EQ(pc::WhereColumn(), 1);
   EXPECT_EQ(pc::WhereRow(), 1);
   EXPECT_EQ(pc::WindowLeft(), 10);  // the window stays
@@ -318,12 +318,12 @@ TEST(WipeScreen, BlanksRowPairsFromTheEdgesInward50MsApart) {
   screen_test::RecordingMachine machine;
   Dots();
   screen::WipeScreen();
-  ASSERT_EQ(machine.frames.size(), 13u);
+  ASSERT_EQ(machine.Frames.size(), 13u);
   for (int step = 1; step <= 13; ++step) {
-    const auto& frame = machine.frames[static_cast<std::size_t>(step - 1)];
-    EXPECT_EQ(frame.at, pc::Milliseconds(50 * (step - 1)));
-    EXPECT_EQ(frame.wait, pc::Milliseconds(50));
-    EXPECT_EQ(frame.cursorType, 0x2000) << "the cursor is hidden during the wipe";
+    const auto& frame = machine.Frames[static_cast<std::size_t>(step - 1)];
+    EXPECT_EQ(frame.At, pc::Milliseconds(50 * (step - 1)));
+    EXPECT_EQ(frame.Wait, pc::Milliseconds(50));
+    EXPECT_EQ(frame.CursorType, 0x2000) << "the cursor is hidden during the wipe";
     for (int row = 1; row <= 25; ++row) {
       bool blank = row <= step || row >= 26 - step;
       for (int column = 1; column <= 80; ++column) {
@@ -357,35 +357,35 @@ TEST(WipeScreen, Takes650MsAndLeavesABlankScreenAndAVisibleCursor) {
   EXPECT_EQ(pc::WhereColumn(), 1);
   EXPECT_EQ(pc::WhereRow(), 1);
   EXPECT_EQ(pc::TextAttribute(), 0x0F);
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
 }
 
 // --- Cursor and blink ---
 
 TEST(SetCursorShape, PassesTheScanLinesAndSwitchesTheCursorOffFor00) {
   struct Case {
-    std::uint8_t start, end;
-    std::uint16_t type;
+    std::uint8_t Start, End;
+    std::uint16_t Type;
   };
   const Case cases[] = {{0, 11, 0x000B}, {10, 11, 0x0A0B}, {0, 0, 0x2000}, {6, 7, 0x0607}};
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
-    screen::SetCursorShape(c.start, c.end);
-    EXPECT_EQ(sim.bios.cursorType, c.type) << int{c.start} << "," << int{c.end};
+    screen::SetCursorShape(c.Start, c.End);
+    EXPECT_EQ(sim.Bios.CursorType, c.Type) << int{c.Start} << "," << int{c.End};
   }
   pc::SimulatedMachine sim;
   screen::HideCursor();
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
+  EXPECT_EQ(sim.Bios.CursorType, 0x2000);
   screen::ShowCursor();
-  EXPECT_EQ(sim.bios.cursorType, 0x0A0B);
+  EXPECT_EQ(sim.Bios.CursorType, 0x0A0B);
 }
 
 TEST(SetBlink, SelectsBlinkOrBrightBackgrounds) {
   pc::SimulatedMachine sim;
   screen::SetBlink(0);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_FALSE(sim.Bios.Blink);
   screen::SetBlink(1);
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
 }
 
 // --- Start-up ---
@@ -398,7 +398,7 @@ void EarlierHook() {
 TEST(InitScreenServices, MakesTheStartUpSettings) {
   pc::SimulatedMachine sim;
   pc::SetTextAttribute(0x12);
-  sim.bios.blink = false;
+  sim.Bios.Blink = false;
   pc::SetExitHook(&EarlierHook);
   screen::TickerInterval = 500;
   screen::SetTicker(5, "4E", "old");
@@ -407,7 +407,7 @@ TEST(InitScreenServices, MakesTheStartUpSettings) {
 
   EXPECT_FALSE(pc::BreakCheck());
   EXPECT_EQ(pc::TextAttribute(), 0x1F) << "foreground white, background kept";
-  EXPECT_TRUE(sim.bios.blink);
+  EXPECT_TRUE(sim.Bios.Blink);
   EXPECT_EQ(screen::TickerInterval, 1);
   EXPECT_EQ(pc::CurrentExitHook(), &screen::ReportRunTimeError);
 
@@ -434,7 +434,7 @@ TEST(InitScreenServices, CtrlCThenReadsAsAKeyInsteadOfEndingTheProgram) {
     if (pc::ReadKey() == 3) ++keys;
   });
   EXPECT_EQ(keys, 1);
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
 }
 
 // Each test builds its own machine; a direct write after the machine that the services were

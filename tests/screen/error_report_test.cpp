@@ -46,8 +46,8 @@ int TypingMs(std::size_t n) {
 
 TEST(RunTimeErrorMessage, LooksUpTheErrorNumber) {
   struct Case {
-    int code;
-    const char* message;
+    int Code;
+    const char* Message;
   };
   const Case cases[] = {
       {1, "Invalid function number."},
@@ -73,7 +73,7 @@ TEST(RunTimeErrorMessage, LooksUpTheErrorNumber) {
       {-2, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(screen::RunTimeErrorMessage(c.code), c.message) << "code " << c.code;
+    EXPECT_EQ(screen::RunTimeErrorMessage(c.Code), c.Message) << "code " << c.Code;
   }
 }
 
@@ -93,14 +93,14 @@ TEST(TypeText, HeadRunsAlongWithAFadingTwoCharacterTail) {
   TypeText("ABCD", screen::kStyleRed, 10, 1);
 
   // Two waits per character (the 1 ms click and the delay), then the closing delay.
-  ASSERT_EQ(machine.frames.size(), 9u);
+  ASSERT_EQ(machine.Frames.size(), 9u);
   for (int i = 1; i <= 4; ++i) {
-    const auto& click = machine.frames[static_cast<std::size_t>(2 * (i - 1))];
-    const auto& delay = machine.frames[static_cast<std::size_t>(2 * (i - 1) + 1)];
-    EXPECT_EQ(click.wait, pc::Milliseconds(1));
-    EXPECT_EQ(click.tone, 1000u) << "character " << i;
-    EXPECT_EQ(delay.wait, pc::Milliseconds(10));
-    EXPECT_EQ(delay.tone, 0u) << "character " << i;
+    const auto& click = machine.Frames[static_cast<std::size_t>(2 * (i - 1))];
+    const auto& delay = machine.Frames[static_cast<std::size_t>(2 * (i - 1) + 1)];
+    EXPECT_EQ(click.Wait, pc::Milliseconds(1));
+    EXPECT_EQ(click.Tone, 1000u) << "character " << i;
+    EXPECT_EQ(delay.Wait, pc::Milliseconds(10));
+    EXPECT_EQ(delay.Tone, 0u) << "character " << i;
     for (int j = 1; j <= 4; ++j) {
       int column = 4 + j;
       SCOPED_TRACE(testing::Message() << "character " << i << " typed, cell " << j);
@@ -114,21 +114,21 @@ TEST(TypeText, HeadRunsAlongWithAFadingTwoCharacterTail) {
       EXPECT_EQ(click.AttrAt(column, 3), expected);
     }
   }
-  const auto& last = machine.frames.back();
-  EXPECT_EQ(last.wait, pc::Milliseconds(10));
+  const auto& last = machine.Frames.back();
+  EXPECT_EQ(last.Wait, pc::Milliseconds(10));
   EXPECT_EQ(last.AttrAt(7, 3), 0x14);
   EXPECT_EQ(last.AttrAt(8, 3), 0x1C);
 
-  EXPECT_EQ(machine.video[pc::CellOffset(8, 3) + 1], 0x14) << "all ends in the trail colour";
+  EXPECT_EQ(machine.Video[pc::CellOffset(8, 3) + 1], 0x14) << "all ends in the trail colour";
   EXPECT_EQ(pc::WhereColumn(), 9);
   EXPECT_EQ(pc::WhereRow(), 3);
 }
 
 TEST(TypeText, EndsInTheColoursOfTheStyle) {
   struct Case {
-    std::uint16_t style;
-    const char* text;
-    std::string attributes;  // of the cells from column 1 on
+    std::uint16_t Style;
+    const char* Text;
+    std::string Attributes;  // of the cells from column 1 on
   };
   const Case cases[] = {
       {1, "AB", "07 08 07"},     {2, "AB", "09 01 07"},
@@ -140,11 +140,11 @@ TEST(TypeText, EndsInTheColoursOfTheStyle) {
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
     pc::SetTextAttribute(0x07);
-    TypeText(c.text, c.style, 0, 0);
-    std::string text(c.text);
-    EXPECT_EQ(sim.RowText(1).substr(0, text.size() + 1), text + " ") << c.text;
-    EXPECT_EQ(sim.RowAttributes(1).substr(0, c.attributes.size()), c.attributes)
-        << "style " << c.style << " \"" << c.text << "\"";
+    TypeText(c.Text, c.Style, 0, 0);
+    std::string text(c.Text);
+    EXPECT_EQ(sim.RowText(1).substr(0, text.size() + 1), text + " ") << c.Text;
+    EXPECT_EQ(sim.RowAttributes(1).substr(0, c.Attributes.size()), c.Attributes)
+        << "style " << c.Style << " \"" << c.Text << "\"";
     EXPECT_EQ(pc::WhereColumn(), static_cast<int>(text.size()) + 1);
   }
 }
@@ -154,9 +154,9 @@ TEST(TypeText, ClicksEachCharacterAndWaits) {
   TypeText("ABC", 1, 10, 1);
   ASSERT_EQ(sim.Tones().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(sim.Tones()[i].frequency, 1000u);
-    EXPECT_EQ(sim.Tones()[i].duration, pc::Milliseconds(1));
-    EXPECT_EQ(sim.Tones()[i].start, pc::Milliseconds(11 * static_cast<int>(i)));
+    EXPECT_EQ(sim.Tones()[i].Frequency, 1000u);
+    EXPECT_EQ(sim.Tones()[i].Duration, pc::Milliseconds(1));
+    EXPECT_EQ(sim.Tones()[i].Start, pc::Milliseconds(11 * static_cast<int>(i)));
   }
   EXPECT_FALSE(sim.ToneSounding());
   EXPECT_EQ(sim.Now(), pc::Milliseconds(3 * 11 + 10));
@@ -164,24 +164,24 @@ TEST(TypeText, ClicksEachCharacterAndWaits) {
 
 TEST(TypeText, WithoutClickStillWaitsOneMillisecondPlusTheDelay) {
   struct Case {
-    const char* text;
-    int ms;
+    const char* Text;
+    int Ms;
   };
   const Case cases[] = {{"", 0}, {"A", 11}, {"AB", 22}, {"ABC", 43}, {"ABCDEFGHIJ", 120}};
   for (const Case& c : cases) {
     pc::SimulatedMachine sim;
-    TypeText(c.text, 3, 10, 0);
+    TypeText(c.Text, 3, 10, 0);
     EXPECT_TRUE(sim.Tones().empty());
-    EXPECT_EQ(sim.Now(), pc::Milliseconds(c.ms)) << "\"" << c.text << "\"";
+    EXPECT_EQ(sim.Now(), pc::Milliseconds(c.Ms)) << "\"" << c.Text << "\"";
   }
 }
 
 TEST(TypeText, EmptyTextWritesNothing) {
   pc::SimulatedMachine sim;
   Dots();
-  auto before = sim.video;
+  auto before = sim.Video;
   TypeText("", 1, 10, 1);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim.Video, before);
   EXPECT_EQ(pc::WhereColumn(), 1);
 }
 
@@ -207,48 +207,48 @@ class ReportTest : public testing::Test {
     Dots();
     pc::SetWindow(20, 10, 60, 20);
     pc::SetTextAttribute(0x9E);
-    sim.bios.blink = false;
+    sim_.Bios.Blink = false;
     pc::SetExitHook(nullptr);
     screen::InitScreenServices();
     screen::SetBlink(0);
     screen::HideCursor();
   }
 
-  pc::SimulatedMachine sim;
+  pc::SimulatedMachine sim_;
 };
 
 TEST_F(ReportTest, ErrorWithAMessageLandsOnRows2456And8) {
   pc::ProgramOutcome outcome = pc::RunProgram([] { pc::RunTimeError(2); });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(2), Over("Runtime Error 2: File not found."));
-  EXPECT_EQ(sim.RowText(3), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(4), Over(kContact));
-  EXPECT_EQ(sim.RowText(5), Over(kBbsLine));
-  EXPECT_EQ(sim.RowText(6), Over(kPhoneLine));
-  EXPECT_EQ(sim.RowText(7), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(8), Over(kHint));
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 2);
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(2), Over("Runtime Error 2: File not found."));
+  EXPECT_EQ(sim_.RowText(3), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(4), Over(kContact));
+  EXPECT_EQ(sim_.RowText(5), Over(kBbsLine));
+  EXPECT_EQ(sim_.RowText(6), Over(kPhoneLine));
+  EXPECT_EQ(sim_.RowText(7), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(8), Over(kHint));
   // The run-time's own line follows at the cursor.
-  EXPECT_EQ(sim.RowText(9), Over("Runtime error 2."));
-  EXPECT_EQ(sim.RowText(10), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(9), Over("Runtime error 2."));
+  EXPECT_EQ(sim_.RowText(10), Repeat('.', 80));
 }
 
 TEST_F(ReportTest, ErrorWithoutAMessageLandsOnRows3457) {
   pc::RunProgram([] { pc::RunTimeError(153); });
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(2), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(3), Over(kContact));
-  EXPECT_EQ(sim.RowText(4), Over(kBbsLine));
-  EXPECT_EQ(sim.RowText(5), Over(kPhoneLine));
-  EXPECT_EQ(sim.RowText(6), Repeat('.', 80));
-  EXPECT_EQ(sim.RowText(7), Over(kHint));
-  EXPECT_EQ(sim.RowText(8), Over("Runtime error 153."));
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(2), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(3), Over(kContact));
+  EXPECT_EQ(sim_.RowText(4), Over(kBbsLine));
+  EXPECT_EQ(sim_.RowText(5), Over(kPhoneLine));
+  EXPECT_EQ(sim_.RowText(6), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(7), Over(kHint));
+  EXPECT_EQ(sim_.RowText(8), Over("Runtime error 153."));
 }
 
 TEST_F(ReportTest, ErrorLineGivesTheNumberInDecimal) {
   pc::RunProgram([] { pc::RunTimeError(203); });
-  EXPECT_EQ(sim.RowText(2), Over("Runtime Error 203: Heap overflow error."));
+  EXPECT_EQ(sim_.RowText(2), Over("Runtime Error 203: Heap overflow error."));
 }
 
 TEST_F(ReportTest, ColoursOnBlackOverWhatTheScreenShowed) {
@@ -257,7 +257,7 @@ TEST_F(ReportTest, ColoursOnBlackOverWhatTheScreenShowed) {
   auto expectRow = [&](int row, std::size_t length, std::uint8_t attribute) {
     for (int column = 1; column <= 80; ++column) {
       std::uint8_t expected = column <= static_cast<int>(length) ? attribute : 0x1E;
-      ASSERT_EQ(sim.AttrAt(column, row), expected) << "row " << row << " column " << column;
+      ASSERT_EQ(sim_.AttrAt(column, row), expected) << "row " << row << " column " << column;
     }
   };
   expectRow(2, error.size(), 0x0F);     // white
@@ -268,38 +268,38 @@ TEST_F(ReportTest, ColoursOnBlackOverWhatTheScreenShowed) {
   expectRow(3, 0, 0);
   expectRow(7, 0, 0);
   // The cursor shape and the blink switch stay as the program had them.
-  EXPECT_EQ(sim.bios.cursorType, 0x2000);
-  EXPECT_FALSE(sim.bios.blink);
+  EXPECT_EQ(sim_.Bios.CursorType, 0x2000);
+  EXPECT_FALSE(sim_.Bios.Blink);
 }
 
 TEST_F(ReportTest, EveryNoticeCharacterClicksAndWaits) {
   pc::RunProgram([] { pc::RunTimeError(5); });
   const std::size_t characters =
       kContact.size() + kBbsLine.size() + kPhoneLine.size() + kHint.size();
-  ASSERT_EQ(sim.Tones().size(), characters);
-  for (const pc::ToneRecord& tone : sim.Tones()) {
-    ASSERT_EQ(tone.frequency, 1000u);
-    ASSERT_EQ(tone.duration, pc::Milliseconds(1));
+  ASSERT_EQ(sim_.Tones().size(), characters);
+  for (const pc::ToneRecord& tone : sim_.Tones()) {
+    ASSERT_EQ(tone.Frequency, 1000u);
+    ASSERT_EQ(tone.Duration, pc::Milliseconds(1));
   }
   int ms = TypingMs(kContact.size()) + TypingMs(kBbsLine.size()) + TypingMs(kPhoneLine.size()) +
            TypingMs(kHint.size());
-  EXPECT_EQ(sim.Now(), pc::Milliseconds(ms));
+  EXPECT_EQ(sim_.Now(), pc::Milliseconds(ms));
   // The second line starts clicking once the first has been typed.
-  EXPECT_EQ(sim.Tones()[kContact.size()].start, pc::Milliseconds(TypingMs(kContact.size())));
+  EXPECT_EQ(sim_.Tones()[kContact.size()].Start, pc::Milliseconds(TypingMs(kContact.size())));
 }
 
 TEST_F(ReportTest, OrdinaryEndWritesNothing) {
-  auto before = sim.video;
+  auto before = sim_.Video;
   pc::ProgramOutcome first = pc::RunProgram([] {});
-  EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(first.ExitCode, 0);
+  EXPECT_EQ(sim_.Video, before);
   screen::InitScreenServices();
   pc::ProgramOutcome second = pc::RunProgram([] { pc::Halt(3); });
-  EXPECT_EQ(second.exitCode, 3);
-  EXPECT_FALSE(second.runTimeError);
-  EXPECT_EQ(sim.video, before);
-  EXPECT_TRUE(sim.Tones().empty());
-  EXPECT_EQ(sim.Now(), pc::Milliseconds(0));
+  EXPECT_EQ(second.ExitCode, 3);
+  EXPECT_FALSE(second.RunTimeError);
+  EXPECT_EQ(sim_.Video, before);
+  EXPECT_TRUE(sim_.Tones().empty());
+  EXPECT_EQ(sim_.Now(), pc::Milliseconds(0));
   EXPECT_EQ(pc::WindowLeft(), 20);
 }
 
@@ -328,7 +328,7 @@ TEST(ReportChain, RunsAfterLaterHooksAndHandsOnToTheSavedHook) {
   EXPECT_EQ(seenByLater, "no report");
   EXPECT_EQ(seenByEarlier, "report");
   EXPECT_EQ(earlierRuns, 1);
-  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.ExitCode, 2);
 }
 
 // On an ordinary end the report writes nothing but the chain still goes on.

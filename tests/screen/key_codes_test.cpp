@@ -14,10 +14,10 @@ using pc::KeyStroke;
 using namespace screen;
 
 struct KeyCodeCase {
-  const char* what;
-  std::vector<KeyStroke> waiting;  // all waiting at once
-  std::string name;
-  std::uint16_t characterCode, scanCode;
+  const char* What;
+  std::vector<KeyStroke> Waiting;  // all waiting at once
+  std::string Name;
+  std::uint16_t CharacterCode, ScanCode;
 };
 
 // Printable form of a name, so that a failing row shows control characters.
@@ -51,15 +51,15 @@ TEST(ReadKeyCode, NamesTheLastWaitingKey) {
   };
   for (const KeyCodeCase& c : cases) {
     pc::SimulatedMachine sim;
-    sim.Burst(c.waiting);
+    sim.Burst(c.Waiting);
     std::uint16_t characterCode = 1234, scanCode = 5678;
     host::Text<255> name = ReadKeyCode(characterCode, scanCode);
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Shown(name), Shown(c.name));
-    EXPECT_EQ(characterCode, c.characterCode);
-    EXPECT_EQ(scanCode, c.scanCode);
-    EXPECT_TRUE(sim.keyboard.buffer.empty()) << "every waiting key is read";
-    EXPECT_FALSE(sim.keyboard.secondCodePending);
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(Shown(name), Shown(c.Name));
+    EXPECT_EQ(characterCode, c.CharacterCode);
+    EXPECT_EQ(scanCode, c.ScanCode);
+    EXPECT_TRUE(sim.Keyboard.Buffer.empty()) << "every waiting key is read";
+    EXPECT_FALSE(sim.Keyboard.SecondCodePending);
   }
 }
 
@@ -90,13 +90,13 @@ TEST(ReadKeyCode, KeysStuffedIntoTheBufferAreAllReadInOneCall) {
   sim.StuffKeys({{'1', 2}, {0, kScanEnd}, {'2', 3}, {0, kScanHome}});
   std::uint16_t characterCode = 0, scanCode = 0;
   EXPECT_EQ(ReadKeyCode(characterCode, scanCode), "HOME");
-  EXPECT_TRUE(sim.keyboard.buffer.empty());
+  EXPECT_TRUE(sim.Keyboard.Buffer.empty());
 }
 
 TEST(ReadKeyCode, EveryNameOfTheKeyNameTable) {
   struct Entry {
-    std::uint16_t scan;
-    const char* name;
+    std::uint16_t Scan;
+    const char* Name;
   };
   const Entry table[] = {
       {15, "SHIFT TAB"}, {59, "F1"},     {60, "F2"},     {61, "F3"},           {62, "F4"},
@@ -107,12 +107,12 @@ TEST(ReadKeyCode, EveryNameOfTheKeyNameTable) {
   };
   for (const Entry& e : table) {
     pc::SimulatedMachine sim;
-    sim.Extended(static_cast<std::uint8_t>(e.scan));
+    sim.Extended(static_cast<std::uint8_t>(e.Scan));
     std::uint16_t characterCode = 9, scanCode = 9;
-    EXPECT_EQ(ReadKeyCode(characterCode, scanCode), e.name) << "scan " << e.scan;
+    EXPECT_EQ(ReadKeyCode(characterCode, scanCode), e.Name) << "scan " << e.Scan;
     EXPECT_EQ(characterCode, 0);
-    EXPECT_EQ(scanCode, e.scan);
-    EXPECT_EQ(SpecialKeyName(e.scan), e.name);
+    EXPECT_EQ(scanCode, e.Scan);
+    EXPECT_EQ(SpecialKeyName(e.Scan), e.Name);
   }
   // Codes the table lacks have no name.
   const std::uint16_t kUnnamed[] = {1,  14, 16, 31,  45,  69,  70,  74,

@@ -13,23 +13,23 @@ namespace screen_test {
 class RecordingMachine final : public pc::Machine {
  public:
   struct Frame {
-    pc::Milliseconds at{0};
-    pc::Milliseconds wait{0};
-    pc::VideoMemory video{};
-    std::uint16_t cursorType = 0;
-    unsigned tone = 0;  // frequency sounding during the wait, 0 for none
-    std::uint8_t CharAt(int column, int row) const { return video[pc::CellOffset(column, row)]; }
+    pc::Milliseconds At{0};
+    pc::Milliseconds Wait{0};
+    pc::VideoMemory Video{};
+    std::uint16_t CursorType = 0;
+    unsigned Tone = 0;  // frequency sounding during the wait, 0 for none
+    std::uint8_t CharAt(int column, int row) const { return Video[pc::CellOffset(column, row)]; }
     std::uint8_t AttrAt(int column, int row) const {
-      return video[pc::CellOffset(column, row) + 1];
+      return Video[pc::CellOffset(column, row) + 1];
     }
   };
 
-  std::vector<Frame> frames;
+  std::vector<Frame> Frames;
 
   void PumpInput() override {}
   void Refresh() override {}
   void Sleep(pc::Milliseconds duration) override {
-    frames.push_back(Frame{now_, duration, video, bios.cursorType, tone_});
+    Frames.push_back(Frame{now_, duration, Video, Bios.CursorType, tone_});
     now_ += duration;
   }
   pc::Milliseconds Now() const override { return now_; }

@@ -34,45 +34,45 @@ class TickerTest : public testing::Test {
     }
   }
 
-  pc::SimulatedMachine sim;
+  pc::SimulatedMachine sim_;
 };
 
 TEST_F(TickerTest, FreshTickerFirstTickCountsSecondSteps) {
   screen::SetTicker(1, "1F", "AB");
-  auto before = sim.video;
+  auto before = sim_.Video;
   TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim_.Video, before);
   TickTicker(kTickWord);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 79) + "A");
-  EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
-  EXPECT_EQ(sim.AttrAt(79, 1), 0x07);
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 79) + "A");
+  EXPECT_EQ(sim_.AttrAt(80, 1), 0x1F);
+  EXPECT_EQ(sim_.AttrAt(79, 1), 0x07);
 }
 
 TEST_F(TickerTest, Interval500StepsOnTick501) {
   screen::TickerInterval = 500;
   screen::SetTicker(1, "1F", "AB");
-  auto before = sim.video;
+  auto before = sim_.Video;
   for (int tick = 1; tick <= 500; ++tick) TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim_.Video, before);
   TickTicker(kTickWord);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 79) + "A");
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 79) + "A");
   // The count starts again from 0.
   for (int tick = 1; tick <= 500; ++tick) TickTicker(kTickWord);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 79) + "A");
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 79) + "A");
   TickTicker(kTickWord);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 78) + "AB");
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 78) + "AB");
 }
 
 TEST_F(TickerTest, OnlyTheExactTickWordSteps) {
   screen::SetTicker(1, "1F", "AB");
   TickTicker(kTickWord);  // the count reaches the interval
-  auto before = sim.video;
+  auto before = sim_.Video;
   std::string lower(kTickWord);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   for (std::string word :
        {lower, std::string(kTickWord.substr(0, 5)), std::string(kTickWord) + " ", std::string()}) {
     TickTicker(word);
-    EXPECT_EQ(sim.video, before) << "word \"" << word << "\"";
+    EXPECT_EQ(sim_.Video, before) << "word \"" << word << "\"";
   }
   EXPECT_EQ(kTickWord.size(), 6u);
 }
@@ -100,14 +100,14 @@ TEST_F(TickerTest, AbWalksWholeCyclesFrameByFrame) {
     for (int step = 1; step <= 83; ++step) {
       Step();
       std::string expected = ExpectedAbRow(step, background);
-      ASSERT_EQ(sim.RowText(1), expected) << "cycle " << cycle << " step " << step;
+      ASSERT_EQ(sim_.RowText(1), expected) << "cycle " << cycle << " step " << step;
       for (int column = 1; column <= 80; ++column) {
         std::uint8_t attribute =
             expected[static_cast<std::size_t>(column - 1)] == '.' ? 0x07 : 0x1F;
-        ASSERT_EQ(sim.AttrAt(column, 1), attribute)
+        ASSERT_EQ(sim_.AttrAt(column, 1), attribute)
             << "cycle " << cycle << " step " << step << " column " << column;
       }
-      ASSERT_EQ(sim.RowText(2), Repeat('.', 80));
+      ASSERT_EQ(sim_.RowText(2), Repeat('.', 80));
     }
   }
 }
@@ -116,25 +116,25 @@ TEST_F(TickerTest, TheStepThatEndsACycleWritesNothing) {
   screen::SetTicker(1, "1F", "AB");
   Step(82);
   pc::StoreCell(1, 1, 'X', 0x4E);
-  auto before = sim.video;
+  auto before = sim_.Video;
   Step();  // step 83
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim_.Video, before);
   Step();  // step 84: the next cycle begins at column 80
-  EXPECT_EQ(sim.RowText(1), "X" + Repeat(' ', 78) + "A");
+  EXPECT_EQ(sim_.RowText(1), "X" + Repeat(' ', 78) + "A");
 }
 
 TEST_F(TickerTest, EmptyMessageScrollsASingleSpace) {
   screen::SetTicker(1, "1F", "");
   for (int step = 1; step <= 80; ++step) {
     Step();
-    ASSERT_EQ(sim.RowText(1), Repeat('.', 80 - step) + Repeat(' ', step)) << "step " << step;
+    ASSERT_EQ(sim_.RowText(1), Repeat('.', 80 - step) + Repeat(' ', step)) << "step " << step;
   }
   pc::StoreCell(80, 1, 'X', 0x4E);
   Step();  // step 81 ends the cycle
-  EXPECT_EQ(sim.CharAt(80, 1), 'X');
+  EXPECT_EQ(sim_.CharAt(80, 1), 'X');
   Step();
-  EXPECT_EQ(sim.CharAt(80, 1), ' ');
-  EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
+  EXPECT_EQ(sim_.CharAt(80, 1), ' ');
+  EXPECT_EQ(sim_.AttrAt(80, 1), 0x1F);
 }
 
 TEST_F(TickerTest, HundredCharacterMessageFillsTheRowThenEmptiesFromTheLeft) {
@@ -144,24 +144,24 @@ TEST_F(TickerTest, HundredCharacterMessageFillsTheRowThenEmptiesFromTheLeft) {
   screen::SetTicker(1, "1F", message);
 
   Step(79);
-  EXPECT_EQ(sim.RowText(1), "." + scrolled.substr(0, 79));
+  EXPECT_EQ(sim_.RowText(1), "." + scrolled.substr(0, 79));
   for (int step = 80; step <= 101; ++step) {
     Step();
-    ASSERT_EQ(sim.RowText(1), scrolled.substr(static_cast<std::size_t>(step - 80), 80))
+    ASSERT_EQ(sim_.RowText(1), scrolled.substr(static_cast<std::size_t>(step - 80), 80))
         << "step " << step;
   }
   for (int step = 102; step <= 180; ++step) {
     Step();
     std::string shown = scrolled.substr(static_cast<std::size_t>(step - 80));
-    ASSERT_EQ(sim.RowText(1), shown + Repeat(' ', 80 - static_cast<int>(shown.size())))
+    ASSERT_EQ(sim_.RowText(1), shown + Repeat(' ', 80 - static_cast<int>(shown.size())))
         << "step " << step;
   }
-  EXPECT_EQ(sim.RowText(1), Repeat(' ', 80));
+  EXPECT_EQ(sim_.RowText(1), Repeat(' ', 80));
   pc::StoreCell(1, 1, 'X', 0x4E);
   Step();  // step 181: the shown text is empty and the cycle starts again
-  EXPECT_EQ(sim.CharAt(1, 1), 'X');
+  EXPECT_EQ(sim_.CharAt(1, 1), 'X');
   Step();
-  EXPECT_EQ(sim.CharAt(80, 1), message[0]);
+  EXPECT_EQ(sim_.CharAt(80, 1), message[0]);
 }
 
 TEST_F(TickerTest, SetTickerWithTheSameMessageGoesOnWithoutAJump) {
@@ -169,11 +169,11 @@ TEST_F(TickerTest, SetTickerWithTheSameMessageGoesOnWithoutAJump) {
   Step(40);
   screen::SetTicker(1, "1F", "AB");
   Step();
-  EXPECT_EQ(sim.RowText(1), ExpectedAbRow(41, '.'));
+  EXPECT_EQ(sim_.RowText(1), ExpectedAbRow(41, '.'));
   Step(40);
   screen::SetTicker(1, "1F", "AB");
   Step();
-  EXPECT_EQ(sim.RowText(1), ExpectedAbRow(82, '.'));
+  EXPECT_EQ(sim_.RowText(1), ExpectedAbRow(82, '.'));
 }
 
 TEST_F(TickerTest, SetTickerKeepsTheCountAndTheInterval) {
@@ -182,13 +182,13 @@ TEST_F(TickerTest, SetTickerKeepsTheCountAndTheInterval) {
   for (int tick = 0; tick < 3; ++tick) TickTicker(kTickWord);
   screen::SetTicker(2, "4E", "AB");
   EXPECT_EQ(screen::TickerInterval, 5);
-  auto before = sim.video;
+  auto before = sim_.Video;
   for (int tick = 0; tick < 2; ++tick) TickTicker(kTickWord);
-  EXPECT_EQ(sim.video, before);
+  EXPECT_EQ(sim_.Video, before);
   TickTicker(kTickWord);  // tick 6
-  EXPECT_EQ(sim.RowText(2), Repeat('.', 79) + "A");
-  EXPECT_EQ(sim.AttrAt(80, 2), 0x4E);
-  EXPECT_EQ(sim.RowText(1), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(2), Repeat('.', 79) + "A");
+  EXPECT_EQ(sim_.AttrAt(80, 2), 0x4E);
+  EXPECT_EQ(sim_.RowText(1), Repeat('.', 80));
 }
 
 TEST_F(TickerTest, ResetTickerStartsOverWithTheStartValues) {
@@ -200,9 +200,9 @@ TEST_F(TickerTest, ResetTickerStartsOverWithTheStartValues) {
   TickTicker(kTickWord);
   TickTicker(kTickWord);
   // An empty message in "F" on row 1, entering at column 80.
-  EXPECT_EQ(sim.CharAt(80, 1), ' ');
-  EXPECT_EQ(sim.AttrAt(80, 1), 0x0F);
-  EXPECT_EQ(sim.CharAt(79, 1), '.');
+  EXPECT_EQ(sim_.CharAt(80, 1), ' ');
+  EXPECT_EQ(sim_.AttrAt(80, 1), 0x0F);
+  EXPECT_EQ(sim_.CharAt(79, 1), '.');
 }
 
 // A message of the full 255 characters has no room for its trailing space; it still runs
@@ -211,14 +211,14 @@ TEST_F(TickerTest, FullLengthMessageRunsOffWithoutASmear) {
   std::string message = Repeat('m', 254) + "Z";
   screen::SetTicker(1, "1F", message);
   Step(255);
-  EXPECT_EQ(sim.RowText(1), Repeat('m', 79) + "Z");
+  EXPECT_EQ(sim_.RowText(1), Repeat('m', 79) + "Z");
   Step();
-  EXPECT_EQ(sim.RowText(1), Repeat('m', 78) + "Z ");
+  EXPECT_EQ(sim_.RowText(1), Repeat('m', 78) + "Z ");
   Step(80);  // step 336: the 255 characters and the space, plus 80, end the cycle
-  EXPECT_EQ(sim.RowText(1), Repeat(' ', 80));
+  EXPECT_EQ(sim_.RowText(1), Repeat(' ', 80));
   Step();
-  EXPECT_EQ(sim.CharAt(80, 1), 'm');
-  EXPECT_EQ(sim.CharAt(79, 1), ' ');
+  EXPECT_EQ(sim_.CharAt(80, 1), 'm');
+  EXPECT_EQ(sim_.CharAt(79, 1), ' ');
 }
 
 // A shorter message set while a long one stands at the left edge ends the cycle at once;
@@ -228,14 +228,14 @@ TEST_F(TickerTest, ShorterMessageInMidCycleStaysOnItsRow) {
   Step(95);
   screen::SetTicker(1, "1F", "AB");
   Step();
-  EXPECT_EQ(sim.RowText(2), Repeat('.', 80));
+  EXPECT_EQ(sim_.RowText(2), Repeat('.', 80));
   Step();
-  EXPECT_EQ(sim.RowText(1), Repeat('L', 79) + "A");
+  EXPECT_EQ(sim_.RowText(1), Repeat('L', 79) + "A");
   for (int step = 2; step <= 83; ++step) {
     Step();
-    ASSERT_EQ(sim.RowText(2), Repeat('.', 80)) << "step " << step;
+    ASSERT_EQ(sim_.RowText(2), Repeat('.', 80)) << "step " << step;
   }
-  EXPECT_EQ(sim.RowText(1), Repeat(' ', 80));
+  EXPECT_EQ(sim_.RowText(1), Repeat(' ', 80));
 }
 
 }  // namespace

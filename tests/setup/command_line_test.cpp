@@ -44,11 +44,11 @@ const char* NameOf(Mode mode) {
 
 TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
   struct Case {
-    std::vector<std::string> words;
-    Mode mode;
-    std::optional<std::string> folder;
-    std::string emulatorConfig;
-    bool findEmulatorConfig = false;
+    std::vector<std::string> Words;
+    ::Mode Mode;
+    std::optional<std::string> Folder;
+    std::string EmulatorConfig;
+    bool FindEmulatorConfig = false;
   };
   const Case cases[] = {
       {{}, Mode::kEdit, std::nullopt, ""},
@@ -70,23 +70,23 @@ TEST(CommandLine, OptionsAndTheFolderInAnyOrder) {
       {{"-V"}, Mode::kVersion, std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    const setup::CommandLine line = Parse(c.words);
-    const std::string what = ::testing::PrintToString(c.words);
-    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.mode)) << what << ": " << line.Error;
-    EXPECT_EQ(line.Folder, c.folder) << what;
-    EXPECT_EQ(line.EmulatorConfig, c.emulatorConfig) << what;
-    EXPECT_EQ(line.FindEmulatorConfig, c.findEmulatorConfig) << what;
+    const setup::CommandLine line = Parse(c.Words);
+    const std::string what = ::testing::PrintToString(c.Words);
+    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.Mode)) << what << ": " << line.Error;
+    EXPECT_EQ(line.Folder, c.Folder) << what;
+    EXPECT_EQ(line.EmulatorConfig, c.EmulatorConfig) << what;
+    EXPECT_EQ(line.FindEmulatorConfig, c.FindEmulatorConfig) << what;
   }
 }
 
 // --set may be repeated; its values are kept in order, as typed, for the fields to judge.
 TEST(CommandLine, SetKeepsItsValuesInOrderAndTakesCheck) {
   struct Case {
-    std::vector<std::string> words;
-    Mode mode;
-    std::vector<std::string> settings;
-    bool checkFirst;
-    std::optional<std::string> folder;
+    std::vector<std::string> Words;
+    ::Mode Mode;
+    std::vector<std::string> Settings;
+    bool CheckFirst;
+    std::optional<std::string> Folder;
   };
   // clang-format off
   const Case cases[] = {
@@ -98,19 +98,19 @@ TEST(CommandLine, SetKeepsItsValuesInOrderAndTakesCheck) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const setup::CommandLine line = Parse(c.words);
-    const std::string what = ::testing::PrintToString(c.words);
-    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.mode)) << what << ": " << line.Error;
-    EXPECT_EQ(line.Settings, c.settings) << what;
-    EXPECT_EQ(line.CheckFirst, c.checkFirst) << what;
-    EXPECT_EQ(line.Folder, c.folder) << what;
+    const setup::CommandLine line = Parse(c.Words);
+    const std::string what = ::testing::PrintToString(c.Words);
+    EXPECT_STREQ(NameOf(line.RunMode), NameOf(c.Mode)) << what << ": " << line.Error;
+    EXPECT_EQ(line.Settings, c.Settings) << what;
+    EXPECT_EQ(line.CheckFirst, c.CheckFirst) << what;
+    EXPECT_EQ(line.Folder, c.Folder) << what;
   }
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   struct Case {
-    std::vector<std::string> words;
-    std::string error;
+    std::vector<std::string> Words;
+    std::string Error;
   };
   const Case cases[] = {
       {{"--foo"}, "unrecognized option '--foo'"},
@@ -133,9 +133,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--set"}, "option '--set' requires an argument"},
   };
   for (const Case& c : cases) {
-    const setup::CommandLine line = Parse(c.words);
-    EXPECT_STREQ(NameOf(line.RunMode), "wrong") << ::testing::PrintToString(c.words);
-    EXPECT_EQ(line.Error, c.error) << ::testing::PrintToString(c.words);
+    const setup::CommandLine line = Parse(c.Words);
+    EXPECT_STREQ(NameOf(line.RunMode), "wrong") << ::testing::PrintToString(c.Words);
+    EXPECT_EQ(line.Error, c.Error) << ::testing::PrintToString(c.Words);
   }
 }
 

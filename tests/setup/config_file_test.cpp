@@ -62,8 +62,8 @@ std::vector<std::string> NumberedValues(int count) {
 
 TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
   struct Case {
-    setup::ConfigSlot slot;
-    int line, page, field;
+    setup::ConfigSlot Slot;
+    int Line, Page, Field;
   };
   // clang-format off
   const Case cases[] = {
@@ -80,18 +80,18 @@ TEST(ConfigLayout, LinesFallOnThePagesInOrder) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(c.slot, c.line);
-    setup::ConfigLinePlace place = setup::PlaceOfLine(c.line);
-    EXPECT_EQ(place.Page, c.page) << "line " << c.line;
-    EXPECT_EQ(place.Field, c.field) << "line " << c.line;
+    EXPECT_EQ(c.Slot, c.Line);
+    setup::ConfigLinePlace place = setup::PlaceOfLine(c.Line);
+    EXPECT_EQ(place.Page, c.Page) << "line " << c.Line;
+    EXPECT_EQ(place.Field, c.Field) << "line " << c.Line;
   }
 }
 
 // Each name stands for the field that its page shows under that label, on that line.
 TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
   struct Case {
-    setup::ConfigSlot slot;
-    const char* label;
+    setup::ConfigSlot Slot;
+    const char* Label;
   };
   // clang-format off
   const Case cases[] = {
@@ -136,21 +136,21 @@ TEST(ConfigLayout, EverySlotIsTheFieldOfItsLabel) {
   ASSERT_EQ(std::size(cases), static_cast<std::size_t>(setup::kConfigLines));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(c.slot, static_cast<int>(i) + 1) << c.label;
-    const setup::ConfigLinePlace place = setup::PlaceOfLine(c.slot);
+    EXPECT_EQ(c.Slot, static_cast<int>(i) + 1) << c.Label;
+    const setup::ConfigLinePlace place = setup::PlaceOfLine(c.Slot);
     std::string label(
         setup::LayoutOfPage(place.Page).Fields[static_cast<std::size_t>(place.Field - 1)].Label);
     label.erase(label.find_last_not_of('.') + 1);
-    EXPECT_EQ(label, c.label) << "line " << c.slot;
+    EXPECT_EQ(label, c.Label) << "line " << c.Slot;
   }
 }
 
 // --- The reader: bytes in, values out ---
 
 struct ParseCase {
-  const char* name;
-  std::string bytes;
-  std::vector<std::string> values;  // lines 1-36
+  const char* Name;
+  std::string Bytes;
+  std::vector<std::string> Values;  // lines 1-36
 };
 
 std::vector<ParseCase> ParseCases() {
@@ -261,8 +261,8 @@ std::vector<ParseCase> ParseCases() {
 TEST(ParseConfig, FilesInValuesOut) {
   for (const ParseCase& c : ParseCases()) {
     setup::ConfigPageTable pages;
-    setup::ParseConfig(c.bytes, pages);
-    EXPECT_EQ(AllLines(pages), c.values) << c.name;
+    setup::ParseConfig(c.Bytes, pages);
+    EXPECT_EQ(AllLines(pages), c.Values) << c.Name;
   }
 }
 
@@ -272,10 +272,10 @@ TEST(ParseConfig, ThePiecesTheBytesArriveInDoNotMatter) {
       setup::ConfigPageTable pages;
       setup::ClearPages(pages);
       setup::ConfigReader reader(pages);
-      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
-        reader.Feed(std::string_view(c.bytes).substr(at, piece));
+      for (std::size_t at = 0; at < c.Bytes.size(); at += piece) {
+        reader.Feed(std::string_view(c.Bytes).substr(at, piece));
       }
-      EXPECT_EQ(AllLines(pages), c.values) << c.name << ", pieces of " << piece;
+      EXPECT_EQ(AllLines(pages), c.Values) << c.Name << ", pieces of " << piece;
     }
   }
 }
@@ -318,9 +318,9 @@ TEST(FormatConfig, DefaultsGiveTheListedFile) {
 
 TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
   struct Case {
-    setup::ConfigSlot slot;
-    const char* stored;
-    const char* written;
+    setup::ConfigSlot Slot;
+    const char* Stored;
+    const char* Written;
   };
   const Case cases[] = {
       // clang-format off
@@ -341,10 +341,10 @@ TEST(FormatConfig, PageFourSwitchesKeepTheirFirstCharacterOnly) {
   for (const Case& c : cases) {
     setup::ConfigPageTable pages;
     setup::AssignDefaults(pages);
-    setup::SlotValue(pages, c.slot) = c.stored;
+    setup::SlotValue(pages, c.Slot) = c.Stored;
     std::vector<std::string> expected = DefaultLines();
-    setup_test::LineOf(expected, c.slot) = c.written;
-    EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected)) << "line " << c.slot;
+    setup_test::LineOf(expected, c.Slot) = c.Written;
+    EXPECT_EQ(setup::FormatConfig(pages).View(), CrLfLines(expected)) << "line " << c.Slot;
   }
 }
 
@@ -377,36 +377,36 @@ class ConfigFileTest : public setup_test::SetupTest {};
 
 TEST_F(ConfigFileTest, NoFileGivesTheDefaultsAndMakesNoFile) {
   const int pastTheFields = forms::kMaxFields;
-  state.ConfigPages[1][pastTheFields] = "stale";
-  setup::LoadConfig(state.ConfigPages);
-  EXPECT_EQ(AllLines(state.ConfigPages), DefaultLines());
-  EXPECT_TRUE(state.ConfigPages[1][pastTheFields].Empty());
+  state_.ConfigPages[1][pastTheFields] = "stale";
+  setup::LoadConfig(state_.ConfigPages);
+  EXPECT_EQ(AllLines(state_.ConfigPages), DefaultLines());
+  EXPECT_TRUE(state_.ConfigPages[1][pastTheFields].Empty());
   EXPECT_TRUE(folder_.List().empty());
 }
 
 TEST_F(ConfigFileTest, AnUnopenableFileGivesTheDefaultsSilently) {
   folder_.MakeFolder("MOXEL.CFG");  // a folder of that name
-  setup::LoadConfig(state.ConfigPages);
-  EXPECT_EQ(AllLines(state.ConfigPages), DefaultLines());
+  setup::LoadConfig(state_.ConfigPages);
+  EXPECT_EQ(AllLines(state_.ConfigPages), DefaultLines());
 }
 
 TEST_F(ConfigFileTest, LoadsTheFileOfTheCurrentFolder) {
   std::string hundred(100, 'H');
   folder_.WriteFile("MOXEL.CFG", "1\r\nD:\\W\r\n" + hundred + "\r\nL4\r\n");
-  setup::LoadConfig(state.ConfigPages);
+  setup::LoadConfig(state_.ConfigPages);
   std::vector<std::string> expected = NumberedValues(0);
   expected[0] = "1";
   expected[1] = "D:\\W";
   expected[2] = std::string(80, 'H');
   expected[3] = "L4";
-  EXPECT_EQ(AllLines(state.ConfigPages), expected);
+  EXPECT_EQ(AllLines(state_.ConfigPages), expected);
 }
 
 TEST_F(ConfigFileTest, ALongFileIsReadOnlyAsFarAsNeeded) {
   // Megabytes after line 36 change nothing.
   folder_.WriteFile("MOXEL.CFG", NumberedLines(36) + std::string(4 << 20, 'x'));
-  setup::LoadConfig(state.ConfigPages);
-  EXPECT_EQ(AllLines(state.ConfigPages), NumberedValues(36));
+  setup::LoadConfig(state_.ConfigPages);
+  EXPECT_EQ(AllLines(state_.ConfigPages), NumberedValues(36));
 }
 
 // Every file of the reader's table through the real file services: loaded, then saved
@@ -422,16 +422,16 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
   }
   StartServices();
   for (const ParseCase& c : cases) {
-    folder_.WriteFile("MOXEL.CFG", c.bytes);
-    setup::LoadConfig(state.ConfigPages);
-    EXPECT_EQ(AllLines(state.ConfigPages), c.values) << c.name;
-    setup::SaveConfig(state.ConfigPages, SharedBox());
-    std::vector<std::string> saved = c.values;
+    folder_.WriteFile("MOXEL.CFG", c.Bytes);
+    setup::LoadConfig(state_.ConfigPages);
+    EXPECT_EQ(AllLines(state_.ConfigPages), c.Values) << c.Name;
+    setup::SaveConfig(state_.ConfigPages, SharedBox());
+    std::vector<std::string> saved = c.Values;
     for (int line = setup::kTestAgainstAge; line <= setup::kInternalFileId; ++line) {
       std::string& value = setup_test::LineOf(saved, setup::SlotOnLine(line));
       value = value.substr(0, 1);
     }
-    EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(saved)) << c.name;
+    EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), CrLfLines(saved)) << c.Name;
   }
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
@@ -440,7 +440,7 @@ TEST_F(ConfigFileTest, FilesLoadedAndSavedBackByteForByte) {
 // read, and the next value comes from the next line, in a file of megabytes too.
 TEST_F(ConfigFileTest, ALineOfMegabytesKeepsItsFirst80Characters) {
   // clang-format off
-  const struct { const char* name; std::size_t line; std::size_t length; } cases[] = {
+  const struct { const char* Name; std::size_t Line; std::size_t Length; } cases[] = {
       {"first line of 2 MiB",                1,  2u << 20},
       {"first line just past 1 MiB",         1,  (1u << 20) + 1},
       {"line 36 of 3 MiB, no line end",     36,  3u << 20},
@@ -452,8 +452,8 @@ TEST_F(ConfigFileTest, ALineOfMegabytesKeepsItsFirst80Characters) {
     std::vector<std::string> expected = NumberedValues(36);
     for (std::size_t line = 1; line <= 36; ++line) {
       std::string value = "L" + std::to_string(line);
-      if (line == c.line) {
-        value = std::string(c.length, 'x');
+      if (line == c.Line) {
+        value = std::string(c.Length, 'x');
         for (std::size_t i = 0; i < value.size(); i += 7) value[i] = 'y';
         expected[line - 1] = value.substr(0, 80);
       }
@@ -462,9 +462,9 @@ TEST_F(ConfigFileTest, ALineOfMegabytesKeepsItsFirst80Characters) {
     }
     folder_.WriteFile("MOXEL.CFG", bytes);
     bool usedDefaults = true;
-    EXPECT_EQ(setup::ReadConfigFile(state.ConfigPages, usedDefaults), 0) << c.name;
-    EXPECT_FALSE(usedDefaults) << c.name;
-    EXPECT_EQ(AllLines(state.ConfigPages), expected) << c.name;
+    EXPECT_EQ(setup::ReadConfigFile(state_.ConfigPages, usedDefaults), 0) << c.Name;
+    EXPECT_FALSE(usedDefaults) << c.Name;
+    EXPECT_EQ(AllLines(state_.ConfigPages), expected) << c.Name;
   }
 }
 
@@ -482,10 +482,10 @@ TEST_F(ConfigFileTest, AFileThatReadsOnWithoutEndIsARunTimeError) {
   host::ForgetFileFailure();
   pc::ProgramOutcome outcome = pc::RunProgram([this] {
     screen::InitScreenServices();
-    setup::LoadConfig(state.ConfigPages);
+    setup::LoadConfig(state_.ConfigPages);
   });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 100);
   EXPECT_EQ(host::DescribeFileFailure(host::LastFileFailure()),
             "could not read " + folder_ / "MOXEL.CFG" + ": larger than 1 MiB");
 }
@@ -495,44 +495,44 @@ TEST_F(ConfigFileTest, ReadErrorIsFatal) {
   if (symlink("/proc/self/mem", (folder_ / "MOXEL.CFG").c_str()) != 0) GTEST_SKIP();
   pc::ProgramOutcome outcome = pc::RunProgram([this] {
     screen::InitScreenServices();
-    setup::LoadConfig(state.ConfigPages);
+    setup::LoadConfig(state_.ConfigPages);
   });
-  EXPECT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 100);
-  EXPECT_TRUE(setup_test::RowStartsWith(sim.RowText(2), "Runtime Error 100: Disk read error."))
-      << sim.RowText(2);
+  EXPECT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 100);
+  EXPECT_TRUE(setup_test::RowStartsWith(sim_.RowText(2), "Runtime Error 100: Disk read error."))
+      << sim_.RowText(2);
 }
 
 TEST_F(ConfigFileTest, SaveWritesTheFileAndShowsTheBox) {
   StartServices();
   screen::FillScreen("1F", 176);
-  setup::AssignDefaults(state.ConfigPages);
-  const auto before = sim.Now();
-  setup::SaveConfig(state.ConfigPages, SharedBox());
+  setup::AssignDefaults(state_.ConfigPages);
+  const auto before = sim_.Now();
+  setup::SaveConfig(state_.ConfigPages, SharedBox());
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), DefaultFileBytes());
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"}) << "no temporary file left";
-  EXPECT_EQ(sim.Now() - before, pc::Milliseconds(200));
+  EXPECT_EQ(sim_.Now() - before, pc::Milliseconds(200));
   // Box 20-60 x 13-15: single horizontal and double vertical lines, blue on cyan.
-  EXPECT_EQ(setup_test::Cells(sim, 13, 20, 22), "\xD6\xC4\xC4");
-  EXPECT_EQ(sim.CharAt(60, 13), 0xB7);
-  EXPECT_EQ(sim.AttrAt(20, 13), 0x31);
-  EXPECT_EQ(setup_test::Cells(sim, 14, 20, 61),
+  EXPECT_EQ(setup_test::Cells(sim_, 13, 20, 22), "\xD6\xC4\xC4");
+  EXPECT_EQ(sim_.CharAt(60, 13), 0xB7);
+  EXPECT_EQ(sim_.AttrAt(20, 13), 0x31);
+  EXPECT_EQ(setup_test::Cells(sim_, 14, 20, 61),
             "\xBA          Configuration Saved          \xBA\xB0");
-  EXPECT_EQ(sim.AttrAt(31, 14), 0x3F);
-  EXPECT_EQ(setup_test::Cells(sim, 15, 20, 21), "\xD3\xC4");
-  EXPECT_EQ(sim.CharAt(60, 15), 0xBD);
+  EXPECT_EQ(sim_.AttrAt(31, 14), 0x3F);
+  EXPECT_EQ(setup_test::Cells(sim_, 15, 20, 21), "\xD3\xC4");
+  EXPECT_EQ(sim_.CharAt(60, 15), 0xBD);
   // The shadow keeps the characters beneath, in grey on black.
-  EXPECT_EQ(sim.CharAt(61, 14), 0xB0);
-  EXPECT_EQ(sim.AttrAt(61, 14), 0x07);
-  EXPECT_EQ(sim.AttrAt(22, 16), 0x07);
+  EXPECT_EQ(sim_.CharAt(61, 14), 0xB0);
+  EXPECT_EQ(sim_.AttrAt(61, 14), 0x07);
+  EXPECT_EQ(sim_.AttrAt(22, 16), 0x07);
 }
 
 TEST_F(ConfigFileTest, SaveReplacesTheOldFileKeepingItsPermissions) {
   StartServices();
   folder_.WriteFile("MOXEL.CFG", "old\r\n", 0640);
-  setup::LoadConfig(state.ConfigPages);
-  setup::SlotValue(state.ConfigPages, setup::kWorkPath) = "C:\\NEW";
-  setup::SaveConfig(state.ConfigPages, SharedBox());
+  setup::LoadConfig(state_.ConfigPages);
+  setup::SlotValue(state_.ConfigPages, setup::kWorkPath) = "C:\\NEW";
+  setup::SaveConfig(state_.ConfigPages, SharedBox());
   std::vector<std::string> expected = NumberedValues(0);
   setup_test::LineOf(expected, setup::kComPort) = "old";
   setup_test::LineOf(expected, setup::kWorkPath) = "C:\\NEW";
@@ -544,13 +544,13 @@ TEST_F(ConfigFileTest, SaveReplacesTheOldFileKeepingItsPermissions) {
 // A failed save ends the program through the run-time error report, and the old file is
 // exactly as it was, with no temporary file beside it.
 struct SaveFailure {
-  pc::ProgramOutcome outcome;
-  std::string errorRow;
+  pc::ProgramOutcome Outcome;
+  std::string ErrorRow;
 };
 
 SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
   SaveFailure result;
-  result.outcome = pc::RunProgram([] {
+  result.Outcome = pc::RunProgram([] {
     screen::InitScreenServices();
     forms::BoxRecord box;
     setup::ConfigPageTable pages;
@@ -558,7 +558,7 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
     setup::SlotValue(pages, setup::kWorkPath) = "C:\\CHANGED";
     setup::SaveConfig(pages, box);
   });
-  result.errorRow = sim.RowText(2);
+  result.ErrorRow = sim.RowText(2);
   // The confirmation box stands, but empty: a failed save is never announced as done.
   EXPECT_EQ(setup_test::Cells(sim, 14, 20, 60), "\xBA" + std::string(39, ' ') + "\xBA");
   return result;
@@ -566,11 +566,11 @@ SaveFailure SaveInsideProgram(pc::SimulatedMachine& sim) {
 
 TEST_F(ConfigFileTest, SaveOverAFolderIsRefusedWithAccessDenied) {
   folder_.MakeFolder("MOXEL.CFG");
-  SaveFailure failure = SaveInsideProgram(sim);
-  EXPECT_TRUE(failure.outcome.runTimeError);
-  EXPECT_EQ(failure.outcome.exitCode, 5);
-  EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied."))
-      << failure.errorRow;
+  SaveFailure failure = SaveInsideProgram(sim_);
+  EXPECT_TRUE(failure.Outcome.RunTimeError);
+  EXPECT_EQ(failure.Outcome.ExitCode, 5);
+  EXPECT_TRUE(setup_test::RowStartsWith(failure.ErrorRow, "Runtime Error 5: File access denied."))
+      << failure.ErrorRow;
   EXPECT_TRUE(folder_.IsFolder("MOXEL.CFG"));
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
@@ -583,12 +583,12 @@ TEST_F(ConfigFileTest, SaveBeyondTheFileSizeLimitIsAWriteErrorAndKeepsTheOldFile
   struct rlimit small = saved;
   small.rlim_cur = 100;  // the new file has about 400 bytes
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveFailure failure = SaveInsideProgram(sim);
+  SaveFailure failure = SaveInsideProgram(sim_);
   setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_TRUE(failure.outcome.runTimeError);
-  EXPECT_EQ(failure.outcome.exitCode, 101);
-  EXPECT_TRUE(setup_test::RowStartsWith(failure.errorRow, "Runtime Error 101: Disk write error."))
-      << failure.errorRow;
+  EXPECT_TRUE(failure.Outcome.RunTimeError);
+  EXPECT_EQ(failure.Outcome.ExitCode, 101);
+  EXPECT_TRUE(setup_test::RowStartsWith(failure.ErrorRow, "Runtime Error 101: Disk write error."))
+      << failure.ErrorRow;
   EXPECT_EQ(folder_.ReadFile("MOXEL.CFG"), old);
   EXPECT_EQ(folder_.List(), std::vector<std::string>{"MOXEL.CFG"});
 }
@@ -602,10 +602,10 @@ TEST_F(ConfigFileTest, SaveOverAReadOnlyFileIsRefusedWithAccessDenied) {
   chmod(folder_.path().c_str(), 0777);
 
   auto save = [this]() {
-    SaveFailure failure = SaveInsideProgram(sim);
+    SaveFailure failure = SaveInsideProgram(sim_);
     const bool reported =
-        setup_test::RowStartsWith(failure.errorRow, "Runtime Error 5: File access denied.");
-    return failure.outcome.runTimeError && failure.outcome.exitCode == 5 && reported;
+        setup_test::RowStartsWith(failure.ErrorRow, "Runtime Error 5: File access denied.");
+    return failure.Outcome.RunTimeError && failure.Outcome.ExitCode == 5 && reported;
   };
   fflush(nullptr);
   EXPECT_EQ(mox_test::RunAsOrdinaryUser([&] { return save() ? 0 : 1; }), 0)

@@ -20,8 +20,8 @@ using mox_test::TempFolder;
 
 // What ClaimConfigFolder reports, and whether it let the program go on.
 struct Claim {
-  bool granted;
-  std::string report;
+  bool Granted;
+  std::string Report;
 };
 
 Claim ClaimHere(host::FolderLock& lock) {
@@ -30,7 +30,7 @@ Claim ClaimHere(host::FolderLock& lock) {
   Claim claim{setup::ClaimConfigFolder(lock, fileFolder, file, report), ""};
   std::rewind(report);
   char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, report) != nullptr) claim.report += buffer;
+  while (std::fgets(buffer, sizeof buffer, report) != nullptr) claim.Report += buffer;
   std::fclose(report);
   return claim;
 }
@@ -52,16 +52,16 @@ TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesN
 
   host::FolderLock second;
   Claim claim = ClaimHere(second);
-  EXPECT_FALSE(claim.granted);
-  EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + root.path() +
+  EXPECT_FALSE(claim.Granted);
+  EXPECT_EQ(claim.Report, "moxsetup: MOXEL.CFG in " + root.path() +
                               " is being edited by another moxsetup (process " +
                               std::to_string(first.Pid()) + ")\n");
   EXPECT_EQ(root.ReadFile(".~MOXEL.CFG.0badcafe"), "the first one's save under way");
 
   first.Kill();
   claim = ClaimHere(second);
-  EXPECT_TRUE(claim.granted);
-  EXPECT_EQ(claim.report, "");
+  EXPECT_TRUE(claim.Granted);
+  EXPECT_EQ(claim.Report, "");
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
   EXPECT_EQ(root.ReadFile("MOXEL.CFG"), "OLD");
 }
@@ -89,18 +89,18 @@ TEST(ClaimConfigFolder, FoldersWhoseFileLeadsToOneFileHaveOneEditor) {
     ScopedCurrentFolder here(root / folder);
     host::FolderLock lock;
     const Claim claim = ClaimHere(lock);
-    EXPECT_FALSE(claim.granted) << folder;
+    EXPECT_FALSE(claim.Granted) << folder;
     const std::string which = std::string(folder) == "b"
                                   ? root / "b" + " (the file in " + root / "shared" + ")"
                                   : root / "shared";
-    EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + which +
+    EXPECT_EQ(claim.Report, "moxsetup: MOXEL.CFG in " + which +
                                 " is being edited by another moxsetup (process " +
                                 std::to_string(first.Pid()) + ")\n");
   }
   first.Kill();
   ScopedCurrentFolder here(root / "b");
   host::FolderLock lock;
-  EXPECT_TRUE(ClaimHere(lock).granted);
+  EXPECT_TRUE(ClaimHere(lock).Granted);
   EXPECT_EQ(root.ReadFile("shared/MOXEL.CFG"), "OLD");
 }
 
@@ -122,15 +122,15 @@ TEST(ClaimConfigFolder, HardLinksOfOneFileHaveOneEditor) {
   ScopedCurrentFolder here(root / "b");
   host::FolderLock lock;
   Claim claim = ClaimHere(lock);
-  EXPECT_FALSE(claim.granted);
+  EXPECT_FALSE(claim.Granted);
   EXPECT_FALSE(lock.Held());
-  EXPECT_EQ(claim.report, "moxsetup: MOXEL.CFG in " + root / "b" +
+  EXPECT_EQ(claim.Report, "moxsetup: MOXEL.CFG in " + root / "b" +
                               " (the same file as a MOXEL.CFG of another folder) is being "
                               "edited by another moxsetup (process " +
                               std::to_string(first.Pid()) + ")\n");
   first.Kill();
   claim = ClaimHere(lock);
-  EXPECT_TRUE(claim.granted);
+  EXPECT_TRUE(claim.Granted);
   EXPECT_TRUE(lock.Held());
   EXPECT_EQ(root.ReadFile("b/MOXEL.CFG"), "OLD");
 }
@@ -148,14 +148,14 @@ TEST(ClaimConfigFolder, AReadOnlyFolderIsClaimedAndAnUnreadableOneEditedWithoutA
     {
       ScopedCurrentFolder here(readOnly);
       host::FolderLock lock;
-      if (!ClaimHere(lock).granted || !lock.Held()) return 1;
+      if (!ClaimHere(lock).Granted || !lock.Held()) return 1;
       host::FolderLock another;
-      if (ClaimHere(another).granted) return 2;
+      if (ClaimHere(another).Granted) return 2;
     }
     ScopedCurrentFolder here(unreadable);
     host::FolderLock lock;
     Claim claim = ClaimHere(lock);
-    if (!claim.granted || lock.Held() || !claim.report.empty()) return 3;
+    if (!claim.Granted || lock.Held() || !claim.Report.empty()) return 3;
     return 0;
   });
   EXPECT_EQ(status, 0);

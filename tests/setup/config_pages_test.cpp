@@ -21,9 +21,9 @@ using setup_test::LineOf;
 // (empty cells and the word of a switch that is not chosen), H white on light blue (the
 // chosen word of a switch).
 struct AreaRow {
-  int row;
-  const char* text;
-  const char* colours;
+  int Row;
+  const char* Text;
+  const char* Colours;
 };
 
 std::uint8_t AttrOfLetter(char letter) {
@@ -190,10 +190,10 @@ const std::array<std::array<AreaRow, 11>, 6> kPagesWithDefaults = {{
 // within 1 to 5, only "QUIT" and "SAVE" end the pages, only "SAVE" asks for the save.
 TEST(PageEnd, TheCommandWordSetsThePageLoopsState) {
   struct Case {
-    std::int16_t page;
-    const char* command;
-    std::int16_t nextPage;
-    bool done, save;
+    std::int16_t Page;
+    const char* Command;
+    std::int16_t NextPage;
+    bool Done, Save;
   };
   // clang-format off
   const Case cases[] = {
@@ -210,11 +210,11 @@ TEST(PageEnd, TheCommandWordSetsThePageLoopsState) {
   for (const Case& c : cases) {
     for (bool before : {false, true}) {
       setup::PageLoopState loop{
-          .CurrentPage = c.page, .PagesDone = before, .SaveRequested = before};
-      setup::ApplyPageEnd(c.command, loop);
-      EXPECT_EQ(loop.CurrentPage, c.nextPage) << c.command << " on page " << c.page;
-      EXPECT_EQ(loop.PagesDone, c.done) << c.command << " on page " << c.page;
-      EXPECT_EQ(loop.SaveRequested, c.save) << c.command << " on page " << c.page;
+          .CurrentPage = c.Page, .PagesDone = before, .SaveRequested = before};
+      setup::ApplyPageEnd(c.Command, loop);
+      EXPECT_EQ(loop.CurrentPage, c.NextPage) << c.Command << " on page " << c.Page;
+      EXPECT_EQ(loop.PagesDone, c.Done) << c.Command << " on page " << c.Page;
+      EXPECT_EQ(loop.SaveRequested, c.Save) << c.Command << " on page " << c.Page;
     }
   }
 }
@@ -224,7 +224,7 @@ class ConfigPagesTest : public setup_test::SetupTest {
   // Runs the program from the start, turns to the page with PgDn and lets it wait there
   // until the script has run out.
   void ShowPage(int page) {
-    for (int i = 1; i < page; ++i) sim.Extended(kScanPgDn);
+    for (int i = 1; i < page; ++i) sim_.Extended(kScanPgDn);
     EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
   }
 };
@@ -235,15 +235,17 @@ TEST_P(PageDrawingTest, IsDrawnWhereAndAsPlaced) {
   const int page = GetParam();
   ShowPage(page);
   for (const AreaRow& expected : kPagesWithDefaults[static_cast<std::size_t>(page)]) {
-    EXPECT_EQ(setup_test::Cells(sim, expected.row, 6, 74), expected.text) << "row " << expected.row;
-    EXPECT_EQ(ColourLetters(sim, expected.row), expected.colours) << "row " << expected.row;
+    EXPECT_EQ(setup_test::Cells(sim_, expected.Row, 6, 74), expected.Text)
+        << "row " << expected.Row;
+    EXPECT_EQ(ColourLetters(sim_, expected.Row), expected.Colours) << "row " << expected.Row;
     // The page frame's sides are not touched.
-    EXPECT_EQ(sim.CharAt(5, expected.row), 0xBA);
-    EXPECT_EQ(sim.CharAt(75, expected.row), 0xBA);
+    EXPECT_EQ(sim_.CharAt(5, expected.Row), 0xBA);
+    EXPECT_EQ(sim_.CharAt(75, expected.Row), 0xBA);
   }
   // The indicator over the frame's bottom line, columns 35 to 47.
-  EXPECT_EQ(setup_test::Cells(sim, 20, 34, 48), "\xCD Page " + std::to_string(page) + " of 5 \xCD");
-  EXPECT_EQ(sim.RowAttributes(20).substr(34 * 3, 13 * 3 - 1),
+  EXPECT_EQ(setup_test::Cells(sim_, 20, 34, 48),
+            "\xCD Page " + std::to_string(page) + " of 5 \xCD");
+  EXPECT_EQ(sim_.RowAttributes(20).substr(34 * 3, 13 * 3 - 1),
             "1F 1F 1F 1F 1F 1F 1A 1F 1F 1F 1F 1A 1A");
 }
 
@@ -269,71 +271,71 @@ void QuitWithoutSaving(pc::SimulatedMachine& sim) {
 }
 
 TEST_F(ConfigPagesTest, PathsAreUpperCasedArchiverParametersKeepTheirCase) {
-  ToField(sim, 2);
-  sim.Type("x");
-  ToField(sim, 5);  // from field 2 on to field 6
-  sim.Type("/q");
-  sim.Extended(kScanPgDn);
-  sim.Type("a");  // page 2 field 1, PKZIP's path
-  ToField(sim, 3);
-  sim.Type("-x");
-  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, 2);
-  sim.Type("/p");  // page 5 field 2, a scanner's parameters
-  QuitWithoutSaving(sim);
+  ToField(sim_, 2);
+  sim_.Type("x");
+  ToField(sim_, 5);  // from field 2 on to field 6
+  sim_.Type("/q");
+  sim_.Extended(kScanPgDn);
+  sim_.Type("a");  // page 2 field 1, PKZIP's path
+  ToField(sim_, 3);
+  sim_.Type("-x");
+  sim_.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim_, 2);
+  sim_.Type("/p");  // page 5 field 2, a scanner's parameters
+  QuitWithoutSaving(sim_);
   pc::ProgramOutcome outcome = RunWholeProgram();
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kWorkPath), "C:\\WORKX");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScannerParameters),
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kWorkPath), "C:\\WORKX");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kVirusScannerParameters),
             "/A /NOMEM /NOEXPIRE /SUB/Q");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileScanner2Parameters), "/P");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kPkzip), "C:\\BBS\\PKZIP.EXEA");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kZipParameters), "-m -q -r -p-x");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kFileScanner2Parameters), "/P");
   EXPECT_FALSE(folder_.Exists("MOXEL.CFG"));
 }
 
 TEST_F(ConfigPagesTest, DigitFieldsRefuseOtherCharactersWithTheBeep) {
-  sim.Key(kCharBackspace).Type("a");  // COM port emptied, then a letter
-  sim.Type("3");
-  sim.Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, 2);
-  sim.Type("x1");  // page 3, horizontal resolution "640"
-  QuitWithoutSaving(sim);
+  sim_.Key(kCharBackspace).Type("a");  // COM port emptied, then a letter
+  sim_.Type("3");
+  sim_.Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim_, 2);
+  sim_.Type("x1");  // page 3, horizontal resolution "640"
+  QuitWithoutSaving(sim_);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kComPort), "3");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kMinimumXResolution), "6401");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kComPort), "3");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kMinimumXResolution), "6401");
   int beeps = 0;
-  for (const pc::ToneRecord& tone : sim.Tones()) {
-    if (tone.frequency == 1000 && tone.duration == pc::Milliseconds(100)) ++beeps;
+  for (const pc::ToneRecord& tone : sim_.Tones()) {
+    if (tone.Frequency == 1000 && tone.Duration == pc::Milliseconds(100)) ++beeps;
   }
   EXPECT_EQ(beeps, 2);
 }
 
 TEST_F(ConfigPagesTest, DateAndLineCountTakeAnyDigits) {
-  sim.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
-  sim.Key(kCharBackspace).Key(kCharBackspace).Type("13").Key(kCharTab);
-  sim.Key(kCharBackspace).Key(kCharBackspace).Type("00").Key(kCharTab);
-  for (int i = 0; i < 4; ++i) sim.Key(kCharBackspace);
-  sim.Type("2024");
-  ToField(sim, 8);  // from field 3 on to field 10
-  sim.Key(kCharBackspace).Key(kCharBackspace).Type("99");
-  QuitWithoutSaving(sim);
+  sim_.Extended(kScanPgDn).Extended(kScanPgDn).Extended(kScanPgDn);
+  sim_.Key(kCharBackspace).Key(kCharBackspace).Type("13").Key(kCharTab);
+  sim_.Key(kCharBackspace).Key(kCharBackspace).Type("00").Key(kCharTab);
+  for (int i = 0; i < 4; ++i) sim_.Key(kCharBackspace);
+  sim_.Type("2024");
+  ToField(sim_, 8);  // from field 3 on to field 10
+  sim_.Key(kCharBackspace).Key(kCharBackspace).Type("99");
+  QuitWithoutSaving(sim_);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeMonth), "13");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeDay), "00");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kAgeYear), "2024");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kFileIdLines), "99");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kAgeMonth), "13");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kAgeDay), "00");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kAgeYear), "2024");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kFileIdLines), "99");
 }
 
 // Page 1 removes one trailing backslash from the work path and the scanner's parameters
 // whatever key ended it; the BAD-files path keeps its backslash.
 TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScannerParameters) {
   struct Case {
-    const char* name;
-    setup::ConfigSlot slot;
-    const char* typed;
-    std::uint8_t endScan;  // 0: Esc
-    const char* stored;
+    const char* Name;
+    setup::ConfigSlot Slot;
+    const char* Typed;
+    std::uint8_t EndScan;  // 0: Esc
+    const char* Stored;
   };
   // clang-format off
   const Case cases[] = {
@@ -350,18 +352,18 @@ TEST_F(ConfigPagesTest, PageOneRemovesOneTrailingBackslashFromWorkPathAndScanner
   for (const Case& c : cases) {
     pc::SimulatedMachine machine;
     machine.SetMouseDriverInstalled(false);
-    machine.stallLimit = 2000;
-    setup::ClearPages(state.ConfigPages);
-    ToField(machine, setup::PlaceOfLine(c.slot).Field);
-    machine.Type(c.typed);
-    if (c.endScan == 0) {
+    machine.StallLimit = 2000;
+    setup::ClearPages(state_.ConfigPages);
+    ToField(machine, setup::PlaceOfLine(c.Slot).Field);
+    machine.Type(c.Typed);
+    if (c.EndScan == 0) {
       machine.Key(kCharEsc);
     } else {
-      machine.Extended(c.endScan).Key(kCharEsc);
+      machine.Extended(c.EndScan).Key(kCharEsc);
     }
     machine.Type("n");
     RunWholeProgram();
-    EXPECT_EQ(SlotValue(state.ConfigPages, c.slot), c.stored) << c.name;
+    EXPECT_EQ(SlotValue(state_.ConfigPages, c.Slot), c.Stored) << c.Name;
   }
 }
 
@@ -372,7 +374,7 @@ TEST_F(ConfigPagesTest, LoadedTrailingBackslashesGoFromWorkPathAndScannerParamet
   LineOf(lines, setup::kVirusScannerParameters) = "/X\\";
   LineOf(lines, setup::kBadFilesPath) = "C:\\BAD\\";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
-  sim.Extended(kScanAltS).Type("n");  // save; "n" to correcting the problems
+  sim_.Extended(kScanAltS).Type("n");  // save; "n" to correcting the problems
   RunWholeProgram();
   LineOf(lines, setup::kWorkPath) = "C:\\TEMP";
   LineOf(lines, setup::kVirusScannerParameters) = "/X";
@@ -385,13 +387,13 @@ TEST_F(ConfigPagesTest, SwitchesMovedOnScreenAreSavedAsWordsOrLetters) {
   LineOf(lines, setup::kGifResolutionCheck) = "YES";
   LineOf(lines, setup::kRebootOnVirus) = "YES";
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
-  sim.Extended(kScanPgDn).Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kAllowGifLited).Field);
-  sim.Extended(kScanRight);  // to NO
-  sim.Extended(kScanPgDn);
-  ToField(sim, setup::PlaceOfLine(setup::kTestAgainstAge).Field);
-  sim.Extended(kScanRight);  // to NO
-  sim.Extended(kScanAltS).Type("n");
+  sim_.Extended(kScanPgDn).Extended(kScanPgDn);
+  ToField(sim_, setup::PlaceOfLine(setup::kAllowGifLited).Field);
+  sim_.Extended(kScanRight);  // to NO
+  sim_.Extended(kScanPgDn);
+  ToField(sim_, setup::PlaceOfLine(setup::kTestAgainstAge).Field);
+  sim_.Extended(kScanRight);  // to NO
+  sim_.Extended(kScanAltS).Type("n");
   RunWholeProgram();
   LineOf(lines, setup::kAllowGifLited) = "NO";
   LineOf(lines, setup::kTestAgainstAge) = "N";
@@ -405,23 +407,23 @@ TEST_F(ConfigPagesTest, ASwitchLoadedAsYesShowsYesChosen) {
   LineOf(lines, setup::kFossilDriver) = "yes";  // default N
   folder_.WriteFile("MOXEL.CFG", setup_test::CrLfLines(lines));
   ShowPage(4);
-  EXPECT_EQ(setup_test::Cells(sim, 15, 67, 72), "YES/NO");
-  EXPECT_EQ(sim.RowAttributes(15).substr(66 * 3, 17), "9F 9F 9F 0F 0E 0E");
+  EXPECT_EQ(setup_test::Cells(sim_, 15, 67, 72), "YES/NO");
+  EXPECT_EQ(sim_.RowAttributes(15).substr(66 * 3, 17), "9F 9F 9F 0F 0E 0E");
 }
 
 TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
-  sim.Idle(1600);
+  sim_.Idle(1600);
   ShowPage(1);
   EXPECT_EQ(screen::TickerInterval, 500);
   // A step every 501 idle passes: the message has come in at column 80 by a few columns.
-  const std::string row = sim.RowText(1);
+  const std::string row = sim_.RowText(1);
   const std::size_t first = row.find_first_not_of(' ');
   ASSERT_NE(first, std::string::npos) << row;
   const std::size_t shown = 80 - first;
   EXPECT_GE(shown, 3u);
   EXPECT_LE(shown, 8u);
   EXPECT_EQ(row.substr(first), std::string("\xC4\xCD Vorla Software").substr(0, shown));
-  EXPECT_EQ(sim.AttrAt(80, 1), 0x1F);
+  EXPECT_EQ(sim_.AttrAt(80, 1), 0x1F);
 }
 
 // The whole message as row 1 shows it, read off the screen rather than from the program's
@@ -429,8 +431,8 @@ TEST_F(ConfigPagesTest, PageOneStartsTheMarqueeOnRowOne) {
 // program's name with the beta sign (225). A step comes every 501 idle passes.
 TEST_F(ConfigPagesTest, TheMarqueeShowsTheMessageInFull) {
   struct Case {
-    unsigned steps;
-    std::string row;
+    unsigned Steps;
+    std::string Row;
   };
   const Case cases[] = {
       // The first 80 characters of the message, whole row.
@@ -441,10 +443,10 @@ TEST_F(ConfigPagesTest, TheMarqueeShowsTheMessageInFull) {
   for (const Case& c : cases) {
     pc::SimulatedMachine machine;
     machine.SetMouseDriverInstalled(false);
-    machine.stallLimit = 1;  // no more idle passes than the script gives
-    machine.Idle(501 * c.steps + 250);
+    machine.StallLimit = 1;  // no more idle passes than the script gives
+    machine.Idle(501 * c.Steps + 250);
     EXPECT_THROW(RunWholeProgram(), pc::SimulationStalled);
-    EXPECT_EQ(machine.RowText(1), c.row) << "after " << c.steps << " steps";
+    EXPECT_EQ(machine.RowText(1), c.Row) << "after " << c.Steps << " steps";
     for (int column = 1; column <= 80; ++column) {
       EXPECT_EQ(machine.AttrAt(column, 1), 0x1F) << "column " << column;
     }
@@ -452,17 +454,17 @@ TEST_F(ConfigPagesTest, TheMarqueeShowsTheMessageInFull) {
 }
 
 TEST_F(ConfigPagesTest, AClickOnAnotherFieldMakesItCurrent) {
-  sim.SetMouseDriverInstalled(true);
-  sim.ClickCell(50, 15);  // in the value cells of page 1 field 5
-  sim.Type("x");
-  sim.Extended(kScanPgDn);
-  sim.ClickCell(10, 16);  // on the label of page 2 field 5
-  sim.Type("y");
-  QuitWithoutSaving(sim);
+  sim_.SetMouseDriverInstalled(true);
+  sim_.ClickCell(50, 15);  // in the value cells of page 1 field 5
+  sim_.Type("x");
+  sim_.Extended(kScanPgDn);
+  sim_.ClickCell(10, 16);  // on the label of page 2 field 5
+  sim_.Type("y");
+  QuitWithoutSaving(sim_);
   RunWholeProgram();
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
-  EXPECT_EQ(SlotValue(state.ConfigPages, setup::kArjParameters), "m -ry");
-  EXPECT_TRUE(state.PageForm.MouseActive);
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kVirusScanner), "C:\\BBS\\SCAN.EXEX");
+  EXPECT_EQ(SlotValue(state_.ConfigPages, setup::kArjParameters), "m -ry");
+  EXPECT_TRUE(state_.PageForm.MouseActive);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ class SettingEditTest : public ::testing::Test {
 // What the field of the line stores for a value it takes.
 TEST_F(SettingEditTest, EachFieldStoresWhatItsPageWouldStore) {
   struct Case {
-    const char* argument;
-    int line;
-    const char* stored;
+    const char* Argument;
+    int Line;
+    const char* Stored;
   };
   // clang-format off
   const Case cases[] = {
@@ -51,17 +51,17 @@ TEST_F(SettingEditTest, EachFieldStoresWhatItsPageWouldStore) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
-    EXPECT_EQ(result.Error, "") << c.argument;
-    EXPECT_EQ(result.Edit.Line, c.line) << c.argument;
-    EXPECT_EQ(result.Edit.Value.View(), c.stored) << c.argument;
+    const setup::SettingEditResult result = setup::ReadSettingEdit(c.Argument);
+    EXPECT_EQ(result.Error, "") << c.Argument;
+    EXPECT_EQ(result.Edit.Line, c.Line) << c.Argument;
+    EXPECT_EQ(result.Edit.Value.View(), c.Stored) << c.Argument;
   }
 }
 
 TEST_F(SettingEditTest, ARefusalNamesTheLineItsLabelAndWhy) {
   struct Case {
-    const char* argument;
-    const char* error;
+    const char* Argument;
+    const char* Error;
   };
   // clang-format off
   const Case cases[] = {
@@ -89,9 +89,9 @@ TEST_F(SettingEditTest, ARefusalNamesTheLineItsLabelAndWhy) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
-    EXPECT_EQ(result.Error, c.error) << c.argument;
-    EXPECT_EQ(result.Edit.Line, 0) << c.argument;
+    const setup::SettingEditResult result = setup::ReadSettingEdit(c.Argument);
+    EXPECT_EQ(result.Error, c.Error) << c.Argument;
+    EXPECT_EQ(result.Edit.Line, 0) << c.Argument;
   }
 }
 
@@ -103,8 +103,8 @@ TEST_F(SettingEditTest, ALongRefusedValueIsQuotedCut) {
   std::string umlauts;
   for (int i = 0; i < 50; ++i) umlauts += "\xC3\xA4";
   struct Case {
-    std::string argument;
-    std::string error;
+    std::string Argument;
+    std::string Error;
   };
   // clang-format off
   const Case cases[] = {
@@ -119,8 +119,8 @@ TEST_F(SettingEditTest, ALongRefusedValueIsQuotedCut) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const setup::SettingEditResult result = setup::ReadSettingEdit(c.argument);
-    EXPECT_EQ(result.Error, c.error) << c.argument.substr(0, 60);
+    const setup::SettingEditResult result = setup::ReadSettingEdit(c.Argument);
+    EXPECT_EQ(result.Error, c.Error) << c.Argument.substr(0, 60);
   }
 }
 

@@ -27,12 +27,12 @@ class ScopedCharacterLocale {
 
 class SettingsReportTest : public setup_test::SetupTest {
  protected:
-  SettingsReportTest() { setup::AssignDefaults(state.ConfigPages); }
+  SettingsReportTest() { setup::AssignDefaults(state_.ConfigPages); }
   ScopedCharacterLocale utf8_{"C.UTF-8"};
 };
 
 TEST_F(SettingsReportTest, TheListingOfTheDefaults) {
-  EXPECT_EQ(setup::SettingsListing(state.ConfigPages),
+  EXPECT_EQ(setup::SettingsListing(state_.ConfigPages),
             "1 COM Port of your modem\t1\n"
             "2 Work Drive\\Path\tC:\\WORK\n"
             "3 Complete Path to Banner File\tC:\\BBS\\BANNER.TXT\n"
@@ -75,12 +75,12 @@ TEST_F(SettingsReportTest, TheListingOfTheDefaults) {
 // setting that scripts cut at the tab, an escape would reach the terminal.
 TEST_F(SettingsReportTest, ValuesAreShownInTheLocalesEncoding) {
   // An Ä; a tab and an escape; CR, LF and NUL read as one value.
-  SlotValue(state.ConfigPages, setup::kBannerFile) =
+  SlotValue(state_.ConfigPages, setup::kBannerFile) =
       "C:\\BBS\\\x8E"
       "BER.TXT";
-  SlotValue(state.ConfigPages, setup::kVirusScannerParameters) = "/A\t/B\x1B[2J";
-  SlotValue(state.ConfigPages, setup::kAnsiFile) = std::string_view("END\r\nX\0", 7);
-  std::string listing = setup::SettingsListing(state.ConfigPages);
+  SlotValue(state_.ConfigPages, setup::kVirusScannerParameters) = "/A\t/B\x1B[2J";
+  SlotValue(state_.ConfigPages, setup::kAnsiFile) = std::string_view("END\r\nX\0", 7);
+  std::string listing = setup::SettingsListing(state_.ConfigPages);
   EXPECT_NE(listing.find("\n3 Complete Path to Banner File\tC:\\BBS\\\u00C4BER.TXT\n"),
             std::string::npos);
   EXPECT_NE(listing.find("\n6 Parameter String for Virus Scanner\t/A\u25CB/B\u2190[2J\n"),
@@ -89,7 +89,7 @@ TEST_F(SettingsReportTest, ValuesAreShownInTheLocalesEncoding) {
       << listing;
   {
     ScopedCharacterLocale plain("C");
-    listing = setup::SettingsListing(state.ConfigPages);
+    listing = setup::SettingsListing(state_.ConfigPages);
   }
   EXPECT_NE(listing.find("\n3 Complete Path to Banner File\tC:\\BBS\\?BER.TXT\n"),
             std::string::npos);
@@ -109,10 +109,10 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
     folder_.WriteFile(std::string("c/bbs/") + name, "MZ");
   }
   struct Case {
-    const char* lha;
-    const char* badFiles;
-    int problems;
-    std::string text;
+    const char* Lha;
+    const char* BadFiles;
+    int Problems;
+    std::string Text;
   };
   folder_.MakeFolder("c/bbs/old");
   const Case cases[] = {
@@ -134,15 +134,15 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
        "1 problem found.\n"},
   };
   for (const Case& c : cases) {
-    SlotValue(state.ConfigPages, setup::kLha) = c.lha;
-    SlotValue(state.ConfigPages, setup::kBadFilesPath) = c.badFiles;
-    const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
-    EXPECT_EQ(report.Problems, c.problems);
-    EXPECT_EQ(report.Text, c.text);
+    SlotValue(state_.ConfigPages, setup::kLha) = c.Lha;
+    SlotValue(state_.ConfigPages, setup::kBadFilesPath) = c.BadFiles;
+    const setup::PathCheckReport report = setup::CheckReport(state_.ConfigPages);
+    EXPECT_EQ(report.Problems, c.Problems);
+    EXPECT_EQ(report.Text, c.Text);
   }
-  SlotValue(state.ConfigPages, setup::kWorkPath) = "C:";
-  SlotValue(state.ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
-  const setup::PathCheckReport report = setup::CheckReport(state.ConfigPages);
+  SlotValue(state_.ConfigPages, setup::kWorkPath) = "C:";
+  SlotValue(state_.ConfigPages, setup::kPkzip) = "C:\\BBS\\\x8E.EXE";
+  const setup::PathCheckReport report = setup::CheckReport(state_.ConfigPages);
   EXPECT_EQ(report.Problems, 3);
   EXPECT_EQ(report.Text.substr(0, report.Text.find('\n')),
             "WARNING!!!! WORK DIRECTORY IS A ROOT DIRECTORY!! (C:)");
@@ -152,7 +152,7 @@ TEST_F(SettingsReportTest, TheCheckReportCountsProblemsAndMakesNothing) {
             "3 problems found.\n");
   EXPECT_EQ(folder_.List("c/bbs"),
             (std::vector<std::string>{"arj.exe", "old", "pkunzip.exe", "pkzip.exe", "scan.exe"}));
-  EXPECT_EQ(sim.Now(), pc::Milliseconds(0)) << "no waits";
+  EXPECT_EQ(sim_.Now(), pc::Milliseconds(0)) << "no waits";
 }
 
 }  // namespace

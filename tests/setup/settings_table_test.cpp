@@ -91,7 +91,7 @@ TEST(SettingsTable, TheManualListsEveryLineAsTheTableHasIt) {
 // default.
 TEST(SettingsTable, EntriesOfEachKind) {
   // clang-format off
-  const struct { setup::ConfigSlot slot; const char* text; } kCases[] = {
+  const struct { setup::ConfigSlot Slot; const char* Text; } kCases[] = {
       {setup::kComPort,            "COM Port of your modem, page 1: 1 digit; default 1"},
       {setup::kWorkPath,           "Work Drive\\ePath, page 1: 30 characters, in capitals; one trailing backslash removed when the page is left; default C:\\eWORK"},
       {setup::kZipParameters,      "Parameters for Zipping, page 2: 30 characters, as typed; default \\-m \\-q \\-r \\-p"},
@@ -104,7 +104,7 @@ TEST(SettingsTable, EntriesOfEachKind) {
   const std::vector<ManualEntry> entries = ManualSettings();
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(setup::kConfigLines));
   for (const auto& c : kCases) {
-    EXPECT_EQ(entries[static_cast<std::size_t>(c.slot - 1)].Text, c.text) << "line " << c.slot;
+    EXPECT_EQ(entries[static_cast<std::size_t>(c.Slot - 1)].Text, c.Text) << "line " << c.Slot;
   }
 }
 

@@ -122,8 +122,8 @@ class SetupTest : public ::testing::Test {
  protected:
   SetupTest()
       : here_(folder_.path()), driveC_(std::make_unique<ScopedEnv>("MOXSETUP_DRIVE_C", nullptr)) {
-    sim.stallLimit = 2000;
-    sim.SetMouseDriverInstalled(false);
+    sim_.StallLimit = 2000;
+    sim_.SetMouseDriverInstalled(false);
   }
 
   // The services started and the box record in place, as the program has them when it
@@ -131,14 +131,14 @@ class SetupTest : public ::testing::Test {
   void StartServices() {
     screen::InitScreenServices();
     box_ = std::make_unique<forms::BoxRecord>();
-    state.SharedBox = box_.get();
+    state_.SharedBox = box_.get();
   }
   // The box record that StartServices put in place.
-  forms::BoxRecord& SharedBox() { return *state.SharedBox; }
+  forms::BoxRecord& SharedBox() { return *state_.SharedBox; }
 
   // Runs the whole program on the simulated machine, on state.
   pc::ProgramOutcome RunWholeProgram() {
-    return pc::RunProgram([this] { setup::RunSetupProgram(state); });
+    return pc::RunProgram([this] { setup::RunSetupProgram(state_); });
   }
 
   // The folder that drive C: maps to.
@@ -148,10 +148,10 @@ class SetupTest : public ::testing::Test {
     driveC_ = std::make_unique<ScopedEnv>("MOXSETUP_DRIVE_C", (folder_ / relative).c_str());
   }
 
-  pc::SimulatedMachine sim;
+  pc::SimulatedMachine sim_;
   TempFolder folder_;
   // The program's state, as it starts: empty pages, page 1, no box record.
-  setup::SetupState state;
+  setup::SetupState state_;
 
  private:
   ScopedCurrentFolder here_;

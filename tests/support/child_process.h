@@ -82,9 +82,9 @@ class StandingChild {
 };
 
 struct ProgramRun {
-  int exitCode = -1;  // -1 when a signal ended it
-  std::string out;    // standard output
-  std::string err;    // standard error
+  int ExitCode = -1;  // -1 when a signal ended it
+  std::string Out;    // standard output
+  std::string Err;    // standard error
 };
 
 // Runs `program` with `args` in the folder `cwd`, standard input from /dev/null and both
@@ -124,7 +124,7 @@ inline ProgramRun RunProgramFile(const std::string& program, const std::vector<s
   close(out);
   close(err);
   ProgramRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   auto slurp = [](const char* name) {
     std::ifstream in(name, std::ios::binary);
     std::ostringstream s;
@@ -132,8 +132,8 @@ inline ProgramRun RunProgramFile(const std::string& program, const std::vector<s
     unlink(name);
     return s.str();
   };
-  run.out = slurp(outName);
-  run.err = slurp(errName);
+  run.Out = slurp(outName);
+  run.Err = slurp(errName);
   return run;
 }
 

@@ -9,7 +9,7 @@
 namespace pc {
 
 SimulatedMachine::SimulatedMachine() {
-  mouse.installed = true;
+  Mouse.Installed = true;
 }
 
 SimulatedMachine::~SimulatedMachine() = default;
@@ -35,22 +35,22 @@ SimulatedMachine& SimulatedMachine::Burst(const std::vector<KeyStroke>& keys) {
 
 SimulatedMachine& SimulatedMachine::Idle(unsigned asks) {
   Step step{Step::kIdle, {}};
-  step.count = asks;
+  step.Count = asks;
   script_.push_back(step);
   return *this;
 }
 
 SimulatedMachine& SimulatedMachine::MouseTo(int x, int y) {
   Step step{Step::kMove, {}};
-  step.x = x;
-  step.y = y;
+  step.X = x;
+  step.Y = y;
   script_.push_back(step);
   return *this;
 }
 
 SimulatedMachine& SimulatedMachine::MouseButtons(std::uint16_t buttons) {
   Step step{Step::kButtons, {}};
-  step.buttons = buttons;
+  step.Buttons = buttons;
   script_.push_back(step);
   return *this;
 }
@@ -64,29 +64,29 @@ SimulatedMachine& SimulatedMachine::ClickCell(int column, int row) {
 
 SimulatedMachine& SimulatedMachine::Observe(std::function<void(const SimulatedMachine&)> look) {
   Step step{Step::kObserve, {}};
-  step.look = std::move(look);
+  step.Look = std::move(look);
   script_.push_back(std::move(step));
   return *this;
 }
 
 void SimulatedMachine::StuffKeys(const std::vector<KeyStroke>& keys) {
-  for (const KeyStroke& k : keys) keyboard.buffer.push_back(k);
+  for (const KeyStroke& k : keys) Keyboard.Buffer.push_back(k);
 }
 
 void SimulatedMachine::PumpInput() {
   ++asks_;
   while (next_ < script_.size()) {
     Step& step = script_[next_];
-    switch (step.kind) {
+    switch (step.Kind) {
       case Step::kKeys:
-        for (const KeyStroke& k : step.keys) PutKeyStroke(k);
+        for (const KeyStroke& k : step.Keys) PutKeyStroke(k);
         ++next_;
         stalled_ = 0;
         return;
       case Step::kIdle:
         if (!idleStarted_) {
           idleStarted_ = true;
-          idleLeft_ = step.count;
+          idleLeft_ = step.Count;
         }
         if (idleLeft_ > 0) {
           --idleLeft_;
@@ -96,21 +96,21 @@ void SimulatedMachine::PumpInput() {
         ++next_;
         continue;
       case Step::kMove:
-        if (mouse.installed) MoveMousePointer(step.x, step.y);
+        if (Mouse.Installed) MoveMousePointer(step.X, step.Y);
         ++next_;
         return;
       case Step::kButtons:
-        if (mouse.installed) SetMouseButtons(step.buttons);
+        if (Mouse.Installed) SetMouseButtons(step.Buttons);
         ++next_;
         return;
       case Step::kObserve:
         ++next_;
         stalled_ = 0;
-        step.look(*this);
+        step.Look(*this);
         return;
     }
   }
-  if (++stalled_ > stallLimit) {
+  if (++stalled_ > StallLimit) {
     throw SimulationStalled("the program kept waiting for input after the script ran out");
   }
 }
@@ -123,7 +123,7 @@ void SimulatedMachine::ToneOn(unsigned frequency) {
 
 void SimulatedMachine::ToneOff() {
   if (!toneOn_) return;
-  tones_.back().duration = now_ - tones_.back().start;
+  tones_.back().Duration = now_ - tones_.back().Start;
   toneOn_ = false;
 }
 
@@ -154,11 +154,11 @@ std::string SimulatedMachine::RowAttributes(int row) const {
 }
 
 std::uint8_t SimulatedMachine::CharAt(int column, int row) const {
-  return OnScreen(column, row) ? video[CellOffset(column, row)] : 0;
+  return OnScreen(column, row) ? Video[CellOffset(column, row)] : 0;
 }
 
 std::uint8_t SimulatedMachine::AttrAt(int column, int row) const {
-  return OnScreen(column, row) ? video[CellOffset(column, row) + 1] : 0;
+  return OnScreen(column, row) ? Video[CellOffset(column, row) + 1] : 0;
 }
 
 }  // namespace pc

@@ -20,9 +20,9 @@
 namespace pc {
 
 struct ToneRecord {
-  unsigned frequency = 0;
-  Milliseconds start{0};
-  Milliseconds duration{0};
+  unsigned Frequency = 0;
+  Milliseconds Start{0};
+  Milliseconds Duration{0};
 };
 
 struct SimulationStalled : std::runtime_error {
@@ -35,7 +35,7 @@ class SimulatedMachine final : public Machine {
   ~SimulatedMachine() override;
 
   // --- BIOS answers (set before the code under test asks) ---
-  BiosAnswers& Bios() { return bios.answers; }
+  BiosAnswers& Answers() { return Bios.Answers; }
 
   // --- Script: each call appends steps ---
   SimulatedMachine& Key(std::uint8_t character, std::uint8_t scan = 0);  // one keystroke
@@ -57,10 +57,10 @@ class SimulatedMachine final : public Machine {
   bool ScriptDone() const { return next_ >= script_.size(); }
   // Number of consecutive empty asks after the script has run out before the simulation
   // is declared stalled.
-  unsigned stallLimit = 2'000'000;
+  unsigned StallLimit = 2'000'000;
 
   // --- Direct settings ---
-  void SetMouseDriverInstalled(bool installed) { mouse.installed = installed; }
+  void SetMouseDriverInstalled(bool installed) { Mouse.Installed = installed; }
   // Whether a driver reset finds a mouse (only asked when a driver is installed).
   void SetMousePresent(bool present) { mousePresent_ = present; }
   void StuffKeys(const std::vector<KeyStroke>& keys);  // into the BIOS buffer now
@@ -89,16 +89,16 @@ class SimulatedMachine final : public Machine {
   void ToneOn(unsigned frequency) override;
   void ToneOff() override;
   bool ResetPointingDevice() override { return mousePresent_; }
-  void ExitChainStarts() override { videoAtExitChainStart_ = video; }
+  void ExitChainStarts() override { videoAtExitChainStart_ = Video; }
 
  private:
   struct Step {
-    enum Kind { kKeys, kIdle, kMove, kButtons, kObserve } kind;
-    std::vector<KeyStroke> keys;
-    unsigned count = 0;
-    int x = 0, y = 0;
-    std::uint16_t buttons = 0;
-    std::function<void(const SimulatedMachine&)> look = nullptr;
+    enum Kind { kKeys, kIdle, kMove, kButtons, kObserve } Kind;
+    std::vector<KeyStroke> Keys;
+    unsigned Count = 0;
+    int X = 0, Y = 0;
+    std::uint16_t Buttons = 0;
+    std::function<void(const SimulatedMachine&)> Look = nullptr;
   };
   std::vector<Step> script_;
   std::size_t next_ = 0;

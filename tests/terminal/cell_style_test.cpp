@@ -19,8 +19,8 @@ TEST(CellStyle, AnsiColoursSwapRedAndBlue) {
 
 TEST(CellStyle, CursorShapes) {
   struct Case {
-    std::uint16_t type;
-    CursorShape shape;
+    std::uint16_t Type;
+    CursorShape Shape;
   };
   const Case cases[] = {
       {0x2000, CursorShape::kHidden},  // the usual "off"
@@ -32,7 +32,7 @@ TEST(CellStyle, CursorShapes) {
       {0x0000, CursorShape::kBlock},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CursorShapeOf(c.type), c.shape) << std::hex << c.type;
+    EXPECT_EQ(CursorShapeOf(c.Type), c.Shape) << std::hex << c.Type;
   }
 }
 

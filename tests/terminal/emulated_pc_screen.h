@@ -19,35 +19,35 @@ namespace pc::terminal::testing {
 
 // The look of the PC's cell (0-based) on the terminal.
 inline Look ExpectedPcCell(const Machine& m, int column, int row, const TerminalUnderTest& t) {
-  const std::uint8_t character = m.video[CellOffset(column + 1, row + 1)];
-  std::uint8_t attribute = m.video[CellOffset(column + 1, row + 1) + 1];
+  const std::uint8_t character = m.Video[CellOffset(column + 1, row + 1)];
+  std::uint8_t attribute = m.Video[CellOffset(column + 1, row + 1) + 1];
   // The mouse driver's text pointer: its cell's colours inverted.
-  const MouseDriverState& mouse = m.mouse;
-  if (mouse.installed && mouse.active && mouse.showCounter == 0 && mouse.x / 8 == column &&
-      mouse.y / 8 == row) {
+  const MouseDriverState& mouse = m.Mouse;
+  if (mouse.Installed && mouse.Active && mouse.ShowCounter == 0 && mouse.X / 8 == column &&
+      mouse.Y / 8 == row) {
     attribute ^= 0x77;
   }
-  const Pen pen = PenOfAttribute(attribute, m.bios.blink, t.mode);
+  const Pen pen = PenOfAttribute(attribute, m.Bios.Blink, t.Mode);
   Look look;
   const char32_t u = UnicodeOfCp437(character);
-  if (t.utf8 || (u >= 0x20 && u < 0x7F)) {
-    look.glyph = u;
+  if (t.Utf8 || (u >= 0x20 && u < 0x7F)) {
+    look.Glyph = u;
   } else {
     const GlyphStandIn standIn = StandInOfCp437(character);
-    look.glyph = static_cast<unsigned char>(standIn.ascii);
+    look.Glyph = static_cast<unsigned char>(standIn.Ascii);
     for (std::size_t i = 0;
-         t.lineDrawingSet && standIn.lineDrawing != 0 && i + 1 < t.lineDrawing.size(); i += 2) {
-      if (t.lineDrawing[i] == standIn.lineDrawing) {
-        look.glyph = LineDrawingGlyph(static_cast<unsigned char>(t.lineDrawing[i + 1]));
+         t.LineDrawingSet && standIn.LineDrawing != 0 && i + 1 < t.LineDrawing.size(); i += 2) {
+      if (t.LineDrawing[i] == standIn.LineDrawing) {
+        look.Glyph = LineDrawingGlyph(static_cast<unsigned char>(t.LineDrawing[i + 1]));
         break;
       }
     }
   }
-  look.foreground = pen.foreground;
-  look.background = pen.background;
-  look.bold = pen.bold && t.bold;
-  look.blink = pen.blink && t.blink;
-  look.reverse = pen.reverse && t.reverse;
+  look.Foreground = pen.Foreground;
+  look.Background = pen.Background;
+  look.Bold = pen.Bold && t.Bold;
+  look.Blink = pen.Blink && t.Blink;
+  look.Reverse = pen.Reverse && t.Reverse;
   return look;
 }
 
@@ -65,7 +65,7 @@ inline std::string ScreenDifferences(const EmulatedTerminal& vt, const TerminalU
           Look look;
           if (row < static_cast<int>(lines.size()) &&
               column < static_cast<int>(lines[static_cast<std::size_t>(row)].size())) {
-            look.glyph = static_cast<unsigned char>(
+            look.Glyph = static_cast<unsigned char>(
                 lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
           }
           return look;
@@ -73,13 +73,13 @@ inline std::string ScreenDifferences(const EmulatedTerminal& vt, const TerminalU
         cursor);
   }
   const ScreenPlacement& placement = screen.Placement();
-  cursor.at = TerminalCellOf(placement, machine.bios.cursorColumn, machine.bios.cursorRow);
-  cursor.shape = cursor.at ? CursorShapeOf(machine.bios.cursorType) : CursorShape::kHidden;
+  cursor.At = TerminalCellOf(placement, machine.Bios.CursorColumn, machine.Bios.CursorRow);
+  cursor.Shape = cursor.At ? CursorShapeOf(machine.Bios.CursorType) : CursorShape::kHidden;
   return Differences(
       vt, t,
       [&](int row, int column) {
         const std::optional<CellPosition> pc = PcCellAt(placement, column, row);
-        return pc ? ExpectedPcCell(machine, pc->column, pc->row, t) : Look{};
+        return pc ? ExpectedPcCell(machine, pc->Column, pc->Row, t) : Look{};
       },
       cursor);
 }

@@ -55,20 +55,20 @@ namespace pc::terminal::testing {
 
 // What one cell of libvterm shows.
 struct Look {
-  char32_t glyph = U' ';
-  int foreground = kDefaultColour;  // a palette index, kDefaultColour for the terminal's own
-  int background = kDefaultColour;
-  bool bold = false, blink = false, reverse = false;
+  char32_t Glyph = U' ';
+  int Foreground = kDefaultColour;  // a palette index, kDefaultColour for the terminal's own
+  int Background = kDefaultColour;
+  bool Bold = false, Blink = false, Reverse = false;
   friend bool operator==(const Look&, const Look&) = default;
 };
 
 inline std::string Describe(const Look& look) {
   std::string text = "'";
-  AppendUtf8(text, look.glyph);
-  text += "' fg " + std::to_string(look.foreground) + " bg " + std::to_string(look.background);
-  if (look.bold) text += " bold";
-  if (look.blink) text += " blink";
-  if (look.reverse) text += " reverse";
+  AppendUtf8(text, look.Glyph);
+  text += "' fg " + std::to_string(look.Foreground) + " bg " + std::to_string(look.Background);
+  if (look.Bold) text += " bold";
+  if (look.Blink) text += " blink";
+  if (look.Reverse) text += " reverse";
   return text;
 }
 
@@ -120,10 +120,10 @@ inline std::string Visible(std::string_view bytes) {
 struct Quirks {
   // It wraps as soon as a character is written to the last column (am without xenl), not
   // at the next character as libvterm does.
-  bool wrapsAtOnce = false;
+  bool WrapsAtOnce = false;
   // A form feed clears the screen and homes the cursor (sun's clear); libvterm takes it for
   // a line feed, as the xterm family does.
-  bool formFeedClears = false;
+  bool FormFeedClears = false;
 };
 
 class EmulatedTerminal {
@@ -146,20 +146,20 @@ class EmulatedTerminal {
 
   void Feed(std::string_view bytes) {
     const std::string fed = WithRepeatsWritten(bytes);
-    if (!quirks_.wrapsAtOnce && !quirks_.formFeedClears) {
+    if (!quirks_.WrapsAtOnce && !quirks_.FormFeedClears) {
       Write(fed);
     } else {
       for (std::size_t at = 0; at < fed.size();) {
         const std::size_t length = TokenLength(fed, at);
         const bool glyph = static_cast<unsigned char>(fed[at]) >= 0x20 && fed[at] != 0x7F;
-        const bool lastColumn = Cursor().column == columns_ - 1;
-        if (quirks_.formFeedClears && fed[at] == '\f') {
+        const bool lastColumn = Cursor().Column == columns_ - 1;
+        if (quirks_.FormFeedClears && fed[at] == '\f') {
           Write("\033[H\033[2J");
         } else {
           Write(std::string_view(fed).substr(at, length));
         }
         // The wrap comes at once: the cursor to the next row's start, scrolling at the bottom.
-        if (quirks_.wrapsAtOnce && glyph && lastColumn) Write("\r\n");
+        if (quirks_.WrapsAtOnce && glyph && lastColumn) Write("\r\n");
         at += length;
       }
     }
@@ -178,12 +178,12 @@ class EmulatedTerminal {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     Look look;
-    look.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-    look.foreground = ColourOf(cell.fg, true);
-    look.background = ColourOf(cell.bg, false);
-    look.bold = cell.attrs.bold != 0;
-    look.blink = cell.attrs.blink != 0;
-    look.reverse = cell.attrs.reverse != 0;
+    look.Glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    look.Foreground = ColourOf(cell.fg, true);
+    look.Background = ColourOf(cell.bg, false);
+    look.Bold = cell.attrs.bold != 0;
+    look.Blink = cell.attrs.blink != 0;
+    look.Reverse = cell.attrs.reverse != 0;
     return look;
   }
   CellPosition Cursor() const {
@@ -303,7 +303,7 @@ inline char32_t LineDrawingGlyph(char32_t letter) {
     reference.Feed(bytes);
     for (int c = 0; c < 128; ++c) {
       glyphs[static_cast<std::size_t>(c)] =
-          c >= 0x20 && c < 0x7F ? reference.At(0, c - 0x20).glyph : static_cast<char32_t>(c);
+          c >= 0x20 && c < 0x7F ? reference.At(0, c - 0x20).Glyph : static_cast<char32_t>(c);
     }
     return glyphs;
   }();
@@ -312,22 +312,22 @@ inline char32_t LineDrawingGlyph(char32_t letter) {
 
 // A terminal type as the terminal machine sets it up for its writer.
 struct TerminalUnderTest {
-  std::string term;
-  bool utf8 = true;
-  ColourMode mode = ColourMode::kNone;
-  std::unique_ptr<TerminfoStrings> strings;
-  TerminalTraits traits;
-  std::string lineDrawing;  // acsc
-  std::string opening;      // what goes out before the first update
-  Quirks quirks;            // what it does that libvterm does not
+  std::string Term;
+  bool Utf8 = true;
+  ColourMode Mode = ColourMode::kNone;
+  std::unique_ptr<TerminfoStrings> Strings;
+  TerminalTraits Traits;
+  std::string LineDrawing;  // acsc
+  std::string Opening;      // what goes out before the first update
+  testing::Quirks Quirks;   // what it does that libvterm does not
   // It wraps at once and cannot insert a character: the writer cannot reach its bottom-right
   // cell.
-  bool lastCellUnwritable = false;
-  bool lineDrawingSet = false;  // smacs: the line-drawing set can be switched to
-  bool hides = false;           // civis: the cursor can be hidden
-  bool styles = false;          // the cursor's shape can be set (and libvterm shows it)
+  bool LastCellUnwritable = false;
+  bool LineDrawingSet = false;  // smacs: the line-drawing set can be switched to
+  bool Hides = false;           // civis: the cursor can be hidden
+  bool Styles = false;          // the cursor's shape can be set (and libvterm shows it)
   // The attributes that the entry has strings for; one that it lacks never shows.
-  bool bold = false, blink = false, reverse = false;
+  bool Bold = false, Blink = false, Reverse = false;
 };
 
 // A terminal device of the usual speed (38400 baud), for terminfo to set up on: at that
@@ -356,42 +356,42 @@ inline std::optional<TerminalUnderTest> SetUpTerminal(const std::string& term, b
                                                       bool ownColours = false,
                                                       bool showsPalette = false) {
   const TerminalType type = LookUpTerminalType(term.c_str(), TerminalDeviceAtSpeed());
-  if (!type.known) return std::nullopt;
+  if (!type.Known) return std::nullopt;
   TerminalUnderTest t;
-  t.term = term;
-  t.utf8 = utf8;
-  t.mode = ColourModeOfTerminal(ownColours, term, showsPalette);
-  t.strings = std::make_unique<TerminfoStrings>(term, false);
-  t.traits = TraitsOfTerminal(utf8, t.mode);
-  t.lineDrawing = StringCapability("acsc");
+  t.Term = term;
+  t.Utf8 = utf8;
+  t.Mode = ColourModeOfTerminal(ownColours, term, showsPalette);
+  t.Strings = std::make_unique<TerminfoStrings>(term, false);
+  t.Traits = TraitsOfTerminal(utf8, t.Mode);
+  t.LineDrawing = StringCapability("acsc");
   // As the terminal machine opens: a terminal that wraps at once is kept from wrapping where
   // it can be.
   const bool wraps = FlagCapability("am") && !FlagCapability("xenl");
-  t.opening += Delayed(StringCapability("smcup")) + Delayed(StringCapability("enacs"));
-  if (wraps) t.opening += Delayed(StringCapability("rmam"));
-  t.opening += Delayed(StringCapability("civis"));
-  t.quirks.wrapsAtOnce = wraps && StringCapability("rmam").empty();
-  t.quirks.formFeedClears = StringCapability("clear") == "\f";
-  t.lastCellUnwritable =
-      t.quirks.wrapsAtOnce && StringCapability("ich1").empty() && StringCapability("ich").empty();
-  t.lineDrawingSet = !StringCapability("smacs").empty();
-  t.hides = !StringCapability("civis").empty();
-  t.styles = t.strings->Has(Parameterised::kCursorStyle);
-  t.bold = !StringCapability("bold").empty();
-  t.blink = !StringCapability("blink").empty();
-  t.reverse = !StringCapability("rev").empty();
+  t.Opening += Delayed(StringCapability("smcup")) + Delayed(StringCapability("enacs"));
+  if (wraps) t.Opening += Delayed(StringCapability("rmam"));
+  t.Opening += Delayed(StringCapability("civis"));
+  t.Quirks.WrapsAtOnce = wraps && StringCapability("rmam").empty();
+  t.Quirks.FormFeedClears = StringCapability("clear") == "\f";
+  t.LastCellUnwritable =
+      t.Quirks.WrapsAtOnce && StringCapability("ich1").empty() && StringCapability("ich").empty();
+  t.LineDrawingSet = !StringCapability("smacs").empty();
+  t.Hides = !StringCapability("civis").empty();
+  t.Styles = t.Strings->Has(Parameterised::kCursorStyle);
+  t.Bold = !StringCapability("bold").empty();
+  t.Blink = !StringCapability("blink").empty();
+  t.Reverse = !StringCapability("rev").empty();
   return t;
 }
 
 // What a cell asked of the writer should look like on the terminal.
 inline Look LookOf(const Cell& cell, const TerminalUnderTest& t) {
   Look look;
-  look.glyph = cell.pen.lineDrawing ? LineDrawingGlyph(cell.glyph) : cell.glyph;
-  look.foreground = cell.pen.foreground;
-  look.background = cell.pen.background;
-  look.bold = cell.pen.bold && t.bold;
-  look.blink = cell.pen.blink && t.blink;
-  look.reverse = cell.pen.reverse && t.reverse;
+  look.Glyph = cell.Pen.LineDrawing ? LineDrawingGlyph(cell.Glyph) : cell.Glyph;
+  look.Foreground = cell.Pen.Foreground;
+  look.Background = cell.Pen.Background;
+  look.Bold = cell.Pen.Bold && t.Bold;
+  look.Blink = cell.Pen.Blink && t.Blink;
+  look.Reverse = cell.Pen.Reverse && t.Reverse;
   return look;
 }
 
@@ -406,7 +406,7 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
     for (int column = 0; column < vt.Columns(); ++column) {
       // A terminal that wraps at once scrolls when its bottom-right cell is written: the
       // writer leaves that cell alone, and it shows what it showed.
-      if (t.lastCellUnwritable && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
+      if (t.LastCellUnwritable && row == vt.Rows() - 1 && column == vt.Columns() - 1) continue;
       const Look want = expected(row, column);
       const Look got = vt.At(row, column);
       if (want == got) continue;
@@ -417,16 +417,16 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
     }
   }
   if (wrong > 6) out += "  ... " + std::to_string(wrong) + " cells wrong in all\n";
-  const bool shown = cursor.at && cursor.shape != CursorShape::kHidden;
+  const bool shown = cursor.At && cursor.Shape != CursorShape::kHidden;
   if (shown) {
-    if (!(vt.Cursor() == *cursor.at)) {
-      out += "  cursor at row " + std::to_string(vt.Cursor().row) + " column " +
-             std::to_string(vt.Cursor().column) + ", wanted row " + std::to_string(cursor.at->row) +
-             " column " + std::to_string(cursor.at->column) + "\n";
+    if (!(vt.Cursor() == *cursor.At)) {
+      out += "  cursor at row " + std::to_string(vt.Cursor().Row) + " column " +
+             std::to_string(vt.Cursor().Column) + ", wanted row " + std::to_string(cursor.At->Row) +
+             " column " + std::to_string(cursor.At->Column) + "\n";
     }
     if (!vt.CursorVisible()) out += "  cursor hidden, wanted shown\n";
-    if (t.styles) {
-      const int shape = cursor.shape == CursorShape::kBlock ? VTERM_PROP_CURSORSHAPE_BLOCK
+    if (t.Styles) {
+      const int shape = cursor.Shape == CursorShape::kBlock ? VTERM_PROP_CURSORSHAPE_BLOCK
                                                             : VTERM_PROP_CURSORSHAPE_UNDERLINE;
       if (vt.CursorShapeProp() != shape || !vt.CursorBlinks()) {
         out += "  cursor shape " + std::to_string(vt.CursorShapeProp()) +
@@ -434,7 +434,7 @@ std::string Differences(const EmulatedTerminal& vt, const TerminalUnderTest& t, 
                " blinking\n";
       }
     }
-  } else if (t.hides && vt.CursorVisible()) {
+  } else if (t.Hides && vt.CursorVisible()) {
     out += "  cursor shown, wanted hidden\n";
   }
   return out;

@@ -38,8 +38,8 @@ TEST(CodePage, TypedCharactersMapBackOnlyWhenPrintable) {
 
 TEST(CodePage, StandInsForOtherLocales) {
   struct Case {
-    std::uint8_t c;
-    char lineDrawing, ascii;
+    std::uint8_t C;
+    char LineDrawing, Ascii;
   };
   // clang-format off
   const Case cases[] = {
@@ -64,12 +64,12 @@ TEST(CodePage, StandInsForOtherLocales) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    GlyphStandIn s = StandInOfCp437(c.c);
-    EXPECT_EQ(s.lineDrawing, c.lineDrawing) << int{c.c};
-    EXPECT_EQ(s.ascii, c.ascii) << int{c.c};
+    GlyphStandIn s = StandInOfCp437(c.C);
+    EXPECT_EQ(s.LineDrawing, c.LineDrawing) << int{c.C};
+    EXPECT_EQ(s.Ascii, c.Ascii) << int{c.C};
   }
   for (int c = 0; c < 256; ++c) {
-    char a = StandInOfCp437(static_cast<std::uint8_t>(c)).ascii;
+    char a = StandInOfCp437(static_cast<std::uint8_t>(c)).Ascii;
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << c;
   }
 }

@@ -44,9 +44,9 @@ class HeldTerminal final : public TerminalDevice {
 
   WaitEnd AwaitBytes(std::chrono::milliseconds timeout, bool reading) override {
     if (reading && !input_.empty()) {
-      if (input_.front().at <= now_) return WaitEnd::kBytes;
-      if (input_.front().at <= now_ + timeout) {
-        now_ = input_.front().at;
+      if (input_.front().At <= now_) return WaitEnd::kBytes;
+      if (input_.front().At <= now_ + timeout) {
+        now_ = input_.front().At;
         return WaitEnd::kBytes;
       }
     }
@@ -58,11 +58,11 @@ class HeldTerminal final : public TerminalDevice {
   std::ptrdiff_t Read(std::span<char> into) override {
     if (input_.empty()) return closed_ ? 0 : -1;
     Arrival& next = input_.front();
-    if (next.at > now_) return -1;
-    const std::size_t n = std::min(into.size(), next.bytes.size());
-    std::copy_n(next.bytes.begin(), n, into.begin());
-    next.bytes.erase(0, n);
-    if (next.bytes.empty()) input_.pop_front();
+    if (next.At > now_) return -1;
+    const std::size_t n = std::min(into.size(), next.Bytes.size());
+    std::copy_n(next.Bytes.begin(), n, into.begin());
+    next.Bytes.erase(0, n);
+    if (next.Bytes.empty()) input_.pop_front();
     return static_cast<std::ptrdiff_t>(n);
   }
 
@@ -81,8 +81,8 @@ class HeldTerminal final : public TerminalDevice {
  private:
   static constexpr Clock::time_point kStart = Clock::time_point{} + std::chrono::hours(1);
   struct Arrival {
-    Clock::time_point at;
-    std::string bytes;
+    Clock::time_point At;
+    std::string Bytes;
   };
   TerminalSize size_;
   Clock::time_point now_ = kStart;

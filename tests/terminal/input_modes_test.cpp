@@ -17,8 +17,8 @@ TerminalAnswers AnswersTo(const std::string& bytes) {
 
 TEST(InputModes, WhatIsSwitchedFollowsWhatTheTerminalAnswered) {
   struct Case {
-    const char* terminal;
-    std::string answers, enable, disable;
+    const char* Terminal;
+    std::string Answers, Enable, Disable;
   };
   // clang-format off
   const Case cases[] = {
@@ -40,9 +40,9 @@ TEST(InputModes, WhatIsSwitchedFollowsWhatTheTerminalAnswered) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const InputModes modes(AnswersTo(c.answers));
-    EXPECT_EQ(modes.Enable(), c.enable) << c.terminal;
-    EXPECT_EQ(modes.Disable(), c.disable) << c.terminal;
+    const InputModes modes(AnswersTo(c.Answers));
+    EXPECT_EQ(modes.Enable(), c.Enable) << c.Terminal;
+    EXPECT_EQ(modes.Disable(), c.Disable) << c.Terminal;
   }
   EXPECT_TRUE(InputModes(AnswersTo("\x1b[?1u\x1b[?62c")).KeyboardProtocol());
   EXPECT_FALSE(InputModes(AnswersTo("\x1b[?62c")).KeyboardProtocol());
@@ -78,8 +78,8 @@ TEST(InputModes, InsideAMultiplexerTheAltModesGoToTheTerminalOutsideToo) {
 
 TEST(InputModes, TheMultiplexerAndTheMouseFromTheEnvironment) {
   struct Case {
-    const char *tmux, *sty, *term;
-    Multiplexer multiplexer;
+    const char *Tmux, *Sty, *Term;
+    terminal::Multiplexer Multiplexer;
   };
   // clang-format off
   const Case cases[] = {
@@ -98,7 +98,7 @@ TEST(InputModes, TheMultiplexerAndTheMouseFromTheEnvironment) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(MultiplexerOf(c.tmux, c.sty, c.term), c.multiplexer) << c.term;
+    EXPECT_EQ(MultiplexerOf(c.Tmux, c.Sty, c.Term), c.Multiplexer) << c.Term;
   }
   // The mouse: off inside GNU screen only, unless the setting says otherwise.
   EXPECT_TRUE(MouseWanted(nullptr, Multiplexer::kNone));

@@ -267,9 +267,9 @@ TEST(KeyDecoder, EightBitMetaIsAltWhereItBeginsNoCharacter) {
 TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
   // clang-format off
   const struct {
-    std::string bytes;
-    unsigned long forms;
-    std::string keys;
+    std::string Bytes;
+    unsigned long Forms;
+    std::string Keys;
   } cases[] = {
       {"\xc3\xb3",                        1, "character 162 (162,0)"},  // Alt+S: "\u00f3"
       {"\xc3\xa1\xc3\xba\xc3\x93",          3, "character 160 (160,0); character 163 (163,0)"},  // Alt+A, Alt+Z, Alt+Shift+S
@@ -279,8 +279,8 @@ TEST(KeyDecoder, CharactersThatAreXtermsEightBitAltFormsAreCounted) {
   // clang-format on
   for (const auto& c : cases) {
     KeyDecoder decoder(25ms);
-    EXPECT_EQ(Feed(decoder, {{c.bytes}}), c.keys) << Shown({{c.bytes}});
-    EXPECT_EQ(decoder.EightBitAltForms(), c.forms) << Shown({{c.bytes}});
+    EXPECT_EQ(Feed(decoder, {{c.Bytes}}), c.Keys) << Shown({{c.Bytes}});
+    EXPECT_EQ(decoder.EightBitAltForms(), c.Forms) << Shown({{c.Bytes}});
   }
 }
 
@@ -338,8 +338,8 @@ TEST(KeyDecoder, APasteOfAnyLengthIsTextUntilItsEnd) {
     EXPECT_LE(decoder.Events().size(), 4096u);
     while (decoder.HasEvent()) {
       const InputEvent e = decoder.TakeEvent();
-      if (e.key.character >= 0x20 && e.key.character < 0x7F && e.key.scan != 0) {
-        got += static_cast<char>(e.key.character);
+      if (e.Key.Character >= 0x20 && e.Key.Character < 0x7F && e.Key.Scan != 0) {
+        got += static_cast<char>(e.Key.Character);
       } else {
         keys.push_back(EventName(e));
       }
@@ -355,20 +355,20 @@ TEST(KeyDecoder, APasteOfAnyLengthIsTextUntilItsEnd) {
 TEST(KeyDecoder, AnswersAreNotedNotTyped) {
   KeyDecoder decoder(25ms);
   EXPECT_EQ(Feed(decoder, {{"\x1b[?1036;2$y\x1b[?1039;0$y\x1b[?1u\x1b[?62;22cq"}}), "'q' (113,16)");
-  EXPECT_TRUE(decoder.Answers().deviceAttributes);
-  EXPECT_TRUE(decoder.Answers().keyboardProtocol);
+  EXPECT_TRUE(decoder.Answers().DeviceAttributes);
+  EXPECT_TRUE(decoder.Answers().KeyboardProtocol);
   EXPECT_EQ(decoder.Answers().ModeState(1036), 2);
   EXPECT_EQ(decoder.Answers().ModeState(1039), 0);
   EXPECT_EQ(decoder.Answers().ModeState(2004), -1);
 
   KeyDecoder plain(25ms);
   EXPECT_EQ(Feed(plain, {{"\x1b[?64;1;2;6c"}}), "");
-  EXPECT_TRUE(plain.Answers().deviceAttributes);
-  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  EXPECT_TRUE(plain.Answers().DeviceAttributes);
+  EXPECT_FALSE(plain.Answers().KeyboardProtocol);
   // The device attributes' answer comes last: what comes after it (a second copy, a late
   // answer, junk of that form) is no answer to these questions, and no key either.
   EXPECT_EQ(Feed(plain, {{"\x1b[?1u\x1b[?1036;2$yq"}}), "'q' (113,16)");
-  EXPECT_FALSE(plain.Answers().keyboardProtocol);
+  EXPECT_FALSE(plain.Answers().KeyboardProtocol);
   EXPECT_EQ(plain.Answers().ModeState(1036), -1);
 
   // The device attributes as real terminals give them: xterm 379 lists every feature it
@@ -377,7 +377,7 @@ TEST(KeyDecoder, AnswersAreNotedNotTyped) {
        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[?65;1;9c", "\x1b[?1;2c", "\x1b[?62;c"}) {
     KeyDecoder one(25ms);
     EXPECT_EQ(Feed(one, {{std::string(answer) + "q"}}), "'q' (113,16)") << answer + 1;
-    EXPECT_TRUE(one.Answers().deviceAttributes) << answer + 1;
+    EXPECT_TRUE(one.Answers().DeviceAttributes) << answer + 1;
   }
 }
 
@@ -424,8 +424,8 @@ TEST(KeyDecoder, AwaitedAnswersAreNeverTypedHoweverSplitOrLate) {
   // clang-format on
   for (const Case& c : cases) {
     TerminalAnswers answers;
-    EXPECT_EQ(DecodeAwaiting(c.reads, &answers), c.expected) << Shown(c.reads);
-    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+    EXPECT_EQ(DecodeAwaiting(c.Reads, &answers), c.Expected) << Shown(c.Reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.Reads);
   }
   TerminalAnswers answers;
   DecodeAwaiting({{xterm.substr(0, 8), 190ms}, Quiet(30ms), {xterm.substr(8), 40ms}}, &answers);
@@ -452,7 +452,7 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
       {{{"ab\r", 100ms}, {"\x1b[6~", 10ms}, {answers}}, "'a' (97,30); 'b' (98,48); Enter (13,28); PgDn (0,81)"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(DecodeAwaiting(c.reads), c.expected) << Shown(c.reads);
+  for (const Case& c : cases) EXPECT_EQ(DecodeAwaiting(c.Reads), c.Expected) << Shown(c.Reads);
   // Without questions asked, the decoder waits for no answer.
   EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}), "Esc (27,1)");
   EXPECT_EQ(Decode({{"\x1b[2$"}}), "Ins (0,82)");
@@ -464,8 +464,8 @@ TEST(KeyDecoder, KeysAfterTheAnswersOrWithoutThemAreKeysAgain) {
 // is ever a key.
 TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
   struct PaletteCase {
-    std::vector<Read> reads;
-    bool palette;
+    std::vector<Read> Reads;
+    bool Palette;
   };
   const std::string da = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   // clang-format off
@@ -497,12 +497,12 @@ TEST(KeyDecoder, PaletteAnswersAreNotedNotTyped) {
   };
   // clang-format on
   for (const PaletteCase& c : cases) {
-    std::vector<Read> reads = c.reads;
+    std::vector<Read> reads = c.Reads;
     reads.push_back({"q", 1ms});
     TerminalAnswers answers;
-    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.reads);
-    EXPECT_EQ(answers.palette, c.palette) << Shown(c.reads);
-    EXPECT_TRUE(answers.deviceAttributes) << Shown(c.reads);
+    EXPECT_EQ(DecodeAwaiting(reads, &answers), "'q' (113,16)") << Shown(c.Reads);
+    EXPECT_EQ(answers.Palette, c.Palette) << Shown(c.Reads);
+    EXPECT_TRUE(answers.DeviceAttributes) << Shown(c.Reads);
   }
 }
 

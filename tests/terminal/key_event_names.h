@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 // One read of the terminal: bytes and the time since the read before. A read without bytes
 // is a stretch of quiet that long.
 struct Read {
-  std::string bytes;
-  Duration after{0};
+  std::string Bytes;
+  Duration After{0};
 };
 inline Read Quiet(Duration d) {
   return Read{"", d};
@@ -66,26 +66,26 @@ inline std::string SpecialKeyName(std::uint8_t scan) {
 
 inline std::string KeyName(KeyStroke k) {
   std::string name;
-  if (k.character == 0) {
-    name = SpecialKeyName(k.scan);
-  } else if (k.character == 8) {
+  if (k.Character == 0) {
+    name = SpecialKeyName(k.Scan);
+  } else if (k.Character == 8) {
     name = "Backspace";
-  } else if (k.character == 9) {
+  } else if (k.Character == 9) {
     name = "Tab";
-  } else if (k.character == 13) {
+  } else if (k.Character == 13) {
     name = "Enter";
-  } else if (k.character == 27) {
+  } else if (k.Character == 27) {
     name = "Esc";
-  } else if (k.character < 27) {
-    name = std::string("Ctrl+") + static_cast<char>('A' + k.character - 1);
-  } else if (k.character < 0x20) {
-    name = std::string("Ctrl+") + "\\]^_"[k.character - 28];
-  } else if (k.character < 0x7F) {
-    name = std::string("'") + static_cast<char>(k.character) + "'";
+  } else if (k.Character < 27) {
+    name = std::string("Ctrl+") + static_cast<char>('A' + k.Character - 1);
+  } else if (k.Character < 0x20) {
+    name = std::string("Ctrl+") + "\\]^_"[k.Character - 28];
+  } else if (k.Character < 0x7F) {
+    name = std::string("'") + static_cast<char>(k.Character) + "'";
   } else {
-    name = "character " + std::to_string(k.character);
+    name = "character " + std::to_string(k.Character);
   }
-  return name + " (" + std::to_string(k.character) + "," + std::to_string(k.scan) + ")";
+  return name + " (" + std::to_string(k.Character) + "," + std::to_string(k.Scan) + ")";
 }
 
 inline std::string ButtonNames(std::uint16_t buttons) {
@@ -98,20 +98,20 @@ inline std::string ButtonNames(std::uint16_t buttons) {
 }
 
 inline std::string EventName(const InputEvent& e) {
-  if (e.kind == InputEvent::Kind::kKey) return KeyName(e.key);
-  std::string at = " at " + std::to_string(e.column) + "," + std::to_string(e.row);
-  if (e.pressed != 0) return "press " + ButtonNames(e.pressed) + at;
-  if (e.released != 0) return "release " + ButtonNames(e.released) + at;
+  if (e.Kind == InputEvent::Kind::kKey) return KeyName(e.Key);
+  std::string at = " at " + std::to_string(e.Column) + "," + std::to_string(e.Row);
+  if (e.Pressed != 0) return "press " + ButtonNames(e.Pressed) + at;
+  if (e.Released != 0) return "release " + ButtonNames(e.Released) + at;
   return "move" + at;
 }
 
 // The events that the reads give, by name, separated by "; ".
 inline std::string Feed(KeyDecoder& decoder, const std::vector<Read>& reads) {
   for (const Read& r : reads) {
-    if (r.bytes.empty()) {
-      decoder.Quiet(r.after);
+    if (r.Bytes.empty()) {
+      decoder.Quiet(r.After);
     } else {
-      decoder.Feed(r.bytes, r.after);
+      decoder.Feed(r.Bytes, r.After);
     }
   }
   std::string out;
@@ -133,13 +133,13 @@ inline std::string Shown(const std::vector<Read>& reads) {
   std::string out;
   for (const Read& r : reads) {
     if (!out.empty()) out += ", ";
-    if (r.bytes.empty()) {
-      out += "quiet " + std::to_string(r.after.count() / 1000) + " ms";
+    if (r.Bytes.empty()) {
+      out += "quiet " + std::to_string(r.After.count() / 1000) + " ms";
       continue;
     }
-    if (r.after.count() != 0) out += std::to_string(r.after.count() / 1000) + " ms later ";
+    if (r.After.count() != 0) out += std::to_string(r.After.count() / 1000) + " ms later ";
     out += '"';
-    std::string_view b = r.bytes;
+    std::string_view b = r.Bytes;
     if (b.size() > 40) b = b.substr(0, 40);
     for (char c : b) {
       auto u = static_cast<unsigned char>(c);
@@ -153,21 +153,21 @@ inline std::string Shown(const std::vector<Read>& reads) {
         out += c;
       }
     }
-    if (r.bytes.size() > 40) out += "...(" + std::to_string(r.bytes.size()) + " bytes)";
+    if (r.Bytes.size() > 40) out += "...(" + std::to_string(r.Bytes.size()) + " bytes)";
     out += '"';
   }
   return out;
 }
 
 struct Case {
-  std::vector<Read> reads;
-  std::string expected;
+  std::vector<Read> Reads;
+  std::string Expected;
 };
 
 inline void ExpectCases(const std::vector<Case>& cases, EightBitMeta meta = EightBitMeta::kNone) {
   for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.reads, KeyTable(), meta), c.expected)
-        << Shown(c.reads) << " -> " << c.expected << " (Meta " << static_cast<int>(meta) << ")";
+    EXPECT_EQ(Decode(c.Reads, KeyTable(), meta), c.Expected)
+        << Shown(c.Reads) << " -> " << c.Expected << " (Meta " << static_cast<int>(meta) << ")";
   }
 }
 

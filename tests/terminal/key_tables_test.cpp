@@ -17,11 +17,11 @@ using namespace key_names;
 // where they speak, they keep their meaning, because TERM often names another terminal.
 TEST(KeyDecoder, TheTerminalsOwnSequencesAddToTheBuiltInOnes) {
   KeyTable table;
-  table.Add("\x1b[99~", SequenceKey::Grey(GreyKey::kF5));
-  table.Add("\x1b\t", SequenceKey::ShiftTab());            // the console's back tab
-  table.Add("\x1b[A", SequenceKey::Grey(GreyKey::kDown));  // not over the built-in
-  table.Add("\x7f", SequenceKey::Grey(GreyKey::kDelete));  // no Esc sequence
-  table.Add("\x1b", SequenceKey::Grey(GreyKey::kDelete));  // nor Esc alone
+  table.Add("\x1b[99~", SequenceKey::OfGrey(GreyKey::kF5));
+  table.Add("\x1b\t", SequenceKey::ShiftTab());              // the console's back tab
+  table.Add("\x1b[A", SequenceKey::OfGrey(GreyKey::kDown));  // not over the built-in
+  table.Add("\x7f", SequenceKey::OfGrey(GreyKey::kDelete));  // no Esc sequence
+  table.Add("\x1b", SequenceKey::OfGrey(GreyKey::kDelete));  // nor Esc alone
   EXPECT_EQ(Decode({{"\x1b[99~\x1b\t\x1b[A\x7f"}}, table),
             "F5 (0,63); Shift+Tab (0,15); Up (0,72); Backspace (8,14)");
   EXPECT_EQ(Decode({{"\x1b"}, Quiet(25ms)}, table), "Esc (27,1)");
@@ -30,7 +30,7 @@ TEST(KeyDecoder, TheTerminalsOwnSequencesAddToTheBuiltInOnes) {
 TEST(KeyDecoder, TerminfoKeyCapabilitiesMeanTheirKeys) {
   std::map<std::string, SequenceKey> byName;
   for (const KeyCapability& c : KeyCapabilities()) {
-    EXPECT_TRUE(byName.emplace(c.name, c.key).second) << "twice: " << c.name;
+    EXPECT_TRUE(byName.emplace(c.Name, c.Key).second) << "twice: " << c.Name;
   }
   // clang-format off
   const std::pair<const char*, const char*> cases[] = {

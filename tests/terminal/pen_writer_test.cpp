@@ -15,15 +15,15 @@ namespace {
 // vt220's rmacs as the NUL bytes it becomes), with setaf and setab for the 8 colours.
 struct PenStrings final : ControlStrings {
   PenStrings(std::string reset, std::string bold, std::string enter, std::string exit) {
-    strings[static_cast<std::size_t>(Control::kResetAttributes)] = std::move(reset);
-    strings[static_cast<std::size_t>(Control::kBold)] = std::move(bold);
-    strings[static_cast<std::size_t>(Control::kBlink)] = "\033[5m";
-    strings[static_cast<std::size_t>(Control::kReverse)] = "\033[7m";
-    strings[static_cast<std::size_t>(Control::kEnterLineDrawing)] = std::move(enter);
-    strings[static_cast<std::size_t>(Control::kExitLineDrawing)] = std::move(exit);
+    Strings[static_cast<std::size_t>(Control::kResetAttributes)] = std::move(reset);
+    Strings[static_cast<std::size_t>(Control::kBold)] = std::move(bold);
+    Strings[static_cast<std::size_t>(Control::kBlink)] = "\033[5m";
+    Strings[static_cast<std::size_t>(Control::kReverse)] = "\033[7m";
+    Strings[static_cast<std::size_t>(Control::kEnterLineDrawing)] = std::move(enter);
+    Strings[static_cast<std::size_t>(Control::kExitLineDrawing)] = std::move(exit);
   }
   const std::string& Get(Control control) const override {
-    return strings[static_cast<std::size_t>(control)];
+    return Strings[static_cast<std::size_t>(control)];
   }
   bool Has(Parameterised control) const override {
     return control == Parameterised::kForeground || control == Parameterised::kBackground;
@@ -32,7 +32,7 @@ struct PenStrings final : ControlStrings {
     return (control == Parameterised::kForeground ? "\033[3" : "\033[4") + std::to_string(first) +
            "m";
   }
-  std::array<std::string, static_cast<std::size_t>(Control::kCount)> strings;
+  std::array<std::string, static_cast<std::size_t>(Control::kCount)> Strings;
 };
 
 const PenStrings kXterm{"\033[m", "\033[1m", "\033(0", "\033(B"};
@@ -42,15 +42,15 @@ const PenStrings kNoBold{"\033[m", "", "", ""};
 
 Pen Colours(std::int16_t foreground, std::int16_t background, bool bold = false) {
   Pen pen;
-  pen.foreground = foreground;
-  pen.background = background;
-  pen.bold = bold;
+  pen.Foreground = foreground;
+  pen.Background = background;
+  pen.Bold = bold;
   return pen;
 }
 
 Pen LineDrawing() {
   Pen pen;
-  pen.lineDrawing = true;
+  pen.LineDrawing = true;
   return pen;
 }
 
@@ -62,11 +62,11 @@ PenState Known(const Pen& pen) {
 // and everything that follows it joined into the reset's own SGR.
 TEST(PenWriter, SendsOnlyTheChangeInOneSgr) {
   struct Case {
-    const char* what;
-    const PenStrings& strings;
-    PenState from;
-    Pen to;
-    std::string bytes;
+    const char* What;
+    const PenStrings& Strings;
+    PenState From;
+    Pen To;
+    std::string Bytes;
   };
   // clang-format off
   const Case cases[] = {
@@ -83,13 +83,13 @@ TEST(PenWriter, SendsOnlyTheChangeInOneSgr) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    const PenWriter writer(c.strings);
-    PenState state = c.from;
+    const PenWriter writer(c.Strings);
+    PenState state = c.From;
     std::string out;
-    writer.Set(out, state, c.to);
-    EXPECT_EQ(out, c.bytes) << c.what;
-    EXPECT_TRUE(state.known && state.lineDrawingKnown) << c.what;
-    EXPECT_EQ(state.pen, c.to) << c.what;
+    writer.Set(out, state, c.To);
+    EXPECT_EQ(out, c.Bytes) << c.What;
+    EXPECT_TRUE(state.Known && state.LineDrawingKnown) << c.What;
+    EXPECT_EQ(state.Pen, c.To) << c.What;
   }
 }
 

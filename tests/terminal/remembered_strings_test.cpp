@@ -15,11 +15,11 @@ class CountingStrings final : public ControlStrings {
   const std::string& Get(Control) const override { return none_; }
   bool Has(Parameterised) const override { return true; }
   std::string Format(Parameterised control, int first, int second) const override {
-    ++asks[{control, first, second}];
+    ++Asks[{control, first, second}];
     return std::to_string(static_cast<int>(control)) + ":" + std::to_string(first) + "," +
            std::to_string(second);
   }
-  mutable std::map<std::tuple<Parameterised, int, int>, int> asks;
+  mutable std::map<std::tuple<Parameterised, int, int>, int> Asks;
 
  private:
   std::string none_;
@@ -47,7 +47,7 @@ TEST(RememberedStrings, EachStringAndParametersFormattedOnceAndKeptApart) {
     const int kept = first >= 0 && second >= 0 && second <= 0xFFFF;
     // Three asks of the writer's own and three comparisons; a parameter out of the key's
     // reach goes through every time.
-    EXPECT_EQ((counting.asks[{control, first, second}]), kept ? 4 : 6) << first << "," << second;
+    EXPECT_EQ((counting.Asks[{control, first, second}]), kept ? 4 : 6) << first << "," << second;
   }
 }
 

@@ -36,11 +36,11 @@ void TwoLineReport() {
 }
 
 struct Case {
-  const char* name;
-  bool filled;      // the program leaves a full screen, not a blank one
-  int cursorRow;    // where the program leaves the cursor
-  bool reportHook;  // a hook writes the report before the run-time's own line
-  Rows expected;
+  const char* Name;
+  bool Filled;      // the program leaves a full screen, not a blank one
+  int CursorRow;    // where the program leaves the cursor
+  bool ReportHook;  // a hook writes the report before the run-time's own line
+  Rows Expected;
 };
 
 TEST(ReportRows, TheRowsTheChainWroteAsTheyStand) {
@@ -54,15 +54,15 @@ TEST(ReportRows, TheRowsTheChainWroteAsTheyStand) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     SimulatedMachine sim;
     RunProgram([&] {
-      if (c.filled) FillScreen();
-      MoveCursor(1, c.cursorRow);
-      if (c.reportHook) SetExitHook(TwoLineReport);
+      if (c.Filled) FillScreen();
+      MoveCursor(1, c.CursorRow);
+      if (c.ReportHook) SetExitHook(TwoLineReport);
       RunTimeError(2);
     });
-    EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.video), c.expected);
+    EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.Video), c.Expected);
   }
 }
 
@@ -72,7 +72,7 @@ TEST(ReportRows, NothingWrittenIsNothingRepeated) {
     FillScreen();
     Halt(0);
   });
-  EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.video), Rows{});
+  EXPECT_EQ(ReportRows(sim.VideoAtExitChainStart(), sim.Video), Rows{});
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ using testing::Visible;
 
 // The terminal types and locales of the table, in its columns' order.
 struct Kind {
-  const char* term;
-  bool utf8;
+  const char* Term;
+  bool Utf8;
 };
 
 // clang-format off
@@ -50,8 +50,8 @@ constexpr Kind kKinds[] = {
 constexpr std::size_t kKindCount = std::size(kKinds);
 
 struct Budget {
-  const char* scenario;
-  int bytes[kKindCount];
+  const char* Scenario;
+  int Bytes[kKindCount];
 };
 
 // The scenarios, each the update (or updates) that one step of the user's takes, and their
@@ -79,10 +79,10 @@ constexpr Budget kBudgets[] = {
 
 // What the user sees at one moment: the machine's screen, cursor and pointer.
 struct Frame {
-  std::string scenario;  // the scenario whose last update this is; empty for none
-  VideoMemory video;
-  BiosVideoState bios;
-  MouseDriverState mouse;
+  std::string Scenario;  // the scenario whose last update this is; empty for none
+  VideoMemory Video;
+  BiosVideoState Bios;
+  MouseDriverState Mouse;
 };
 
 constexpr std::uint8_t kEsc = 27, kTab = 9;
@@ -106,11 +106,11 @@ std::vector<Frame> RunTheProgram(bool mouse) {
   mox_test::ScopedEnv driveC("MOXSETUP_DRIVE_C", (folder / "c").c_str());
   mox_test::ScopedEnv emulator("MOXSETUP_DOSBOX_CONF", nullptr);
   SimulatedMachine sim;
-  sim.stallLimit = 2000;
+  sim.StallLimit = 2000;
   sim.SetMouseDriverInstalled(mouse);
   auto look = [&frames](std::string scenario) {
     return [&frames, scenario](const SimulatedMachine& m) {
-      frames.push_back(Frame{scenario, m.video, m.bios, m.mouse});
+      frames.push_back(Frame{scenario, m.Video, m.Bios, m.Mouse});
     };
   };
   auto key = [&](std::uint8_t character, std::uint8_t scan, const char* scenario) {
@@ -135,7 +135,7 @@ std::vector<Frame> RunTheProgram(bool mouse) {
   sim.Key(kEsc, 1).Key('n', 49);
   setup::SetupState state;
   const ProgramOutcome outcome = RunProgram([&] { setup::RunSetupProgram(state); });
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(sim.ScriptDone());
   return frames;
 }
@@ -159,18 +159,18 @@ bool SameRows(const Frame& a, const Frame& b, int from, int to) {
   for (int row = from; row <= to; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const std::size_t at = CellOffset(column, row);
-      if (a.video[at] != b.video[at] || a.video[at + 1] != b.video[at + 1]) return false;
+      if (a.Video[at] != b.Video[at] || a.Video[at + 1] != b.Video[at + 1]) return false;
     }
   }
   return true;
 }
 
 std::string KindName(const ::testing::TestParamInfo<std::size_t>& info) {
-  std::string name = kKinds[info.param].term;
+  std::string name = kKinds[info.param].Term;
   for (char& c : name) {
     if (c == '-') c = '_';
   }
-  return name + (kKinds[info.param].utf8 ? "_utf8" : "_C");
+  return name + (kKinds[info.param].Utf8 ? "_utf8" : "_C");
 }
 
 class ScreenBytes : public ::testing::TestWithParam<std::size_t> {};
@@ -181,19 +181,19 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
   mox_test::ScopedEnv entries("TERMINFO", MOX_SCREEN_BYTES_TERMINFO);
   mox_test::ScopedEnv moreEntries("TERMINFO_DIRS", nullptr);
   const std::string where =
-      std::string(" under ") + kind.term + ", " + (kind.utf8 ? "UTF-8" : "C locale");
-  std::optional<TerminalUnderTest> t = SetUpTerminal(kind.term, kind.utf8);
-  ASSERT_TRUE(t) << "no terminfo entry " << kind.term
+      std::string(" under ") + kind.Term + ", " + (kind.Utf8 ? "UTF-8" : "C locale");
+  std::optional<TerminalUnderTest> t = SetUpTerminal(kind.Term, kind.Utf8);
+  ASSERT_TRUE(t) << "no terminfo entry " << kind.Term
                  << " (scripts/bootstrap test installs ncurses-term)";
   const bool mouse = !StringCapability("kmous").empty();
   const std::vector<Frame>& frames = Frames(mouse);
   ASSERT_FALSE(HasFailure()) << "the program's run";
 
-  EmulatedTerminal vt(80, 25, kind.utf8, t->quirks);
-  vt.Feed(t->opening);
+  EmulatedTerminal vt(80, 25, kind.Utf8, t->Quirks);
+  vt.Feed(t->Opening);
   TerminalScreen screen;
   screen.Resize(80, 25);
-  screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
+  screen.Start(*t->Strings, t->Traits, t->Mode, t->LineDrawing);
   screen.OfferQuit(false);
   SimulatedMachine shown;  // the frame in hand, for the terminal screen to read
   std::map<std::string, int> bytes;
@@ -208,9 +208,9 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
     return static_cast<int>(sent.size());
   };
   auto show = [&](const Frame& frame) {
-    shown.video = frame.video;
-    shown.bios = frame.bios;
-    shown.mouse = frame.mouse;
+    shown.Video = frame.Video;
+    shown.Bios = frame.Bios;
+    shown.Mouse = frame.Mouse;
   };
 
   // The frames in turn, each scenario's bytes summed. Of the marquee's steps, the one onto
@@ -221,20 +221,20 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
     const Frame& frame = frames[at];
     if (at > 0) {
       // A marquee step changes row 1 alone, and no key's frame holds a marquee step.
-      const bool marquee = frame.scenario == "marquee";
+      const bool marquee = frame.Scenario == "marquee";
       ASSERT_TRUE(marquee ? SameRows(frame, frames[at - 1], 2, 25)
                           : SameRows(frame, frames[at - 1], 1, 1))
-          << "frame " << at << " (" << frame.scenario << ") changed more than its scenario";
+          << "frame " << at << " (" << frame.Scenario << ") changed more than its scenario";
     }
     show(frame);
     const int sent =
-        update(frame.scenario.empty() ? "frame " + std::to_string(at) : frame.scenario, false);
-    if (frame.scenario != "marquee") {
-      if (!frame.scenario.empty()) bytes[frame.scenario] += sent;
+        update(frame.Scenario.empty() ? "frame " + std::to_string(at) : frame.Scenario, false);
+    if (frame.Scenario != "marquee") {
+      if (!frame.Scenario.empty()) bytes[frame.Scenario] += sent;
       continue;
     }
     ++marqueeSteps;
-    const std::string before = RowOf(frames[at - 1].video, 1), after = RowOf(frame.video, 1);
+    const std::string before = RowOf(frames[at - 1].Video, 1), after = RowOf(frame.Video, 1);
     // One step: the row moved left by one cell.
     ASSERT_EQ(after.substr(0, 79), before.substr(1)) << "frame " << at << " is no marquee step";
     const bool blankBefore = before == std::string(80, ' ');
@@ -262,14 +262,14 @@ TEST_P(ScreenBytes, EachScenarioTakesExactlyItsBudget) {
 
   std::string table;
   for (const Budget& budget : kBudgets) {
-    const int budgeted = budget.bytes[GetParam()];
-    const auto found = bytes.find(budget.scenario);
-    ASSERT_NE(found, bytes.end()) << budget.scenario << " was never seen";
+    const int budgeted = budget.Bytes[GetParam()];
+    const auto found = bytes.find(budget.Scenario);
+    ASSERT_NE(found, bytes.end()) << budget.Scenario << " was never seen";
     const int count = found->second;
-    table += std::string("  ") + budget.scenario + ": " + std::to_string(count) + "\n";
-    EXPECT_LE(count, budgeted) << budget.scenario << where << ": " << count
+    table += std::string("  ") + budget.Scenario + ": " + std::to_string(count) + "\n";
+    EXPECT_LE(count, budgeted) << budget.Scenario << where << ": " << count
                                << " bytes, over its budget of " << budgeted;
-    EXPECT_GE(count, budgeted) << budget.scenario << where << ": " << count
+    EXPECT_GE(count, budgeted) << budget.Scenario << where << ": " << count
                                << " bytes, fewer than its budget of " << budgeted
                                << ": lower the budget in the table to " << count
                                << " in the same commit";

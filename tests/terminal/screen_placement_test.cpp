@@ -8,9 +8,9 @@ namespace pc::terminal {
 namespace {
 
 struct SizeCase {
-  int columns, rows;
-  bool fits;
-  int columnOffset, rowOffset;
+  int Columns, Rows;
+  bool Fits;
+  int ColumnOffset, RowOffset;
 };
 
 // The offsets written out for each size, not computed: 24 rows leave out PC row 0 (row
@@ -34,12 +34,12 @@ const SizeCase kSizes[] = {
 
 TEST(ScreenPlacement, CentresLargerTerminalsAndLeavesOutTheMarqueeRowAt24Rows) {
   for (const SizeCase& c : kSizes) {
-    ScreenPlacement p = PlaceScreen(c.columns, c.rows);
-    std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
-    EXPECT_EQ(p.fits, c.fits) << size;
-    if (!c.fits) continue;
-    EXPECT_EQ(p.columnOffset, c.columnOffset) << size;
-    EXPECT_EQ(p.rowOffset, c.rowOffset) << size;
+    ScreenPlacement p = PlaceScreen(c.Columns, c.Rows);
+    std::string size = std::to_string(c.Columns) + " x " + std::to_string(c.Rows);
+    EXPECT_EQ(p.Fits, c.Fits) << size;
+    if (!c.Fits) continue;
+    EXPECT_EQ(p.ColumnOffset, c.ColumnOffset) << size;
+    EXPECT_EQ(p.RowOffset, c.RowOffset) << size;
   }
 }
 
@@ -47,31 +47,31 @@ TEST(ScreenPlacement, CentresLargerTerminalsAndLeavesOutTheMarqueeRowAt24Rows) {
 // cell back to the PC cell drawn there, so a click lands on what the user sees.
 TEST(ScreenPlacement, TerminalCellsAndPcCellsMapBothWays) {
   for (const SizeCase& c : kSizes) {
-    if (!c.fits) continue;
-    ScreenPlacement p = PlaceScreen(c.columns, c.rows);
-    std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+    if (!c.Fits) continue;
+    ScreenPlacement p = PlaceScreen(c.Columns, c.Rows);
+    std::string size = std::to_string(c.Columns) + " x " + std::to_string(c.Rows);
     int shown = 0;
     for (int row = 0; row < 25; ++row) {
       for (int column = 0; column < 80; ++column) {
         std::optional<CellPosition> t = TerminalCellOf(p, column, row);
         if (!t) {
-          EXPECT_EQ(c.rows, 24) << size << ": only 24 rows leave a row out";
+          EXPECT_EQ(c.Rows, 24) << size << ": only 24 rows leave a row out";
           EXPECT_EQ(row, 0) << size << ": only the marquee row is left out";
           continue;
         }
         ++shown;
-        EXPECT_GE(t->column, 0) << size;
-        EXPECT_LT(t->column, c.columns) << size;
-        EXPECT_GE(t->row, 0) << size;
-        EXPECT_LT(t->row, c.rows) << size;
-        EXPECT_EQ(PcCellAt(p, t->column, t->row), (CellPosition{column, row})) << size;
+        EXPECT_GE(t->Column, 0) << size;
+        EXPECT_LT(t->Column, c.Columns) << size;
+        EXPECT_GE(t->Row, 0) << size;
+        EXPECT_LT(t->Row, c.Rows) << size;
+        EXPECT_EQ(PcCellAt(p, t->Column, t->Row), (CellPosition{column, row})) << size;
       }
     }
-    EXPECT_EQ(shown, c.rows == 24 ? 80 * 24 : 80 * 25) << size;
+    EXPECT_EQ(shown, c.Rows == 24 ? 80 * 24 : 80 * 25) << size;
     // The surround has no PC cell under it.
     int mapped = 0;
-    for (int row = 0; row < c.rows; ++row) {
-      for (int column = 0; column < c.columns; ++column) {
+    for (int row = 0; row < c.Rows; ++row) {
+      for (int column = 0; column < c.Columns; ++column) {
         if (PcCellAt(p, column, row)) ++mapped;
       }
     }
@@ -81,8 +81,8 @@ TEST(ScreenPlacement, TerminalCellsAndPcCellsMapBothWays) {
 
 TEST(ScreenPlacement, SpotChecksOfTheMapping) {
   struct Case {
-    int columns, rows, terminalColumn, terminalRow;
-    std::optional<CellPosition> pc;
+    int Columns, Rows, TerminalColumn, TerminalRow;
+    std::optional<CellPosition> Pc;
   };
   // clang-format off
   const Case cases[] = {
@@ -100,8 +100,8 @@ TEST(ScreenPlacement, SpotChecksOfTheMapping) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(PcCellAt(PlaceScreen(c.columns, c.rows), c.terminalColumn, c.terminalRow), c.pc)
-        << c.columns << " x " << c.rows << " at " << c.terminalColumn << "," << c.terminalRow;
+    EXPECT_EQ(PcCellAt(PlaceScreen(c.Columns, c.Rows), c.TerminalColumn, c.TerminalRow), c.Pc)
+        << c.Columns << " x " << c.Rows << " at " << c.TerminalColumn << "," << c.TerminalRow;
   }
 }
 
@@ -112,13 +112,13 @@ TEST(ScreenPlacement, APressOffTheScreenIsNotTakenAReleaseAlwaysIs) {
   const ScreenPlacement wide = PlaceScreen(100, 30);  // the screen at 10,2 to 89,26
   const ScreenPlacement small = PlaceScreen(70, 20);  // the notice
   struct Case {
-    const char* what;
-    const ScreenPlacement& placement;
-    std::uint16_t held;
-    int column, row;
-    std::uint16_t pressed, released;
-    std::optional<CellPosition> cell;
-    std::uint16_t buttons;
+    const char* What;
+    const ScreenPlacement& Placement;
+    std::uint16_t Held;
+    int Column, Row;
+    std::uint16_t Pressed, Released;
+    std::optional<CellPosition> Cell;
+    std::uint16_t Buttons;
   };
   // clang-format off
   const Case cases[] = {
@@ -137,9 +137,9 @@ TEST(ScreenPlacement, APressOffTheScreenIsNotTakenAReleaseAlwaysIs) {
   // clang-format on
   for (const Case& c : cases) {
     PointerReport report =
-        PointerAfterReport(c.placement, c.held, c.column, c.row, c.pressed, c.released);
-    EXPECT_EQ(report.cell, c.cell) << c.what;
-    EXPECT_EQ(report.buttons, c.buttons) << c.what;
+        PointerAfterReport(c.Placement, c.Held, c.Column, c.Row, c.Pressed, c.Released);
+    EXPECT_EQ(report.Cell, c.Cell) << c.What;
+    EXPECT_EQ(report.Buttons, c.Buttons) << c.What;
   }
 }
 

@@ -23,21 +23,21 @@ using testing::TerminalUnderTest;
 using testing::Visible;
 
 struct Kind {
-  const char* term;
-  bool utf8;
-  bool ownColours = false;  // a 256-colour terminal's own 16 (MOXSETUP_COLOURS=terminal)
+  const char* Term;
+  bool Utf8;
+  bool OwnColours = false;  // a 256-colour terminal's own 16 (MOXSETUP_COLOURS=terminal)
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) {
-  *out << kind.term << (kind.utf8 ? " UTF-8" : " C") << (kind.ownColours ? " own colours" : "");
+  *out << kind.Term << (kind.Utf8 ? " UTF-8" : " C") << (kind.OwnColours ? " own colours" : "");
 }
 
 std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-  std::string name = info.param.term;
+  std::string name = info.param.Term;
   for (char& c : name) {
     if (c == '-') c = '_';
   }
-  return name + (info.param.utf8 ? "_utf8" : "_C") + (info.param.ownColours ? "_own" : "");
+  return name + (info.param.Utf8 ? "_utf8" : "_C") + (info.param.OwnColours ? "_own" : "");
 }
 
 std::vector<Kind> AllKinds() {
@@ -84,25 +84,25 @@ class RandomCells {
     const std::uint8_t attribute =
         OneIn(3) ? static_cast<std::uint8_t>(Below(256)) : kCommon[Below(8)];
     if (OneIn(12)) return Pen{};  // the terminal's own colours, as around the screen
-    return PenOfAttribute(attribute, OneIn(2), t_.mode);
+    return PenOfAttribute(attribute, OneIn(2), t_.Mode);
   }
 
   Cell RandomCell() {
     Cell cell;
-    cell.pen = RandomPen();
+    cell.Pen = RandomPen();
     const int kind = Below(6);
     if (kind == 0) {
-      cell.glyph = U' ';
+      cell.Glyph = U' ';
     } else if (kind <= 3) {
-      cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));
-    } else if (t_.utf8) {
-      cell.glyph = UnicodeOfCp437(static_cast<std::uint8_t>(Below(256)));
-    } else if (!t_.lineDrawingSet) {
-      cell.glyph = static_cast<char32_t>(0x21 + Below(0x5E));  // a terminal without the set
+      cell.Glyph = static_cast<char32_t>(0x21 + Below(0x5E));
+    } else if (t_.Utf8) {
+      cell.Glyph = UnicodeOfCp437(static_cast<std::uint8_t>(Below(256)));
+    } else if (!t_.LineDrawingSet) {
+      cell.Glyph = static_cast<char32_t>(0x21 + Below(0x5E));  // a terminal without the set
     } else {
       static constexpr char kLetters[] = "`afgjklmnqtuvwx~{}yz0+,-.";
-      cell.glyph = static_cast<unsigned char>(kLetters[Below(sizeof kLetters - 1)]);
-      cell.pen.lineDrawing = true;
+      cell.Glyph = static_cast<unsigned char>(kLetters[Below(sizeof kLetters - 1)]);
+      cell.Pen.LineDrawing = true;
     }
     return cell;
   }
@@ -111,8 +111,8 @@ class RandomCells {
     CursorState cursor;
     const int shape = Below(5);
     if (shape == 0) return cursor;  // hidden
-    cursor.shape = shape <= 2 ? CursorShape::kNormal : CursorShape::kBlock;
-    cursor.at = CellPosition{Below(columns), Below(rows)};
+    cursor.Shape = shape <= 2 ? CursorShape::kNormal : CursorShape::kBlock;
+    cursor.At = CellPosition{Below(columns), Below(rows)};
     return cursor;
   }
 
@@ -197,12 +197,12 @@ class WriterUnderEmulator : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
   std::optional<TerminalUnderTest> t =
-      SetUpTerminal(GetParam().term, GetParam().utf8, GetParam().ownColours);
-  ASSERT_TRUE(t) << "no terminfo entry " << GetParam().term
+      SetUpTerminal(GetParam().Term, GetParam().Utf8, GetParam().OwnColours);
+  ASSERT_TRUE(t) << "no terminfo entry " << GetParam().Term
                  << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
   const unsigned seed = Seed() + static_cast<unsigned>(std::hash<std::string>{}(
-                                     std::string(GetParam().term) + (GetParam().utf8 ? "u" : "c") +
-                                     (GetParam().ownColours ? "o" : "")));
+                                     std::string(GetParam().Term) + (GetParam().Utf8 ? "u" : "c") +
+                                     (GetParam().OwnColours ? "o" : "")));
   SCOPED_TRACE("seed " + std::to_string(seed) + " (MOX_WRITER_SEED=" + std::to_string(Seed()) +
                ")");
   RandomCells r(seed, *t);
@@ -213,10 +213,10 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
   testing::ByteDigest digest;
   for (const auto& size : kSizes) {
     const int columns = size[0], rows = size[1];
-    ScreenWriter writer(*t->strings, t->traits);
+    ScreenWriter writer(*t->Strings, t->Traits);
     writer.Resize(columns, rows);
-    EmulatedTerminal vt(columns, rows, t->utf8, t->quirks);
-    vt.Feed(t->opening);
+    EmulatedTerminal vt(columns, rows, t->Utf8, t->Quirks);
+    vt.Feed(t->Opening);
     std::vector<Cell> saved;
     CursorState cursor;
     for (int step = 0; step < 220; ++step) {
@@ -242,15 +242,15 @@ TEST_P(WriterUnderEmulator, RandomScreensAndChangesShowExactly) {
       }
       const std::string wrong = Differences(
           vt, *t, [&](int y, int x) { return LookOf(writer.Wanted(y, x), *t); }, cursor);
-      ASSERT_EQ(wrong, "") << t->term << (t->utf8 ? " UTF-8" : " C") << ", " << columns << "x"
+      ASSERT_EQ(wrong, "") << t->Term << (t->Utf8 ? " UTF-8" : " C") << ", " << columns << "x"
                            << rows << ", update " << step << ": " << Tail(Visible(bytes));
       // Nothing changed, nothing sent.
       ASSERT_EQ(writer.Update(), "") << "update " << step;
     }
   }
-  const std::string kind = t->term;
-  digest.PrintIfAsked("writer " + kind + (t->utf8 ? " UTF-8" : " C") +
-                      (GetParam().ownColours ? " own" : ""));
+  const std::string kind = t->Term;
+  digest.PrintIfAsked("writer " + kind + (t->Utf8 ? " UTF-8" : " C") +
+                      (GetParam().OwnColours ? " own" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WriterUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);

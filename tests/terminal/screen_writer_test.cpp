@@ -76,9 +76,9 @@ class AnsiStrings final : public ControlStrings {
 
 Cell At(char32_t glyph, std::int16_t foreground, std::int16_t background) {
   Cell cell;
-  cell.glyph = glyph;
-  cell.pen.foreground = foreground;
-  cell.pen.background = background;
+  cell.Glyph = glyph;
+  cell.Pen.Foreground = foreground;
+  cell.Pen.Background = background;
   return cell;
 }
 
@@ -91,7 +91,7 @@ void WantText(ScreenWriter& writer, int row, int column, std::u32string_view tex
 Cell Line(bool utf8, char32_t letter, std::int16_t foreground, std::int16_t background) {
   if (utf8) return At(letter == U'q' ? U'─' : U'┼', foreground, background);
   Cell cell = At(letter, foreground, background);
-  cell.pen.lineDrawing = true;
+  cell.Pen.LineDrawing = true;
   return cell;
 }
 
@@ -117,10 +117,10 @@ std::string Visible(const std::string& bytes) {
 }
 
 struct Case {
-  const char* what;
-  bool utf8;
-  std::function<void(ScreenWriter&)> change;
-  std::string update;
+  const char* What;
+  bool Utf8;
+  std::function<void(ScreenWriter&)> Change;
+  std::string Update;
 };
 
 TEST(ScreenWriterBytes, FirstFrameAndOneUpdateAsSpelledOut) {
@@ -160,15 +160,15 @@ TEST(ScreenWriterBytes, FirstFrameAndOneUpdateAsSpelledOut) {
   for (const Case& c : cases) {
     AnsiStrings strings;
     TerminalTraits traits;
-    traits.utf8 = c.utf8;
-    traits.backgroundErase = true;
+    traits.Utf8 = c.Utf8;
+    traits.BackgroundErase = true;
     ScreenWriter writer(strings, traits);
     writer.Resize(12, 3);
-    FirstFrame(writer, c.utf8);
-    EXPECT_EQ(Visible(writer.Update()), Visible(c.utf8 ? utf8First : lineDrawingFirst)) << c.what;
-    c.change(writer);
-    EXPECT_EQ(Visible(writer.Update()), Visible(c.update)) << c.what;
-    EXPECT_EQ(writer.Update(), "") << c.what << ": nothing more to send";
+    FirstFrame(writer, c.Utf8);
+    EXPECT_EQ(Visible(writer.Update()), Visible(c.Utf8 ? utf8First : lineDrawingFirst)) << c.What;
+    c.Change(writer);
+    EXPECT_EQ(Visible(writer.Update()), Visible(c.Update)) << c.What;
+    EXPECT_EQ(writer.Update(), "") << c.What << ": nothing more to send";
   }
 }
 

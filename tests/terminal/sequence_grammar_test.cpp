@@ -62,10 +62,10 @@ SequenceStep StepOf(Family family, const std::string& sequence, unsigned char b)
 }
 
 struct Case {
-  Family family;
-  std::string sequence;  // after the Esc
-  unsigned char byte;
-  SequenceStep expected;
+  terminal::Family Family;
+  std::string Sequence;  // after the Esc
+  unsigned char Byte;
+  SequenceStep Expected;
 };
 
 TEST(SequenceGrammar, EachFamilysNextByte) {
@@ -121,9 +121,9 @@ TEST(SequenceGrammar, EachFamilysNextByte) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_STREQ(Name(StepOf(c.family, c.sequence, c.byte)), Name(c.expected))
-        << "family " << static_cast<int>(c.family) << ", Esc " << c.sequence << " and byte "
-        << static_cast<int>(c.byte);
+    EXPECT_STREQ(Name(StepOf(c.Family, c.Sequence, c.Byte)), Name(c.Expected))
+        << "family " << static_cast<int>(c.Family) << ", Esc " << c.Sequence << " and byte "
+        << static_cast<int>(c.Byte);
   }
 }
 

@@ -65,7 +65,7 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
 std::string RowText(const EmulatedTerminal& vt, int row) {
   std::string text;
   for (int column = 0; column < vt.Columns(); ++column) {
-    const char32_t glyph = vt.At(row, column).glyph;
+    const char32_t glyph = vt.At(row, column).Glyph;
     text += glyph < 0x80 ? static_cast<char>(glyph) : '?';
   }
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -80,7 +80,7 @@ class TerminalMachineTest : public ::testing::Test {
     setenv("TERM", term, 1);
     const int device = open("/dev/null", O_RDWR);
     ASSERT_GE(device, 0);
-    ASSERT_TRUE(LookUpTerminalType(term, device).known) << term;
+    ASSERT_TRUE(LookUpTerminalType(term, device).Known) << term;
     close(device);
   }
 
@@ -240,8 +240,8 @@ TEST_F(TerminalMachineTest, AnIdleProgramAsksAtItsPaceAndWakesFifteenTimesASecon
 
 TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
   struct Case {
-    unsigned milliseconds;
-    const char* sent;
+    unsigned Milliseconds;
+    const char* Sent;
   };
   // clang-format off
   const Case cases[] = {
@@ -254,9 +254,9 @@ TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
   OpenAnswered();
   for (const Case& c : cases) {
     StartTone(440);
-    Pause(c.milliseconds);
+    Pause(c.Milliseconds);
     StopTone();
-    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.sent)) << c.milliseconds << " ms";
+    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.Sent)) << c.Milliseconds << " ms";
   }
 }
 
@@ -264,10 +264,10 @@ TEST_F(TerminalMachineTest, ABeepRingsTheBellAndAClickStaysSilent) {
 
 TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
   struct Case {
-    const char* what;
-    bool answered;
-    bool mouse;
-    std::string sent;
+    const char* What;
+    bool Answered;
+    bool Mouse;
+    std::string Sent;
   };
   const Case cases[] = {
       {"before the answers", false, false, Cat({kStyleBack, kToBottomRow, kClosing})},
@@ -276,11 +276,11 @@ TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
        Cat({kMouseOff, kXtermModesOff, kStyleBack, kToBottomRow, kClosing})},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     Open();
-    if (c.answered) terminal_->TerminalSends(kXtermAnswers);
+    if (c.Answered) terminal_->TerminalSends(kXtermAnswers);
     Pause(1);
-    if (c.mouse) {
+    if (c.Mouse) {
       Registers reset;
       MouseInterrupt(reset);
       ASSERT_EQ(reset.ax, 0xFFFF) << "the mouse driver's reset finds a mouse";
@@ -290,9 +290,9 @@ TEST_F(TerminalMachineTest, TheEndHandsTheTerminalBackWithWhatIsOnTakenOff) {
     terminal_->TakeSent();
 
     ProgramOutcome outcome;
-    outcome.exitCode = 3;
+    outcome.ExitCode = 3;
     EXPECT_EQ(machine_->Finish(outcome), 3);
-    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.sent));
+    EXPECT_EQ(Visible(terminal_->TakeSent()), Visible(c.Sent));
     EXPECT_FALSE(terminal_->Raw());
     // Once is all: the machine's end and the process's exit send nothing more.
     machine_->Restore();
@@ -308,8 +308,8 @@ TEST_F(TerminalMachineTest, AFatalErrorsReportIsWrittenAgainBelowTheShellsPrompt
     WriteLine("Saving");
     RunTimeError(204);
   });
-  ASSERT_TRUE(outcome.runTimeError);
-  EXPECT_EQ(outcome.exitCode, 204);
+  ASSERT_TRUE(outcome.RunTimeError);
+  EXPECT_EQ(outcome.ExitCode, 204);
   terminal_->TakeSent();  // the report on the PC screen
   ::testing::internal::CaptureStderr();
   machine_->HandBack(outcome);
@@ -323,10 +323,10 @@ TEST_F(TerminalMachineTest, AFatalErrorsReportIsWrittenAgainBelowTheShellsPrompt
 
 TEST_F(TerminalMachineTest, AnEndSignalOrAGoneTerminalEndsTheProgramThroughItsChain) {
   struct Case {
-    const char* what;
-    int signal;
-    bool close;  // the terminal's end of the line closes instead
-    int seen;
+    const char* What;
+    int Signal;
+    bool Close;  // the terminal's end of the line closes instead
+    int Seen;
   };
   // clang-format off
   const Case cases[] = {
@@ -336,16 +336,16 @@ TEST_F(TerminalMachineTest, AnEndSignalOrAGoneTerminalEndsTheProgramThroughItsCh
   };
   // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     OpenAnswered();
-    if (c.close) terminal_->Close();
+    if (c.Close) terminal_->Close();
     exitHookRan = false;
     const ProgramOutcome outcome = RunProgram([&c] {
       SetExitHook([] { exitHookRan = true; });
-      if (c.signal != 0) std::raise(c.signal);
+      if (c.Signal != 0) std::raise(c.Signal);
       for (;;) KeyWaiting();
     });
-    EXPECT_EQ(outcome.signal, c.seen);
+    EXPECT_EQ(outcome.Signal, c.Seen);
     EXPECT_TRUE(exitHookRan);
     terminal_->TakeSent();
     machine_->HandBack(outcome);
@@ -437,9 +437,9 @@ TEST_F(TerminalMachineTest, AMouseReportPointsAtTheCellWhereTheScreenStands) {
   // Read while the program waits for the terminal.
   terminal_->TerminalSends("\033[<0;31;8M");
   AskUntilTheMachineWaits();
-  EXPECT_EQ(Machine::Current().mouse.x, 160);
-  EXPECT_EQ(Machine::Current().mouse.y, 40);
-  EXPECT_EQ(Machine::Current().mouse.buttons, 1);
+  EXPECT_EQ(Machine::Current().Mouse.X, 160);
+  EXPECT_EQ(Machine::Current().Mouse.Y, 40);
+  EXPECT_EQ(Machine::Current().Mouse.Buttons, 1);
 }
 
 }  // namespace

@@ -26,20 +26,20 @@ using testing::TerminalUnderTest;
 using testing::Visible;
 
 struct Kind {
-  const char* term;
-  bool utf8;
+  const char* Term;
+  bool Utf8;
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) {
-  *out << kind.term << (kind.utf8 ? " UTF-8" : " C");
+  *out << kind.Term << (kind.Utf8 ? " UTF-8" : " C");
 }
 
 std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-  std::string name = info.param.term;
+  std::string name = info.param.Term;
   for (char& c : name) {
     if (c == '-') c = '_';
   }
-  return name + (info.param.utf8 ? "_utf8" : "_C");
+  return name + (info.param.Utf8 ? "_utf8" : "_C");
 }
 
 std::vector<Kind> AllKinds() {
@@ -55,8 +55,8 @@ std::vector<Kind> AllKinds() {
 // --- Drawing on the PC screen, 1-based as the programs do ---
 
 void Put(Machine& m, int column, int row, std::uint8_t character, std::uint8_t attribute) {
-  m.video[CellOffset(column, row)] = character;
-  m.video[CellOffset(column, row) + 1] = attribute;
+  m.Video[CellOffset(column, row)] = character;
+  m.Video[CellOffset(column, row) + 1] = attribute;
 }
 
 void Text(Machine& m, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -114,16 +114,16 @@ void Page(Machine& m, int page) {
 class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    terminal_ = SetUpTerminal(GetParam().term, GetParam().utf8);
-    ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().term
+    terminal_ = SetUpTerminal(GetParam().Term, GetParam().Utf8);
+    ASSERT_TRUE(terminal_) << "no terminfo entry " << GetParam().Term
                            << " (scripts/bootstrap test installs ncurses-term and kitty-terminfo)";
-    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().utf8, terminal_->quirks);
-    vt_->Feed(terminal_->opening);
+    vt_ = std::make_unique<EmulatedTerminal>(80, 25, GetParam().Utf8, terminal_->Quirks);
+    vt_->Feed(terminal_->Opening);
     screen_.Resize(80, 25);
-    screen_.Start(*terminal_->strings, terminal_->traits, terminal_->mode, terminal_->lineDrawing);
-    machine_.bios.cursorType = 0x0A0B;
-    machine_.bios.cursorColumn = 29;
-    machine_.bios.cursorRow = 10;
+    screen_.Start(*terminal_->Strings, terminal_->Traits, terminal_->Mode, terminal_->LineDrawing);
+    machine_.Bios.CursorType = 0x0A0B;
+    machine_.Bios.CursorColumn = 29;
+    machine_.Bios.CursorRow = 10;
     Marquee(machine_, 79);
     Page(machine_, 1);
   }
@@ -141,7 +141,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
     vt_->Feed(bytes);
     const TerminalUnderTest& t = *terminal_;
     const std::string wrong = testing::ScreenDifferences(*vt_, t, screen_, machine_, offerQuit_);
-    ASSERT_EQ(wrong, "") << t.term << (t.utf8 ? " UTF-8" : " C") << ", " << what << ": "
+    ASSERT_EQ(wrong, "") << t.Term << (t.Utf8 ? " UTF-8" : " C") << ", " << what << ": "
                          << Visible(bytes.size() <= 1500
                                         ? bytes
                                         : "..." + bytes.substr(bytes.size() - 1500));
@@ -158,7 +158,7 @@ class ScreenUnderEmulator : public ::testing::TestWithParam<Kind> {
 
 TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
   Check("the first frame");
-  machine_.bios.blink = false;  // the programs switch bit 7 to bright backgrounds at once
+  machine_.Bios.Blink = false;  // the programs switch bit 7 to bright backgrounds at once
   Check("the blink switch off");
 
   for (int step = 1; step <= 100; ++step) {  // round the row and past the wrap
@@ -168,68 +168,68 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
 
   // Typing over a field, the cursor the PC's underline, then inserting with a block.
   for (const char c : std::string("D:\\BBS")) {
-    Put(machine_, machine_.bios.cursorColumn + 1, 11, static_cast<std::uint8_t>(c), 0x3F);
-    ++machine_.bios.cursorColumn;
+    Put(machine_, machine_.Bios.CursorColumn + 1, 11, static_cast<std::uint8_t>(c), 0x3F);
+    ++machine_.Bios.CursorColumn;
     Check(std::string("overwriting '") + c + "'");
   }
-  machine_.bios.cursorType = 0x000B;
+  machine_.Bios.CursorType = 0x000B;
   Check("Insert");
   for (const char c : std::string("\\IN")) {
-    const int at = machine_.bios.cursorColumn + 1;
+    const int at = machine_.Bios.CursorColumn + 1;
     for (int column = 49; column > at; --column) {
-      machine_.video[CellOffset(column, 11)] = machine_.video[CellOffset(column - 1, 11)];
+      machine_.Video[CellOffset(column, 11)] = machine_.Video[CellOffset(column - 1, 11)];
     }
     Put(machine_, at, 11, static_cast<std::uint8_t>(c), 0x3F);
-    ++machine_.bios.cursorColumn;
+    ++machine_.Bios.CursorColumn;
     Check(std::string("inserting '") + c + "'");
   }
-  machine_.bios.cursorType = 0x0A0B;
+  machine_.Bios.CursorType = 0x0A0B;
   Check("Insert again: overwriting");
 
   // The next field: the labels' colours change, the cursor moves down.
   Text(machine_, 8, 11, "Work folder", 0x1B);
   Text(machine_, 8, 12, "Work folder", 0x1D);
-  machine_.bios.cursorColumn = 29;
-  machine_.bios.cursorRow = 11;
+  machine_.Bios.CursorColumn = 29;
+  machine_.Bios.CursorRow = 11;
   Check("the next field");
 
   Page(machine_, 2);
   Check("a page change");
 
   // The mouse pointer shown, moved along a row and to another, and hidden.
-  machine_.mouse.installed = machine_.mouse.active = true;
-  machine_.mouse.showCounter = 0;
-  machine_.mouse.x = 8 * 40;
-  machine_.mouse.y = 8 * 12;
+  machine_.Mouse.Installed = machine_.Mouse.Active = true;
+  machine_.Mouse.ShowCounter = 0;
+  machine_.Mouse.X = 8 * 40;
+  machine_.Mouse.Y = 8 * 12;
   Check("the pointer shown");
-  machine_.mouse.x += 8;
+  machine_.Mouse.X += 8;
   Check("the pointer a cell to the right");
-  machine_.mouse.y += 8 * 3;
+  machine_.Mouse.Y += 8 * 3;
   Check("the pointer on another row");
-  machine_.mouse.showCounter = -1;
+  machine_.Mouse.ShowCounter = -1;
   Check("the pointer hidden");
 
   // A box with a shadow over the page, and the page back when it closes.
-  const VideoMemory under = machine_.video;
-  machine_.bios.cursorType = 0x2000;
+  const VideoMemory under = machine_.Video;
+  machine_.Bios.CursorType = 0x2000;
   Box(machine_, 20, 9, 60, 14, 0x4F);
   Text(machine_, 24, 11, "Would you like to save config?", 0x4E);
   for (int row = 10; row <= 15; ++row) {
     for (int column = 61; column <= 62; ++column) {
-      machine_.video[CellOffset(column, row) + 1] = 0x08;
+      machine_.Video[CellOffset(column, row) + 1] = 0x08;
     }
   }
-  for (int column = 22; column <= 62; ++column) machine_.video[CellOffset(column, 15) + 1] = 0x08;
+  for (int column = 22; column <= 62; ++column) machine_.Video[CellOffset(column, 15) + 1] = 0x08;
   Check("a box opened");
-  machine_.video = under;
-  machine_.bios.cursorType = 0x0A0B;
+  machine_.Video = under;
+  machine_.Bios.CursorType = 0x0A0B;
   Check("the box closed");
 
   // After a stop the terminal may show anything (the shell's text, another program), with
   // the cursor shown; the screen comes back as it stands, only the cursor's place changed.
   vt_->Feed("\033[m\033[2J\033[5;5Hshell text\033[?25h");
   screen_.Invalidate();
-  machine_.bios.cursorColumn = 35;
+  machine_.Bios.CursorColumn = 35;
   Check("after a stop");
 
   Resize(60, 20);
@@ -257,10 +257,10 @@ TEST_P(ScreenUnderEmulator, UpdatesOfTheProgramsShowExactly) {
   Resize(80, 25);
   Check("back to 80 x 25");
 
-  machine_.bios.blink = true;
+  machine_.Bios.Blink = true;
   Check("the blink switch on again");
-  digest_.PrintIfAsked("screen " + std::string(GetParam().term) +
-                       (GetParam().utf8 ? " UTF-8" : " C"));
+  digest_.PrintIfAsked("screen " + std::string(GetParam().Term) +
+                       (GetParam().Utf8 ? " UTF-8" : " C"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(AllKinds()), KindName);
@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUnderEmulator, ::testing::ValuesIn(All
 // entry, or the terminal's own colours asked for) nothing is drawn again.
 TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
   struct ColourCase {
-    const char* term;
-    bool ownColours;
-    bool redraws;
+    const char* Term;
+    bool OwnColours;
+    bool Redraws;
   };
   // clang-format off
   const ColourCase cases[] = {
@@ -286,39 +286,39 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
   };
   // clang-format on
   for (const ColourCase& c : cases) {
-    SCOPED_TRACE(std::string(c.term) + (c.ownColours ? ", own colours" : ""));
-    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.term, true, c.ownColours);
+    SCOPED_TRACE(std::string(c.Term) + (c.OwnColours ? ", own colours" : ""));
+    const std::optional<TerminalUnderTest> entry = SetUpTerminal(c.Term, true, c.OwnColours);
     const std::optional<TerminalUnderTest> answered =
-        SetUpTerminal(c.term, true, c.ownColours, true);
-    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.term;
-    EXPECT_EQ(answered->mode == ColourMode::kPalette, !c.ownColours);
+        SetUpTerminal(c.Term, true, c.OwnColours, true);
+    ASSERT_TRUE(entry && answered) << "no terminfo entry " << c.Term;
+    EXPECT_EQ(answered->Mode == ColourMode::kPalette, !c.OwnColours);
     SimulatedMachine machine;
-    machine.bios.cursorType = 0x0A0B;
-    machine.bios.cursorColumn = 29;
-    machine.bios.cursorRow = 10;
+    machine.Bios.CursorType = 0x0A0B;
+    machine.Bios.CursorColumn = 29;
+    machine.Bios.CursorRow = 10;
     Marquee(machine, 79);
     Page(machine, 1);
 
     TerminalScreen fresh;  // in the palette from the start
     fresh.Resize(80, 25);
-    fresh.Start(*answered->strings, answered->traits, answered->mode, answered->lineDrawing);
+    fresh.Start(*answered->Strings, answered->Traits, answered->Mode, answered->LineDrawing);
     const std::string paletteFrame = fresh.Update(machine);
 
     TerminalScreen screen;
     screen.Resize(80, 25);
-    screen.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
+    screen.Start(*entry->Strings, entry->Traits, entry->Mode, entry->LineDrawing);
     const std::string firstFrame = screen.Update(machine);
-    screen.ChangeColours(answered->traits, answered->mode);
+    screen.ChangeColours(answered->Traits, answered->Mode);
     const std::string redraw = screen.Update(machine);
-    EXPECT_EQ(redraw, c.redraws ? paletteFrame : "");
+    EXPECT_EQ(redraw, c.Redraws ? paletteFrame : "");
     EXPECT_EQ(screen.Update(machine), "");
 
     // What libvterm shows after both: the PC screen in the colours the answer chose.
     EmulatedTerminal vt(80, 25, true);
-    vt.Feed(entry->opening + firstFrame + redraw);
+    vt.Feed(entry->Opening + firstFrame + redraw);
     CursorState cursor;
-    cursor.at = TerminalCellOf(screen.Placement(), 29, 10);
-    cursor.shape = CursorShapeOf(machine.bios.cursorType);
+    cursor.At = TerminalCellOf(screen.Placement(), 29, 10);
+    cursor.Shape = CursorShapeOf(machine.Bios.CursorType);
     EXPECT_EQ(
         Differences(
             vt, *answered,
@@ -329,9 +329,9 @@ TEST(ScreenColoursChanged, TheAnswerRedrawsOnceInThePalette) {
     // Answered before the first frame: that frame is the only one.
     TerminalScreen early;
     early.Resize(80, 25);
-    early.Start(*entry->strings, entry->traits, entry->mode, entry->lineDrawing);
-    early.ChangeColours(answered->traits, answered->mode);
-    EXPECT_EQ(early.Update(machine), c.redraws ? paletteFrame : firstFrame);
+    early.Start(*entry->Strings, entry->Traits, entry->Mode, entry->LineDrawing);
+    early.ChangeColours(answered->Traits, answered->Mode);
+    EXPECT_EQ(early.Update(machine), c.Redraws ? paletteFrame : firstFrame);
   }
 }
 
@@ -356,25 +356,25 @@ TEST(ScreenCursorColour, TheCursorTakesItsCellsForeground) {
     ASSERT_TRUE(t) << "no terminfo entry " << term;
     SimulatedMachine machine;
     Page(machine, 1);
-    machine.bios.cursorType = 0x0A0B;
-    machine.bios.cursorColumn = 29;  // on a value: bright white on cyan (3F)
-    machine.bios.cursorRow = 10;
+    machine.Bios.CursorType = 0x0A0B;
+    machine.Bios.CursorColumn = 29;  // on a value: bright white on cyan (3F)
+    machine.Bios.CursorRow = 10;
     TerminalScreen screen;
     screen.Resize(80, 25);
-    screen.Start(*t->strings, t->traits, t->mode, t->lineDrawing);
+    screen.Start(*t->Strings, t->Traits, t->Mode, t->LineDrawing);
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
-    machine.bios.cursorColumn = 30;  // the same colours: nothing new
+    machine.Bios.CursorColumn = 30;  // the same colours: nothing new
     EXPECT_EQ(colours(screen.Update(machine)), "");
-    machine.bios.cursorColumn = 7;  // the current label: light magenta on blue (1D)
+    machine.Bios.CursorColumn = 7;  // the current label: light magenta on blue (1D)
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
-    machine.bios.cursorType = 0x000B;  // the block: the same colour
+    machine.Bios.CursorType = 0x000B;  // the block: the same colour
     EXPECT_EQ(colours(screen.Update(machine)), "");
     screen.Invalidate();
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ff55ff" : "");
-    machine.bios.cursorType = 0x2000;  // hidden: no colour, and none to send when it moves
-    machine.bios.cursorColumn = 51;
+    machine.Bios.CursorType = 0x2000;  // hidden: no colour, and none to send when it moves
+    machine.Bios.CursorColumn = 51;
     EXPECT_EQ(colours(screen.Update(machine)), "");
-    machine.bios.cursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
+    machine.Bios.CursorType = 0x0A0B;  // shown on a switch: bright white on light blue (9F)
     EXPECT_EQ(colours(screen.Update(machine)), rxvt ? "ffffff" : "");
   }
 }

@@ -21,9 +21,9 @@ std::string Read(const std::string& bytes, bool afterEsc = false, bool cut = fal
   };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const Utf8Reader::Step step = reader.Byte(static_cast<unsigned char>(bytes[i]));
-    if (step.stray) stray(*step.stray);
-    if (step.character) {
-      std::snprintf(text, sizeof text, "U+%04X ", static_cast<unsigned>(*step.character));
+    if (step.Stray) stray(*step.Stray);
+    if (step.Character) {
+      std::snprintf(text, sizeof text, "U+%04X ", static_cast<unsigned>(*step.Character));
       out += text;
     }
     if (i == 0 && afterEsc) reader.FollowsEsc();
@@ -37,8 +37,8 @@ std::string Read(const std::string& bytes, bool afterEsc = false, bool cut = fal
 }
 
 struct Case {
-  std::string bytes;
-  std::string expected;
+  std::string Bytes;
+  std::string Expected;
 };
 
 TEST(Utf8Reader, TheShortestFormOfEachCodePointAndNothingElse) {
@@ -71,7 +71,7 @@ TEST(Utf8Reader, TheShortestFormOfEachCodePointAndNothingElse) {
       {"\xe2\x95" "a",              "U+0061"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.expected;
+  for (const Case& c : cases) EXPECT_EQ(Read(c.Bytes), c.Expected) << c.Expected;
 }
 
 TEST(Utf8Reader, QuietAndAnEscBeforeCutOrSilenceACharacter) {

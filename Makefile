@@ -148,10 +148,12 @@ format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 # The members' naming (.clang-tidy) over every source of the tree, each file parsed as the
-# build compiles it.
-names-check: all
+# build compiles it. Only the compile commands are needed: a configured build is taken as it
+# is, with its own settings, and nothing is built.
+names-check:
 	@scripts/bootstrap names
-	scripts/names-check $(BUILD)
+	@[ -f $(BUILD)/compile_commands.json ] || $(MAKE) configure
+	scripts/names-check $(BUILD) $(wildcard $(FUZZ))
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-clang build-clang19 build-arm64 build-armhf build-s390x

@@ -30,8 +30,8 @@ void Check(bool condition) {
 }
 
 struct Read {
-  std::string_view bytes;
-  Duration after;
+  std::string_view Bytes;
+  Duration After;
 };
 
 // Buffers kept from one input to the next: the fuzzer runs millions of inputs, and building
@@ -53,25 +53,25 @@ void CutIntoReads(std::string_view data) {
 
 // One event as a comparable record.
 struct Event {
-  int kind, a, b, c, d;
+  int Kind, A, B, C, D;
   bool operator==(const Event&) const = default;
 };
 
 // The decoder's events appended to out, checked on the way.
 void Take(KeyDecoder& decoder, std::vector<Event>& out) {
   bool anyKey = false;
-  for (const InputEvent& e : decoder.Events()) anyKey = anyKey || e.kind == InputEvent::Kind::kKey;
+  for (const InputEvent& e : decoder.Events()) anyKey = anyKey || e.Kind == InputEvent::Kind::kKey;
   Check(anyKey == decoder.HasKeyEvent());
   while (decoder.HasEvent()) {
     const InputEvent e = decoder.TakeEvent();
-    if (e.kind == InputEvent::Kind::kMouse) {
-      Check(e.column >= 0 && e.column < pc::terminal::kLargestParameter);
-      Check(e.row >= 0 && e.row < pc::terminal::kLargestParameter);
-      Check((e.pressed & ~7) == 0 && (e.released & ~7) == 0);
-      Check((e.pressed & e.released) == 0);
-      out.push_back({1, e.column, e.row, e.pressed, e.released});
+    if (e.Kind == InputEvent::Kind::kMouse) {
+      Check(e.Column >= 0 && e.Column < pc::terminal::kLargestParameter);
+      Check(e.Row >= 0 && e.Row < pc::terminal::kLargestParameter);
+      Check((e.Pressed & ~7) == 0 && (e.Released & ~7) == 0);
+      Check((e.Pressed & e.Released) == 0);
+      out.push_back({1, e.Column, e.Row, e.Pressed, e.Released});
     } else {
-      out.push_back({0, e.key.character, e.key.scan, 0, 0});
+      out.push_back({0, e.Key.Character, e.Key.Scan, 0, 0});
     }
   }
   Check(!decoder.HasKeyEvent());
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // With the pauses as given, and a settling quiet spell at the end.
   for (const Read& r : reads) {
-    timed.Feed(r.bytes, r.after);
+    timed.Feed(r.Bytes, r.After);
     Take(timed, timedEvents);
   }
   timed.Quiet(timed.SettleDelay());
@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes with no pause worth the name: in the reads given, and all at once.
   all.clear();
   for (const Read& r : reads) {
-    all += r.bytes;
-    pieces.Feed(r.bytes, Duration(1));
+    all += r.Bytes;
+    pieces.Feed(r.Bytes, Duration(1));
     Take(pieces, piecewise);
   }
   pieces.Quiet(pieces.SettleDelay());

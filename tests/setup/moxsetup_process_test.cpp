@@ -85,6 +85,25 @@ TEST_F(MoxsetupProcess, AWrongCommandLineIsRefusedWithAHint) {
   }
 }
 
+// The help's count and its line numbers are those that --print shows.
+TEST_F(MoxsetupProcess, HelpNumbersTheLinesAsPrintDoes) {
+  const ProgramRun help = Run({"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(
+      help.Out.find("  --print             write the 36 stored settings to standard output, one\n"),
+      std::string::npos);
+  EXPECT_NE(help.Out.find("  moxsetup --check --set 2='C:\\WORK' --set 27=yes /srv/bbs\n"),
+            std::string::npos);
+  EXPECT_NE(help.Out.find("An existing work folder (line 2) is reported"), std::string::npos);
+
+  const ProgramRun print = Run({"--print", "../bbs"}, {{"MOXSETUP_DRIVE_C", "../c"}});
+  EXPECT_EQ(print.ExitCode, 0) << print.Err;
+  const std::vector<std::string> lines = Lines(print.Out);
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[1], "2 Work Drive\\Path\tC:\\WORK");
+  EXPECT_EQ(lines[26].substr(0, 29), "27 Use Fossil Driver Support?");
+}
+
 TEST_F(MoxsetupProcess, AFolderThatCannotBeWorkedInIsOneLineAndStatusOne) {
   root_.WriteFile("file", "x");
   struct Case {

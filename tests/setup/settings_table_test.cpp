@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,31 @@ TEST(SettingsTable, TheManualListsEveryLineAsTheTableHasIt) {
     const ManualEntry& entry = entries[static_cast<std::size_t>(line - 1)];
     EXPECT_EQ(entry.Line, std::to_string(line));
     EXPECT_EQ(entry.Text, EntryOf(setup::SettingOfLine(line))) << "line " << line;
+  }
+}
+
+// Where the manual's prose counts the file's lines or the pages, it counts them as the
+// table does: a field or a page added without the text that speaks of them fails here.
+TEST(SettingsTable, TheManualCountsTheLinesAndPagesAsTheTableDoes) {
+  std::ifstream page(MOX_MANUAL_PAGE);
+  std::stringstream whole;
+  whole << page.rdbuf();
+  const std::string text = whole.str();
+  const std::regex lineCounts(R"(\b([0-9]+)(th\b| stored settings| lines)|\b1 to ([0-9]+))");
+  int counted = 0;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), lineCounts);
+       m != std::sregex_iterator(); ++m) {
+    const std::string number = (*m)[1].matched ? (*m)[1].str() : (*m)[3].str();
+    EXPECT_EQ(number, std::to_string(setup::kConfigLines)) << "the manual says: " << m->str();
+    ++counted;
+  }
+  EXPECT_GT(counted, 0) << "the manual no longer counts the lines";
+  const char* const kWords[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight"};
+  ASSERT_LT(setup::kPageCount, static_cast<int>(std::size(kWords)));
+  const std::regex pageCounts(R"(\b(one|two|three|four|five|six|seven|eight) pages\b)");
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), pageCounts);
+       m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ((*m)[1].str(), kWords[setup::kPageCount]) << "the manual says: " << m->str();
   }
 }
 

@@ -35,16 +35,23 @@ Claim ClaimHere(host::FolderLock& lock) {
   return claim;
 }
 
+// Another moxsetup: a child that claims `folder` and then stands holding it until it is
+// killed. Its result is 0 when the claim was granted.
+StandingChild EditorIn(const std::string& folder) {
+  return StandingChild([folder] {
+    ScopedCurrentFolder here(folder);
+    static host::FolderLock lock, fileFolder, file;
+    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
+  });
+}
+
 TEST(ClaimConfigFolder, ASecondEditorIsRefusedWithTheFirstOnesProcessAndTouchesNothing) {
   TempFolder root;
   root.WriteFile("MOXEL.CFG", "OLD");
   root.WriteFile(".~MOXEL.CFG.0badcafe", "a killed save");
   ScopedCurrentFolder here(root.path());
 
-  StandingChild first([] {
-    static host::FolderLock lock, fileFolder, file;
-    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
-  });
+  StandingChild first = EditorIn(root.path());
   ASSERT_EQ(first.Result(), 0);
   // The first one found the stale file: it holds the folder.
   EXPECT_EQ(root.List(), std::vector<std::string>{"MOXEL.CFG"});
@@ -76,12 +83,7 @@ TEST(ClaimConfigFolder, FoldersWhoseFileLeadsToOneFileHaveOneEditor) {
   root.MakeFolder("b");
   ASSERT_EQ(symlink("../shared/MOXEL.CFG", (root / "a/MOXEL.CFG").c_str()), 0);
   ASSERT_EQ(symlink((root / "shared/MOXEL.CFG").c_str(), (root / "b/MOXEL.CFG").c_str()), 0);
-  const std::string a = root / "a";
-  StandingChild first([&] {
-    ScopedCurrentFolder here(a);
-    static host::FolderLock lock, fileFolder, file;
-    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
-  });
+  StandingChild first = EditorIn(root / "a");
   ASSERT_EQ(first.Result(), 0);
   EXPECT_EQ(root.List("shared"), std::vector<std::string>{"MOXEL.CFG"});
 
@@ -111,12 +113,7 @@ TEST(ClaimConfigFolder, HardLinksOfOneFileHaveOneEditor) {
   root.WriteFile("a/MOXEL.CFG", "OLD");
   root.MakeFolder("b");
   ASSERT_EQ(link((root / "a/MOXEL.CFG").c_str(), (root / "b/MOXEL.CFG").c_str()), 0);
-  const std::string a = root / "a";
-  StandingChild first([&] {
-    ScopedCurrentFolder here(a);
-    static host::FolderLock lock, fileFolder, file;
-    return setup::ClaimConfigFolder(lock, fileFolder, file) ? 0 : 1;
-  });
+  StandingChild first = EditorIn(root / "a");
   ASSERT_EQ(first.Result(), 0);
 
   ScopedCurrentFolder here(root / "b");
